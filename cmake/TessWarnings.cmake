@@ -1,0 +1,15 @@
+# Warnings and sanitizers for the project's own targets only; third-party code keeps its flags.
+add_library(tess_warnings INTERFACE)
+target_compile_options(tess_warnings INTERFACE -Wall -Wextra -Werror)
+
+if(TESS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(MINGW)
+  # The exe must run without any MinGW runtime DLL beside it.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(__USE_MINGW_ANSI_STDIO=1 WIN32_LEAN_AND_MEAN)
+endif()

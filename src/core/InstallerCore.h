@@ -1,0 +1,150 @@
+// The working state every procedure shares: the package held, the destination table, the
+// failure texts, the progress counters, the package directory and the platform kind, with the
+// four hooks through which the copy and compare passes report.
+//
+// One class, defined by several folders: core/ (construction, failure texts, progress, platform
+// kind, default hooks), package/ (decoding, lookups, package files), engine/ (destinations,
+// copy and compare passes).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/Compiler.h"
+#include "core/ContentBlock.h"
+#include "core/PackageDescriptor.h"
+
+namespace tess {
+
+namespace platform {
+class File;
+}
+
+enum class PlatformKind : uint8_t {
+  DosExtender = 0,
+  Windows95 = 1,
+  Windows98 = 2,  // 98 or Me
+  WindowsNT = 3,
+};
+
+enum DestinationMode : uint8_t {
+  CreateMissing = 0,  // create the directory when missing, then require it
+  VerifyOnly = 1,     // the directory must exist
+  RegisterOnly = 2,   // record the path, touch nothing (any value from 2 up)
+};
+
+constexpr int kSlotCount = 256;
+constexpr int kFailureTextSize = 256;     // 255 characters and the NUL
+constexpr int kPackageDirectorySize = 260;
+constexpr int32_t kNoCursor = 0x7FFFFFFF;
+
+class InstallerCore {
+ public:
+  InstallerCore();
+  virtual ~InstallerCore();
+  InstallerCore(const InstallerCore&) = delete;
+  InstallerCore& operator=(const InstallerCore&) = delete;
+
+  // Hooks, in slot order.
+  virtual bool OnProgress(int32_t entryIndex, uint32_t entryStep, uint32_t packageBytesDone,
+                          uint32_t packageLength, uint32_t filesDone, uint32_t bytesDone,
+                          uint32_t totalBytes);
+  virtual bool OnWriteError();
+  virtual bool OnCompareError();
+  virtual bool OnReadError();
+
+  // Failure texts: the first failure since ClearFailure, and the newest.
+  void RecordFailure(const char* format, ...) TESS_PRINTF_FORMAT(2, 3);
+  void ClearFailure();
+  bool HasFailure() const { return failureText_[0] != '\0'; }
+  const char* FailureText() const { return failureText_; }
+  const char* LastMessage() const { return lastMessage_; }
+
+  // Progress counters.
+  void SetProgressTotal(uint32_t bytes);
+  uint32_t BytesDone() const { return bytesDone_; }
+  uint32_t ByteTotal() const { return byteTotal_; }
+  uint32_t FilesDone() const { return filesDone_; }
+
+  PlatformKind Platform() const { return platformKind_; }
+  uint32_t StartTime() const { return startTime_; }
+
+  // --- package store (package/) ---
+  // Where built-in payload offsets resolve; the program uses the product it was built with.
+  void UseProductStore(const ProductStore* store) { store_ = store; }
+  const ProductStore* Store() const { return store_; }
+
+  bool LoadPackage(const PackageDescriptor* descriptor);
+  bool DecodePackage(const uint8_t digest[16], const uint8_t key[32], const uint8_t iv[8],
+                     uint32_t unpackedSize);
+  bool DecipherContent();
+  bool DecompressContent(uint32_t unpackedSize);
+  bool ValidateContent(int32_t* entryCount);
+  bool GetEntry(int32_t index, const uint8_t** fileBytes, uint32_t* fileSize, const char** name,
+                uint32_t* fileTime = nullptr, uint8_t* destinationSlot = nullptr);
+  bool FindEntry(const char* wantedName, const uint8_t** fileBytes, uint32_t* fileSize,
+                 const char** name, uint32_t* fileTime = nullptr,
+                 uint8_t* destinationSlot = nullptr);
+  int32_t EntryCount() const { return entryCount_; }
+  uint32_t ContentLength() const { return contentLength_; }
+  const ContentBlock& Content() const { return content_; }
+  ContentBlock& MutableContent() { return content_; }  // tests and fuzzers load raw content
+
+  void SetPackageDirectory(const char* path);
+  const char* PackageDirectory() const { return packageDirectory_; }
+  std::unique_ptr<platform::File> OpenPackageFile(const char* baseName);
+  bool PackageFileExists(const char* baseName);
+  bool LoadPackageChunk(platform::File* file, uint32_t offset, uint32_t size,
+                        const uint8_t digest[16], const uint8_t key[32], const uint8_t iv[8],
+                        uint32_t unpackedSize);
+  bool ProcessPackageFile(const PackageFile& file, bool install, bool keepExisting, bool verify,
+                          bool checkDates);
+  bool VerifyPackageFile(const PackageFile& file, bool checkDates);
+
+  // --- destinations, copy and compare (engine/) ---
+  bool SetDestination(uint8_t slot, const char* directory, DestinationMode mode);
+  const char* Destination(uint8_t slot) const;  // null when the table or the slot is empty
+  bool HasDestinationTable() const { return slots_ != nullptr; }
+
+  bool WriteEntryFile(const char* path, const uint8_t* bytes, uint32_t size, uint32_t fileTime,
+                      bool keepExisting);
+  bool CopyAllFiles(bool keepExisting);
+  bool InstallPackage(const PackageDescriptor* descriptor, bool keepExisting);
+  bool CopyNamedFile(const char* name, const char* newName, bool keepExisting);
+
+  bool CompareEntryFile(const char* path, const uint8_t* bytes, uint32_t size, bool checkDates,
+                        uint32_t fileTime);
+  bool CompareAllFiles(bool checkDates);
+  bool VerifyPackage(const PackageDescriptor* descriptor, bool checkDates);
+
+ private:
+  void ResetImage();  // entry count 0, no cursor: the first step of every load
+  const uint8_t* ContentEnd() const;
+
+  // Package image.
+  ContentBlock content_;
+  uint32_t contentLength_ = 0;
+  int32_t entryCount_ = 0;
+  int32_t cursorIndex_ = kNoCursor;
+  const uint8_t* cursorEntry_ = nullptr;
+
+  char failureText_[kFailureTextSize] = {};
+  char lastMessage_[kFailureTextSize] = {};
+
+  // Decoding work areas.
+  uint8_t computedDigest_[16] = {};
+  uint8_t key_[32] = {};
+  uint8_t iv_[8] = {};
+
+  uint32_t startTime_ = 0;
+  std::unique_ptr<std::array<std::unique_ptr<char[]>, kSlotCount>> slots_;
+  PlatformKind platformKind_ = PlatformKind::WindowsNT;
+  uint32_t bytesDone_ = 0;
+  uint32_t byteTotal_ = 1;
+  uint32_t filesDone_ = 0;
+  char packageDirectory_[kPackageDirectorySize] = {};
+  const ProductStore* store_ = nullptr;
+};
+
+}  // namespace tess

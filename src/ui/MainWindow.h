@@ -1,0 +1,83 @@
+// The screen object: bilingual texts, the chooser, the message box, the progress bar and the
+// logo, over the program's own toolkit. Procedures and sequences talk to the operator only
+// through this interface.
+//
+// The private part belongs to the ui/ folder: it holds the toolkit's windows.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+
+#include "platform/File.h"
+
+namespace tess {
+
+namespace toolkit {
+class Display;
+class Font;
+class MenuWindow;
+class Window;
+class PixelMap;
+}  // namespace toolkit
+
+constexpr int kSelectedTextSize = 256;  // 255 characters and the NUL
+
+class MainWindow {
+ public:
+  // `programPath` is the program's own path (a Windows path); its drive and directory are kept
+  // for OpenProgramFile.
+  explicit MainWindow(const char* programPath);
+  virtual ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // The side of "English|Spanish" for the language index; valid until the next call.
+  const char* SelectText(const char* text);
+  void SetLanguage(int index) { languageIndex_ = index; }
+  int Language() const { return languageIndex_; }
+
+  bool OpenDisplay(const char* title, const char* className, int left, int top, int right,
+                   int bottom);
+  bool CheckColourDepth();
+  bool ShowLogo(const char* fileName);
+  std::unique_ptr<platform::File> OpenProgramFile(const char* name, platform::OpenMode mode);
+
+  bool OpenChooser(int itemRows, int fieldWidth, int recordLength);
+  // The 0-based item chosen, or -1 (escape, no chooser, or no items).
+  int Choose(const char* title, std::initializer_list<const char*> items);
+  void ShowStatus(const char* text) { Choose(text, {}); }
+  void SetInitialChoice(int index) { initialChoice_ = index; }
+  // Modal; returns when the operator closes the box. A null caption gives an untitled box.
+  void ShowMessage(const char* text, const char* caption);
+  void ShowProgress(int percent);
+  void CloseProgress();
+  // The keyboard poll of long work: pending keys are read and dropped.
+  void PollKeyboard();
+
+  toolkit::Display* Screen() const { return display_.get(); }
+  toolkit::Font* FormFont() const { return formFont_.get(); }
+
+ private:
+  std::unique_ptr<toolkit::Display> display_;
+  std::unique_ptr<toolkit::Font> formFont_;
+  std::unique_ptr<toolkit::Font> menuFont_;
+  int languageIndex_ = 0;
+  char programDrive_[3] = {};
+  char programDirectory_[256] = {};
+  char selectedText_[kSelectedTextSize] = {};
+  int itemCount_ = 0;
+  int firstItemField_ = 0;
+  int initialChoice_ = 0;
+  std::unique_ptr<toolkit::MenuWindow> chooser_;
+  int rowSpacing_ = 2;
+  std::unique_ptr<toolkit::Window> progress_;
+  std::unique_ptr<toolkit::Window> logoWindow_;
+  std::unique_ptr<toolkit::PixelMap> logoImage_;
+};
+
+// The file can be opened for reading in binary mode.
+bool FileExists(const char* path);
+
+}  // namespace tess

@@ -121,6 +121,8 @@ class InstallerCore {
  private:
   void ResetImage();  // entry count 0, no cursor: the first step of every load
   const uint8_t* ContentEnd() const;
+  // engine/: counts one processed entry and asks OnProgress whether to go on.
+  bool CountEntry(int32_t entryIndex, uint32_t step, uint32_t& packageBytesDone);
 
   // Package image.
   ContentBlock content_;

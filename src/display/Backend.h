@@ -16,8 +16,8 @@ struct Cell {
   uint8_t attribute = 0xF0;
 };
 
-// The whole screen as the toolkit drew it. `pixels` is RGB 5-6-5, `width` x `height`, row after row;
-// `cells` is `columns` x `rows` row after row, the text layer the terminal backend shows.
+// The whole screen as the toolkit drew it. `pixels` is RGB 5-6-5, `width` x `height`, row after
+// row; `cells` is `columns` x `rows` row after row, the text layer the terminal backend shows.
 struct Frame {
   int width = 0;
   int height = 0;

@@ -1,0 +1,24 @@
+// Chooses and creates the backend that shows the screen (TESS_DISPLAY):
+//   window    a real window (SDL2 on Linux; on Windows, until the DirectDraw port exists, the
+//             script backend stands in for it)
+//   terminal  the text cells in the terminal in colour (Linux only; on Windows: script)
+//   script    no screen; keys from TESS_KEYS
+// With TESS_SCREENSHOT set (Linux), the screen is also saved as a PNG at every modal wait.
+#pragma once
+
+#include <memory>
+
+#include "display/Backend.h"
+#include "display/Settings.h"
+
+namespace tess::display {
+
+// The backend the settings ask for; null (with a line on standard error) when it cannot be
+// made. CheckDisplaySettings() must have accepted the settings.
+std::unique_ptr<Backend> CreateBackend(const DisplaySettings& settings);
+std::unique_ptr<Backend> CreateBackend();  // from Settings()
+
+// What Default means on this machine: window when a display can be reached, else terminal.
+BackendKind ResolveBackendKind(const DisplaySettings& settings);
+
+}  // namespace tess::display

@@ -1,0 +1,35 @@
+// The script backend: no screen, keys from the key script, nothing ever waits for a person.
+// Modal waits take the next scripted key; when none is left the run ends with exit code 3
+// after "end of keys" in the transcript. The keyboard poll of long work never sees a scripted
+// key.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "display/Backend.h"
+
+namespace tess::display {
+
+class ScriptBackend : public Backend {
+ public:
+  // `colourBits` 16, or 8 under DDRAW_PIXBITS=8 (which also leaves it without a mouse).
+  ScriptBackend(std::vector<uint16_t> keys, int colourBits);
+
+  bool Open(const char* title, int width, int height, int columns, int rows) override;
+  int ColourBits() const override { return colourBits_; }
+  bool HasMouse() const override { return colourBits_ > 8; }
+  void Present(const Frame& frame) override;
+  Event WaitEvent() override;
+  bool PollEvent(Event& out) override;
+  void Close() override;
+
+  size_t KeysLeft() const { return keys_.size() - next_; }
+
+ private:
+  std::vector<uint16_t> keys_;
+  size_t next_ = 0;
+  int colourBits_ = 16;
+};
+
+}  // namespace tess::display

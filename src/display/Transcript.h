@@ -1,0 +1,57 @@
+// The transcript of a run (TESS_TRANSCRIPT): one UTF-8 line for each thing shown, so that
+// tests and support can follow a session without a screen. Texts come in as code page 437, the
+// selected side of each bilingual text exactly as shown, blanks kept. Every line is flushed at
+// once: a run that ends with exit code 3 still has all its lines.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tess::display {
+
+// The line formats, pure (code page 437 in, code page 437 out, no line end).
+std::string ChooseLine(std::string_view title, const std::vector<std::string>& items);
+std::string ChosenLine(int index);
+std::string MessageLine(const char* caption, std::string_view text);
+std::string ProgressLine(int percent);
+std::string FormLine(std::string_view title, std::string_view text);
+std::string FormEndLine(int result, std::string_view text);
+constexpr const char* kEndOfKeysLine = "end of keys";
+
+class TranscriptWriter {
+ public:
+  TranscriptWriter() = default;
+  ~TranscriptWriter();
+  TranscriptWriter(const TranscriptWriter&) = delete;
+  TranscriptWriter& operator=(const TranscriptWriter&) = delete;
+
+  // "-" is standard error; anything else a file opened for appending. False when it cannot be
+  // opened.
+  bool Open(const std::string& target);
+  bool IsOpen() const { return stream_ != nullptr; }
+  // Writes the code page 437 line as UTF-8 with a line feed and flushes it.
+  void WriteLine(std::string_view line);
+  void Close();
+
+ private:
+  std::FILE* stream_ = nullptr;
+  bool ownsStream_ = false;
+};
+
+// The one transcript of the run. It is opened from TESS_TRANSCRIPT by CheckDisplaySettings (or
+// on first use); without the variable every call does nothing.
+namespace transcript {
+bool Open(const std::string& target);  // also lets tests point it elsewhere
+void Close();
+void Choose(std::string_view title, const std::vector<std::string>& items);
+void Chosen(int index);
+void Message(const char* caption, std::string_view text);
+void Progress(int percent);
+void Form(std::string_view title, std::string_view text);
+void FormEnd(int result, std::string_view text);
+void EndOfKeys();
+}  // namespace transcript
+
+}  // namespace tess::display

@@ -1,0 +1,53 @@
+// Libraries on the simulated host: dlopen of the host file a Windows path names. There is no OLE
+// here, so a session always succeeds.
+#include "platform/Library.h"
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "platform/posix/HostPath.h"
+
+namespace tess::platform {
+
+OleSession::OleSession() : ok_(true) {}
+OleSession::~OleSession() = default;
+
+namespace {
+
+using EntryPoint = int32_t (*)();
+
+class PosixLibrary final : public Library {
+ public:
+  explicit PosixLibrary(void* handle) : handle_(handle) {}
+  ~PosixLibrary() override { dlclose(handle_); }
+
+  bool HasEntry(const char* name) override { return Find(name) != nullptr; }
+
+  int32_t CallEntry(const char* name) override {
+    EntryPoint entry = Find(name);
+    constexpr int32_t kProcedureNotFound = static_cast<int32_t>(0x8007007F);
+    return entry ? entry() : kProcedureNotFound;
+  }
+
+ private:
+  EntryPoint Find(const char* name) { return reinterpret_cast<EntryPoint>(dlsym(handle_, name)); }
+  void* handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<Library> Library::Load(const char* path) {
+  if (path == nullptr || path[0] == '\0')
+    return nullptr;
+  std::string hostPath;
+  if (!posix::ToHostPath(path, posix::Lookup::Existing, hostPath))
+    return nullptr;
+  // A host path is absolute, so dlopen takes exactly that file and searches nowhere else.
+  void* handle = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr)
+    return nullptr;
+  return std::make_unique<PosixLibrary>(handle);
+}
+
+}  // namespace tess::platform

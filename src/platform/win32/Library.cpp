@@ -1,0 +1,54 @@
+// Libraries and OLE on Windows: LoadLibraryA of exactly the given path, entry points that take
+// nothing and return an HRESULT (stdcall, as every COM self-registration export).
+#include "platform/Library.h"
+
+#include <ole2.h>
+#include <windows.h>
+
+namespace tess::platform {
+
+OleSession::OleSession() {
+  const HRESULT result = OleInitialize(nullptr);
+  ok_ = SUCCEEDED(result);  // S_OK, or S_FALSE when this thread had it already
+}
+
+OleSession::~OleSession() {
+  if (ok_)
+    OleUninitialize();
+}
+
+namespace {
+
+using EntryPoint = HRESULT(STDAPICALLTYPE*)();
+
+class Win32Library final : public Library {
+ public:
+  explicit Win32Library(HMODULE module) : module_(module) {}
+  ~Win32Library() override { FreeLibrary(module_); }
+
+  bool HasEntry(const char* name) override { return Find(name) != nullptr; }
+
+  int32_t CallEntry(const char* name) override {
+    EntryPoint entry = Find(name);
+    return entry ? static_cast<int32_t>(entry()) : static_cast<int32_t>(0x8007007F);
+  }
+
+ private:
+  EntryPoint Find(const char* name) {
+    return reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+  }
+  HMODULE module_;
+};
+
+}  // namespace
+
+std::unique_ptr<Library> Library::Load(const char* path) {
+  if (path == nullptr || path[0] == '\0')
+    return nullptr;
+  HMODULE module = LoadLibraryA(path);
+  if (module == nullptr)
+    return nullptr;
+  return std::make_unique<Win32Library>(module);
+}
+
+}  // namespace tess::platform

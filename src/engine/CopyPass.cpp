@@ -1,0 +1,102 @@
+// The copy process: the files of the loaded package image onto the disk.
+#include <cstring>
+
+#include "core/InstallerCore.h"
+#include "engine/DestinationPath.h"
+#include "platform/FileSystem.h"
+
+namespace tess {
+
+bool InstallerCore::CopyAllFiles(bool keepExisting) {
+  if (!HasDestinationTable()) {
+    RecordFailure("Destination paths are not set");
+    return false;
+  }
+  uint32_t packageBytesDone = 0;
+  for (int32_t index = 0; index < entryCount_; ++index) {
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    const char* name = nullptr;
+    uint32_t fileTime = 0;
+    uint8_t slot = 0;
+    if (!GetEntry(index, &bytes, &size, &name, &fileTime, &slot)) {
+      RecordFailure("File #%d to be copied not found", index);
+      return false;
+    }
+    const uint32_t step = size + static_cast<uint32_t>(std::strlen(name)) + 10;
+    if (slot != 0) {
+      char path[kDestinationPathSize];
+      const char* directory = Destination(slot);
+      if (directory == nullptr || !FormDestinationPath(directory, name, path)) {
+        RecordFailure("Destination path #%d not set", slot);
+        return false;
+      }
+      if (NameHasSubdirectory(name) && !platform::CreateAllDirectories(path)) {
+        RecordFailure("Error creating directory for file %.220s", path);
+        return false;
+      }
+      if (!WriteEntryFile(path, bytes, size, fileTime, keepExisting)) {
+        RecordFailure("Error writing file %.220s", path);
+        if (!OnWriteError()) {
+          return false;
+        }
+      }
+    }
+    if (!CountEntry(index, step, packageBytesDone)) {
+      RecordFailure("Error: Copy process aborted");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool InstallerCore::InstallPackage(const PackageDescriptor* descriptor, bool keepExisting) {
+  if (!LoadPackage(descriptor)) {
+    return false;
+  }
+  return CopyAllFiles(keepExisting);
+}
+
+bool InstallerCore::CopyNamedFile(const char* name, const char* newName, bool keepExisting) {
+  const uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+  const char* entryName = nullptr;
+  uint32_t fileTime = 0;
+  uint8_t slot = 0;
+  if (!FindEntry(name, &bytes, &size, &entryName, &fileTime, &slot)) {
+    RecordFailure("File %s to be copied not found", name);
+    return false;
+  }
+  const char* fileName = newName != nullptr ? newName : entryName;
+  // Without a table, or for slot 0, the file goes to the current directory under its bare name.
+  const char* directory = "";
+  if (HasDestinationTable() && slot != 0) {
+    directory = Destination(slot);
+    if (directory == nullptr) {
+      RecordFailure("Destination path #%d not set", slot);
+      return false;
+    }
+  }
+  char path[kDestinationPathSize];
+  if (!FormDestinationPath(directory, fileName, path)) {
+    RecordFailure("Destination path #%d not set", slot);
+    return false;
+  }
+  if (NameHasSubdirectory(fileName)) {
+    // A failure here shows as the write failing just below.
+    platform::CreateAllDirectories(path);
+  }
+  if (!WriteEntryFile(path, bytes, size, fileTime, keepExisting)) {
+    RecordFailure("Error writing file %.220s", path);
+    return false;
+  }
+  const uint32_t step = size + static_cast<uint32_t>(std::strlen(fileName)) + 10;
+  uint32_t packageBytesDone = 0;
+  if (!CountEntry(0, step, packageBytesDone)) {
+    RecordFailure("Error: Copy process aborted");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tess

@@ -12,7 +12,7 @@ struct VersionInfo {
 };
 
 bool Kernel32Reachable();
-bool Kernel32ExportsIsTNT();  // the process runs under the DOS extender
+bool Kernel32ExportsIsTNT();          // the process runs under the DOS extender
 bool QueryVersion(VersionInfo& out);  // false when GetVersionExA fails
 
 }  // namespace tess::platform

@@ -1,0 +1,65 @@
+// pcdir_CreateAll's contract over the one-level primitives, the same on every platform.
+#include <string>
+
+#include "platform/FileSystem.h"
+
+namespace tess::platform {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// Where the first level that may need creating starts: after "x:", a leading separator, or the
+// "\\server\share" of a network name, none of which can be made.
+size_t FirstCreatableLevel(const std::string& directory) {
+  size_t start = 0;
+  if (directory.size() >= 2 && directory[1] == ':') {
+    start = 2;
+  }
+  if (start == 0 && directory.size() >= 2 && IsSeparator(directory[0]) &&
+      IsSeparator(directory[1])) {
+    int separators = 0;
+    for (start = 2; start < directory.size(); ++start) {
+      if (IsSeparator(directory[start]) && ++separators == 2) {
+        break;
+      }
+    }
+  }
+  while (start < directory.size() && IsSeparator(directory[start])) {
+    ++start;
+  }
+  return start;
+}
+
+}  // namespace
+
+bool CreateAllDirectories(const char* filePath) {
+  if (filePath == nullptr) {
+    return false;
+  }
+  std::string path(filePath);
+  size_t last = path.find_last_of("\\/");
+  if (last == std::string::npos) {
+    return true;  // a bare name lives in the current directory, which exists
+  }
+  std::string directory = path.substr(0, last);
+  if (directory.empty() || (directory.size() == 2 && directory[1] == ':')) {
+    directory += path[last];  // the root itself
+  }
+  for (size_t i = FirstCreatableLevel(directory); i <= directory.size(); ++i) {
+    if (i != directory.size() && !IsSeparator(directory[i])) {
+      continue;
+    }
+    if (i > 0 && IsSeparator(directory[i - 1])) {
+      continue;  // a run of separators names no new level
+    }
+    std::string level = directory.substr(0, i);
+    if (!level.empty() && !IsDirectory(level.c_str()) && !MakeDirectory(level.c_str())) {
+      return false;
+    }
+  }
+  return IsDirectory(directory.c_str());
+}
+
+}  // namespace tess::platform

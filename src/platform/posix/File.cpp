@@ -1,0 +1,93 @@
+// File streams of the simulated host. The host itself refuses to write a read-only file,
+// because the machines here run as root, whom permission bits do not stop.
+#include "platform/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/StdioStream.h"
+#include "platform/posix/HostPath.h"
+#include "platform/posix/HostStat.h"
+
+namespace tess::platform {
+namespace {
+
+class PosixFile final : public StdioStream {
+ public:
+  using StdioStream::StdioStream;
+
+  bool Seek(uint64_t offset) override {
+    return Stream() != nullptr && fseeko(Stream(), static_cast<off_t>(offset), SEEK_SET) == 0;
+  }
+
+  bool Status(FileStatus& out) override {
+    struct stat host;
+    if (Stream() == nullptr || fstat(fileno(Stream()), &host) != 0) {
+      return false;
+    }
+    out = posix::ToFileStatus(host);
+    return true;
+  }
+};
+
+bool IsWriteMode(OpenMode mode) {
+  return mode == OpenMode::WriteBinary || mode == OpenMode::WriteBinaryNew ||
+         mode == OpenMode::WriteText;
+}
+
+int OpenForReading(const std::string& hostPath) {
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status;
+  if (fd >= 0 && (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))) {
+    close(fd);
+    errno = EACCES;  // what Windows answers for a directory
+    return -1;
+  }
+  return fd;
+}
+
+int OpenForWriting(const std::string& hostPath, OpenMode mode) {
+  struct stat status;
+  if (stat(hostPath.c_str(), &status) == 0) {
+    if (mode == OpenMode::WriteBinaryNew) {
+      errno = EEXIST;
+      return -1;
+    }
+    if (S_ISDIR(status.st_mode) || posix::IsReadOnly(status)) {
+      errno = EACCES;
+      return -1;
+    }
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  flags |= mode == OpenMode::WriteBinaryNew ? O_EXCL : O_TRUNC;
+  return open(hostPath.c_str(), flags, 0666);
+}
+
+}  // namespace
+
+std::unique_ptr<File> File::Open(const char* path, OpenMode mode) {
+  bool writing = IsWriteMode(mode);
+  std::string hostPath;
+  if (!posix::ToHostPath(path, writing ? posix::Lookup::ForCreation : posix::Lookup::Existing,
+                         hostPath)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  int fd = writing ? OpenForWriting(hostPath, mode) : OpenForReading(hostPath);
+  if (fd < 0) {
+    return nullptr;
+  }
+  FILE* stream = fdopen(fd, writing ? "wb" : "rb");
+  if (stream == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  bool text = mode == OpenMode::ReadText || mode == OpenMode::WriteText;
+  return std::make_unique<PosixFile>(stream, text);
+}
+
+}  // namespace tess::platform

@@ -1,0 +1,133 @@
+// File, directory and time primitives of the simulated host.
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+#include "platform/posix/HostPath.h"
+#include "platform/posix/HostStat.h"
+
+namespace tess::platform {
+namespace {
+
+bool Existing(const char* path, std::string& hostPath) {
+  if (!posix::ToHostPath(path, posix::Lookup::Existing, hostPath)) {
+    errno = ENOENT;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool QueryStatus(const char* path, FileStatus& out) {
+  std::string hostPath;
+  struct stat host;
+  if (!Existing(path, hostPath) || stat(hostPath.c_str(), &host) != 0) {
+    return false;
+  }
+  out = posix::ToFileStatus(host);
+  return true;
+}
+
+bool IsDirectory(const char* path) {
+  FileStatus status;
+  return QueryStatus(path, status) && (status.mode & kModeTypeMask) == kModeDirectory;
+}
+
+bool MakeDirectory(const char* path) {
+  std::string hostPath;
+  if (!posix::ToHostPath(path, posix::Lookup::ForCreation, hostPath)) {
+    errno = ENOENT;
+    return false;
+  }
+  return mkdir(hostPath.c_str(), 0777) == 0;
+}
+
+bool RemoveDirectory(const char* path) {
+  std::string hostPath;
+  struct stat host;
+  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
+    return false;
+  }
+  if (!S_ISDIR(host.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  if (posix::IsReadOnly(host)) {
+    errno = EACCES;
+    return false;
+  }
+  return rmdir(hostPath.c_str()) == 0;
+}
+
+bool RemoveFile(const char* path) {
+  std::string hostPath;
+  struct stat host;
+  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
+    return false;
+  }
+  if (S_ISDIR(host.st_mode) || posix::IsReadOnly(host)) {
+    errno = EACCES;
+    return false;
+  }
+  return unlink(hostPath.c_str()) == 0;
+}
+
+bool SetPermission(const char* path, uint16_t mode) {
+  std::string hostPath;
+  struct stat host;
+  if (!Existing(path, hostPath) || stat(hostPath.c_str(), &host) != 0) {
+    return false;
+  }
+  mode_t bits = host.st_mode & 07777;
+  if ((mode & kModeWrite) != 0) {
+    bits |= S_IWUSR;
+  } else {
+    bits &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  }
+  return chmod(hostPath.c_str(), bits) == 0;
+}
+
+bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime) {
+  std::string hostPath;
+  if (!Existing(path, hostPath)) {
+    return false;
+  }
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(accessTime);
+  times[0].tv_nsec = 0;
+  times[1].tv_sec = static_cast<time_t>(modificationTime);
+  times[1].tv_nsec = 0;
+  return utimensat(AT_FDCWD, hostPath.c_str(), times, 0) == 0;
+}
+
+bool IsLink(const char* path) {
+  std::string hostPath;
+  struct stat host;
+  return Existing(path, hostPath) && lstat(hostPath.c_str(), &host) == 0 && S_ISLNK(host.st_mode);
+}
+
+bool RemoveLink(const char* path) {
+  std::string hostPath;
+  struct stat host;
+  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
+    return false;
+  }
+  if (!S_ISLNK(host.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  return unlink(hostPath.c_str()) == 0;
+}
+
+int64_t CurrentTime() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+}  // namespace tess::platform

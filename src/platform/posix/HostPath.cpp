@@ -1,0 +1,171 @@
+// Windows path -> host path for the simulated host. Every POSIX platform file goes through
+// ToHostPath, so the drive, separator and case rules live only here.
+#include "platform/posix/HostPath.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+#include "platform/posix/HostSettingValues.h"
+
+namespace tess::platform::posix {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+char FoldCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// mkdir -p for a drive folder that is not there yet.
+void CreateHostTree(const std::string& folder) {
+  for (size_t i = 1; i <= folder.size(); ++i) {
+    if (i == folder.size() || folder[i] == '/') {
+      std::string level = folder.substr(0, i);
+      if (mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
+        return;
+      }
+    }
+  }
+}
+
+bool DriveFolder(char letter, std::string& folder) {
+  int index = FoldCase(letter) - 'a';
+  if (index < 0 || index >= 26) {
+    return false;
+  }
+  folder = HostSettings().drives[index];
+  if (folder.empty()) {
+    return false;
+  }
+  struct stat status;
+  if (index != 25 && stat(folder.c_str(), &status) != 0) {
+    CreateHostTree(folder);
+  }
+  return true;
+}
+
+// Components of the path after its drive, with "." dropped and ".." going up (never above the
+// drive root, as on Windows, so no name can leave the drive's folder).
+std::vector<std::string_view> SplitComponents(std::string_view rest) {
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && IsSeparator(rest[i])) {
+      ++i;
+    }
+    size_t start = i;
+    while (i < rest.size() && !IsSeparator(rest[i])) {
+      ++i;
+    }
+    std::string_view part = rest.substr(start, i - start);
+    if (part.empty() || part == ".") {
+      continue;
+    }
+    if (part == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+      }
+      continue;
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+  std::string joined = folder;
+  if (joined.empty() || joined.back() != '/') {
+    joined += '/';
+  }
+  joined.append(name);
+  return joined;
+}
+
+// The entry of `folder` that is `name` ignoring A-Z case; false when there is none.
+bool FindIgnoringCase(const std::string& folder, std::string_view name, std::string& found) {
+  DIR* directory = opendir(folder.empty() ? "/" : folder.c_str());
+  if (directory == nullptr) {
+    return false;
+  }
+  bool match = false;
+  while (const dirent* entry = readdir(directory)) {
+    if (EqualIgnoringCase(entry->d_name, name) && (!match || found > entry->d_name)) {
+      found = entry->d_name;  // the smallest of several matches, so the answer is stable
+      match = true;
+    }
+  }
+  closedir(directory);
+  return match;
+}
+
+}  // namespace
+
+bool ToHostPath(const char* windowsPath, Lookup lookup, std::string& hostPath) {
+  (void)lookup;  // both kinds resolve the same way: a missing name keeps the case given
+  if (windowsPath == nullptr || windowsPath[0] == '\0') {
+    return false;
+  }
+  std::string_view path(windowsPath);
+  char drive = 'c';
+  if (path.size() >= 2 && path[1] == ':') {
+    drive = path[0];
+    path.remove_prefix(2);
+  }
+  std::string folder;
+  if (!DriveFolder(drive, folder)) {
+    return false;
+  }
+  bool searching = true;  // once a level is missing, nothing below it can exist
+  for (std::string_view part : SplitComponents(path)) {
+    std::string candidate = Join(folder, part);
+    struct stat status;
+    if (searching && lstat(candidate.c_str(), &status) != 0) {
+      std::string found;
+      if (FindIgnoringCase(folder, part, found)) {
+        candidate = Join(folder, found);
+      } else {
+        searching = false;
+      }
+    }
+    folder = std::move(candidate);
+  }
+  hostPath = folder;
+  return true;
+}
+
+std::string ToWindowsName(const std::string& hostPath) {
+  std::string name = "z:";
+  for (char c : hostPath) {
+    if (c == '/') {
+      if (name.back() != '\\') {
+        name += '\\';
+      }
+    } else {
+      name += c;
+    }
+  }
+  if (name.size() == 2) {
+    name += '\\';
+  }
+  return name;
+}
+
+}  // namespace tess::platform::posix

@@ -35,7 +35,7 @@ enum DestinationMode : uint8_t {
 };
 
 constexpr int kSlotCount = 256;
-constexpr int kFailureTextSize = 256;     // 255 characters and the NUL
+constexpr int kFailureTextSize = 256;  // 255 characters and the NUL
 constexpr int kPackageDirectorySize = 260;
 constexpr int32_t kNoCursor = 0x7FFFFFFF;
 
@@ -89,7 +89,14 @@ class InstallerCore {
   int32_t EntryCount() const { return entryCount_; }
   uint32_t ContentLength() const { return contentLength_; }
   const ContentBlock& Content() const { return content_; }
-  ContentBlock& MutableContent() { return content_; }  // tests and fuzzers load raw content
+  // For tools, tests and fuzzers that decode payload bytes of their own: whoever changes the
+  // content drops the records and the cursor into it (DecodePackage counts them again).
+  ContentBlock& MutableContent() {
+    ResetImage();
+    return content_;
+  }
+  // Takes `length` bytes as a decoded content and validates it, as step 6 of decoding does.
+  bool LoadRawContent(const uint8_t* bytes, uint32_t length);
 
   void SetPackageDirectory(const char* path);
   const char* PackageDirectory() const { return packageDirectory_; }

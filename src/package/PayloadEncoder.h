@@ -23,8 +23,7 @@ void AppendRecord(std::vector<uint8_t>& content, const char* name, uint32_t file
 // Encodes a content into a payload. Compresses with bzip2 unless that does not make it smaller,
 // in which case the content is stored. Fills payloadSize, digest, key, iv and unpackedSize of
 // `descriptor` (payload is left for the caller).
-bool EncodePayload(const std::vector<uint8_t>& content, const uint8_t key[32],
-                   const uint8_t iv[8], std::vector<uint8_t>& payload,
-                   PackageDescriptor& descriptor);
+bool EncodePayload(const std::vector<uint8_t>& content, const uint8_t key[32], const uint8_t iv[8],
+                   std::vector<uint8_t>& payload, PackageDescriptor& descriptor);
 
 }  // namespace tess

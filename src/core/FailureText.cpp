@@ -1,0 +1,27 @@
+// The two failure texts: the first failure since ClearFailure, and the newest.
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/InstallerCore.h"
+
+namespace tess {
+
+void InstallerCore::RecordFailure(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  std::vsnprintf(lastMessage_, sizeof lastMessage_, format, args);
+  if (failureText_[0] == '\0') {
+    std::vsnprintf(failureText_, sizeof failureText_, format, again);
+  }
+  va_end(again);
+  va_end(args);
+}
+
+void InstallerCore::ClearFailure() {
+  failureText_[0] = '\0';
+  lastMessage_[0] = '\0';
+}
+
+}  // namespace tess

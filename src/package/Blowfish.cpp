@@ -1,0 +1,99 @@
+#include "package/Blowfish.h"
+
+#include <cstring>
+
+#include "package/BlowfishTables.h"
+#include "package/LittleEndian.h"
+
+namespace tess {
+
+uint32_t Blowfish::F(uint32_t x) const {
+  return ((s_[0][x >> 24] + s_[1][(x >> 16) & 255]) ^ s_[2][(x >> 8) & 255]) + s_[3][x & 255];
+}
+
+void Blowfish::SetKey(const uint8_t* key, size_t length) {
+  std::memcpy(p_, blowfish_tables::kInitialP, sizeof p_);
+  std::memcpy(s_, blowfish_tables::kInitialS, sizeof s_);
+  size_t next = 0;
+  for (uint32_t& word : p_) {
+    uint32_t keyWord = 0;
+    for (int i = 0; i < 4; ++i) {
+      keyWord = (keyWord << 8) | (length > 0 ? key[next] : 0);
+      next = length > 0 ? (next + 1) % length : 0;
+    }
+    word ^= keyWord;
+  }
+  // Each encipherment starts from the previous result and replaces the next two subkeys.
+  uint32_t left = 0;
+  uint32_t right = 0;
+  for (int i = 0; i < 18; i += 2) {
+    EncryptWords(left, right);
+    p_[i] = left;
+    p_[i + 1] = right;
+  }
+  for (auto& box : s_) {
+    for (int i = 0; i < 256; i += 2) {
+      EncryptWords(left, right);
+      box[i] = left;
+      box[i + 1] = right;
+    }
+  }
+}
+
+void Blowfish::EncryptWords(uint32_t& left, uint32_t& right) const {
+  uint32_t l = left;
+  uint32_t r = right;
+  for (int i = 0; i < 16; i += 2) {
+    l ^= p_[i];
+    r ^= F(l);
+    r ^= p_[i + 1];
+    l ^= F(r);
+  }
+  left = r ^ p_[17];
+  right = l ^ p_[16];
+}
+
+void Blowfish::DecryptWords(uint32_t& left, uint32_t& right) const {
+  uint32_t l = left;
+  uint32_t r = right;
+  for (int i = 17; i > 1; i -= 2) {
+    l ^= p_[i];
+    r ^= F(l);
+    r ^= p_[i - 1];
+    l ^= F(r);
+  }
+  left = r ^ p_[0];
+  right = l ^ p_[1];
+}
+
+void Blowfish::EncryptCbc(uint8_t* data, size_t length, const uint8_t iv[8]) const {
+  uint32_t prevLeft = LoadLe32(iv);
+  uint32_t prevRight = LoadLe32(iv + 4);
+  for (size_t at = 0; at + 8 <= length; at += 8) {
+    uint32_t left = LoadLe32(data + at) ^ prevLeft;
+    uint32_t right = LoadLe32(data + at + 4) ^ prevRight;
+    EncryptWords(left, right);
+    StoreLe32(data + at, left);
+    StoreLe32(data + at + 4, right);
+    prevLeft = left;
+    prevRight = right;
+  }
+}
+
+void Blowfish::DecryptCbc(uint8_t* data, size_t length, const uint8_t iv[8]) const {
+  uint32_t prevLeft = LoadLe32(iv);
+  uint32_t prevRight = LoadLe32(iv + 4);
+  for (size_t at = 0; at + 8 <= length; at += 8) {
+    const uint32_t cipherLeft = LoadLe32(data + at);
+    const uint32_t cipherRight = LoadLe32(data + at + 4);
+    uint32_t left = cipherLeft;
+    uint32_t right = cipherRight;
+    DecryptWords(left, right);
+    StoreLe32(data + at, left ^ prevLeft);
+    StoreLe32(data + at + 4, right ^ prevRight);
+    prevLeft = cipherLeft;
+    prevRight = cipherRight;
+  }
+}
+
+}  // namespace tess

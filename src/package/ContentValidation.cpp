@@ -1,0 +1,68 @@
+// Counting the records of a decoded content, refusing any that does not parse to the end.
+#include <cstring>
+
+#include "core/InstallerCore.h"
+#include "package/EntryName.h"
+#include "package/LittleEndian.h"
+
+namespace tess {
+
+namespace {
+
+constexpr uint32_t kHeaderLength = 9;  // recordLength, fileTime, destinationSlot
+constexpr uint32_t kSmallestContent = 11;
+constexpr uint32_t kMaxFileBytes = 100000000;
+
+// Length of the record's name at `record`, or 0 when it is missing, too long, not terminated
+// before `remaining` bytes end, or not relative to its destination.
+uint32_t NameLength(const uint8_t* record, uint32_t remaining) {
+  if (remaining < kHeaderLength + 2) {
+    return 0;
+  }
+  const uint32_t searchable = remaining - kHeaderLength;
+  const uint32_t limit =
+      searchable < kMaxEntryNameLength + 1 ? searchable : kMaxEntryNameLength + 1;
+  const void* nul = std::memchr(record + kHeaderLength, 0, limit);
+  if (nul == nullptr) {
+    return 0;
+  }
+  const char* name = reinterpret_cast<const char*>(record + kHeaderLength);
+  const uint32_t length = static_cast<uint32_t>(static_cast<const char*>(nul) - name);
+  return IsRelativeEntryName(name, length) ? length : 0;
+}
+
+}  // namespace
+
+bool InstallerCore::ValidateContent(int32_t* entryCount) {
+  *entryCount = 0;
+  const uint8_t* start = content_.Bytes();
+  const uint32_t end = static_cast<uint32_t>(ContentEnd() - start);
+  if (start == nullptr || end < kSmallestContent) {
+    return false;
+  }
+  int32_t count = 0;
+  uint32_t position = 0;
+  while (true) {
+    const uint8_t* record = start + position;
+    const uint32_t nameLength = NameLength(record, end - position);
+    if (nameLength == 0) {
+      return false;
+    }
+    const uint32_t recordLength = LoadLe32(record);
+    // A record shorter than its header and name wraps around and fails here too.
+    if (recordLength - (nameLength + 10) > kMaxFileBytes) {
+      return false;
+    }
+    ++count;
+    if (recordLength > end - position) {
+      return false;
+    }
+    position += recordLength;
+    if (position == end) {
+      *entryCount = count;
+      return true;
+    }
+  }
+}
+
+}  // namespace tess

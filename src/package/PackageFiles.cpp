@@ -1,0 +1,86 @@
+// Package files beside the program: locating, opening and reading one payload at a time.
+#include <cstring>
+
+#include "core/InstallerCore.h"
+#include "package/PackageFilePath.h"
+#include "platform/File.h"
+#include "platform/Process.h"
+
+namespace tess {
+
+namespace {
+
+bool LocatePackageFile(const char* packageDirectory, const char* baseName,
+                       char (&path)[kPackageDirectorySize]) {
+  if (packageDirectory[0] != '\0') {
+    return PackageFilePath(packageDirectory, baseName, path, sizeof path);
+  }
+  const std::string program = platform::ProgramPath();
+  return PackageFilePath(program.c_str(), baseName, path, sizeof path);
+}
+
+}  // namespace
+
+void InstallerCore::SetPackageDirectory(const char* path) {
+  std::memset(packageDirectory_, 0, sizeof packageDirectory_);
+  if (path != nullptr) {
+    // A longer path is cut: the last byte stays NUL.
+    for (size_t i = 0; i + 1 < sizeof packageDirectory_ && path[i] != '\0'; ++i) {
+      packageDirectory_[i] = path[i];
+    }
+  }
+}
+
+std::unique_ptr<platform::File> InstallerCore::OpenPackageFile(const char* baseName) {
+  char path[kPackageDirectorySize];
+  std::unique_ptr<platform::File> file;
+  if (LocatePackageFile(packageDirectory_, baseName, path)) {
+    file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  }
+  if (!file) {
+    RecordFailure("File %s couldn't be opened", baseName);
+  }
+  return file;
+}
+
+bool InstallerCore::PackageFileExists(const char* baseName) {
+  char path[kPackageDirectorySize];
+  if (!LocatePackageFile(packageDirectory_, baseName, path)) {
+    return false;
+  }
+  std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!file) {
+    return false;
+  }
+  file->Close();
+  return true;
+}
+
+bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint32_t size,
+                                     const uint8_t digest[16], const uint8_t key[32],
+                                     const uint8_t iv[8], uint32_t unpackedSize) {
+  ResetImage();
+  if (file == nullptr) {
+    RecordFailure("Invalid stream");
+    return false;
+  }
+  content_.Allocate(size);
+  if (!content_.HasBytes()) {
+    RecordFailure("Not enough memory");
+    return false;
+  }
+  if (file->Seek(offset) && file->Read(content_.WritableBytes(), size) == size) {
+    return DecodePackage(digest, key, iv, unpackedSize);
+  }
+  RecordFailure("Error reading file (pos:%u size:%u)", static_cast<unsigned>(offset),
+                static_cast<unsigned>(size));
+  if (!OnReadError()) {
+    return false;
+  }
+  // The unreadable payload counts as loaded with no files; the caller goes on with the next.
+  content_.Reset();
+  contentLength_ = 0;
+  return true;
+}
+
+}  // namespace tess

@@ -1,0 +1,114 @@
+// The decoded package held by the installer state, and the two lookups over its records.
+#include <cstring>
+
+#include "core/InstallerCore.h"
+#include "package/LittleEndian.h"
+
+namespace tess {
+
+namespace {
+
+// Windows' own folding for names: A-Z only, nothing of the code page above.
+char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool NamesMatch(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (FoldAscii(*a) != FoldAscii(*b)) {
+      return false;
+    }
+  }
+  return *a == *b;
+}
+
+}  // namespace
+
+void InstallerCore::ResetImage() {
+  entryCount_ = 0;
+  cursorIndex_ = kNoCursor;
+  cursorEntry_ = nullptr;
+}
+
+// The valid content never reaches past the block, whatever contentLength_ says.
+const uint8_t* InstallerCore::ContentEnd() const {
+  const uint32_t length = contentLength_ <= content_.Length() ? contentLength_ : content_.Length();
+  return content_.Bytes() + length;
+}
+
+bool InstallerCore::LoadRawContent(const uint8_t* bytes, uint32_t length) {
+  ResetImage();
+  contentLength_ = 0;
+  if (length == 0) {
+    content_.Reset();
+  } else if (!content_.Assign(bytes, length)) {
+    return false;
+  }
+  contentLength_ = length;
+  return ValidateContent(&entryCount_);
+}
+
+bool InstallerCore::GetEntry(int32_t index, const uint8_t** fileBytes, uint32_t* fileSize,
+                             const char** name, uint32_t* fileTime, uint8_t* destinationSlot) {
+  // Only validated records are walked; an index outside them cannot be found.
+  if (entryCount_ <= 0 || index < 0 || index >= entryCount_ || !content_.HasBytes()) {
+    return false;
+  }
+  const uint8_t* record = content_.Bytes();
+  int32_t counter = 0;
+  if (index >= cursorIndex_ && cursorEntry_ != nullptr) {
+    record = cursorEntry_;
+    counter = cursorIndex_;
+  }
+  const uint8_t* end = ContentEnd();
+  while (counter != index) {
+    record += LoadLe32(record);
+    ++counter;
+    if (record >= end) {
+      return false;
+    }
+  }
+  const char* recordName = reinterpret_cast<const char*>(record + 9);
+  const uint32_t nameLength = static_cast<uint32_t>(std::strlen(recordName));
+  if (fileBytes != nullptr) {
+    *fileBytes = record + 10 + nameLength;
+  }
+  if (fileSize != nullptr) {
+    *fileSize = LoadLe32(record) - (10 + nameLength);
+  }
+  if (name != nullptr) {
+    *name = recordName;
+  }
+  if (fileTime != nullptr) {
+    *fileTime = LoadLe32(record + 4);
+  }
+  if (destinationSlot != nullptr) {
+    *destinationSlot = record[8];
+  }
+  cursorIndex_ = index;
+  cursorEntry_ = record;
+  return true;
+}
+
+bool InstallerCore::FindEntry(const char* wantedName, const uint8_t** fileBytes, uint32_t* fileSize,
+                              const char** name, uint32_t* fileTime, uint8_t* destinationSlot) {
+  if (entryCount_ <= 0 || wantedName == nullptr) {
+    return false;
+  }
+  const char* recordName = nullptr;
+  for (int32_t index = 0; index < entryCount_; ++index) {
+    if (GetEntry(index, fileBytes, fileSize, &recordName, fileTime, destinationSlot) &&
+        NamesMatch(recordName, wantedName)) {
+      if (name != nullptr) {
+        *name = recordName;
+      }
+      return true;
+    }
+  }
+  if (name != nullptr && recordName != nullptr) {
+    *name = recordName;  // like the other outputs, the last record examined
+  }
+  return false;
+}
+
+}  // namespace tess

@@ -1,0 +1,107 @@
+// File, directory and time primitives over the C runtime and, for reparse points, Win32.
+#include "platform/FileSystem.h"
+
+#include <direct.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <sys/utime.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "platform/win32/StatusConversion.h"
+
+namespace tess::platform {
+namespace {
+
+// The runtime's _stat refuses "c:\vad\" (a trailing separator) although the folder exists;
+// the callers pass directories both ways, so the separator goes, except after a root.
+std::string WithoutTrailingSeparator(const char* path) {
+  std::string text(path);
+  while (text.size() > 1 && (text.back() == '\\' || text.back() == '/')) {
+    size_t before = text.size() - 1;
+    if (before == 0 || text[before - 1] == ':' || text[before - 1] == '\\' ||
+        text[before - 1] == '/') {
+      break;
+    }
+    text.pop_back();
+  }
+  return text;
+}
+
+}  // namespace
+
+bool QueryStatus(const char* path, FileStatus& out) {
+  if (path == nullptr || path[0] == '\0') {
+    return false;
+  }
+  struct _stat64 status;
+  if (_stat64(WithoutTrailingSeparator(path).c_str(), &status) != 0) {
+    return false;
+  }
+  out = win32::ToFileStatus(status);
+  return true;
+}
+
+bool IsDirectory(const char* path) {
+  FileStatus status;
+  return QueryStatus(path, status) && (status.mode & kModeTypeMask) == kModeDirectory;
+}
+
+bool MakeDirectory(const char* path) {
+  return path != nullptr && _mkdir(path) == 0;
+}
+
+bool RemoveDirectory(const char* path) {
+  return path != nullptr && _rmdir(path) == 0;
+}
+
+bool RemoveFile(const char* path) {
+  return path != nullptr && std::remove(path) == 0;
+}
+
+bool SetPermission(const char* path, uint16_t mode) {
+  int bits = (mode & kModeWrite) != 0 ? (_S_IREAD | _S_IWRITE) : _S_IREAD;
+  return path != nullptr && _chmod(path, bits) == 0;
+}
+
+bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime) {
+  if (path == nullptr) {
+    return false;
+  }
+  struct __utimbuf64 times;
+  times.actime = static_cast<__time64_t>(accessTime);
+  times.modtime = static_cast<__time64_t>(modificationTime);
+  return _utime64(path, &times) == 0;
+}
+
+bool IsLink(const char* path) {
+  if (path == nullptr) {
+    return false;
+  }
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool RemoveLink(const char* path) {
+  if (path == nullptr) {
+    return false;
+  }
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return false;
+  }
+  // A junction or directory link goes with RemoveDirectory, which never touches its target.
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return RemoveDirectoryA(path) != 0;
+  }
+  return DeleteFileA(path) != 0;
+}
+
+int64_t CurrentTime() {
+  return static_cast<int64_t>(_time64(nullptr));
+}
+
+}  // namespace tess::platform

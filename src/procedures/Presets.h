@@ -1,0 +1,37 @@
+// The preset procedures: reset every preset to its factory copy, choose the ultrasound scanner's
+// preset, and restore the Anatomy Deck presets. Factory copies live in built-in packages 13 (all
+// configurations), 14 (English) and 15 (Spanish).
+//
+// Each returns true when it did its work or the operator declined, false after a recorded
+// failure. The *Action forms are the main-menu actions: they prepare the product directories
+// first and show their own failures in a "Setup Error" box.
+#pragma once
+
+#include <string>
+
+#include "core/InstallerCore.h"
+#include "ui/MainWindow.h"
+
+namespace tess {
+
+constexpr int kFactoryPresetsPackage = 13;
+// 14 for English (language 0), 15 for Spanish (language 1).
+int LanguagePresetsPackage(int language);
+
+// `quiet` (Install): no question, and preset files that exist are kept. Otherwise the operator
+// confirms first and every preset is overwritten.
+bool ResetAllPresets(InstallerCore& core, MainWindow& screen, bool quiet);
+
+// Writes the chosen scanner's preset as "stygrab1.cnf" and sets `terason` by the choice. Choosing
+// Terason also removes the product's desktop shortcuts (none are wanted beside that scanner).
+// Escape or "Don't copy preset" changes nothing.
+bool SelectScannerPreset(InstallerCore& core, MainWindow& screen, bool& terason,
+                         const std::string& desktopFolder);
+
+// Main-menu actions.
+bool ResetAnatomyPresets(InstallerCore& core, MainWindow& screen, const std::string& root);
+bool ResetAllPresetsAction(InstallerCore& core, MainWindow& screen, const std::string& root);
+bool SelectScannerAction(InstallerCore& core, MainWindow& screen, bool& terason,
+                         const std::string& root, const std::string& desktopFolder);
+
+}  // namespace tess

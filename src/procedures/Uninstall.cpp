@@ -1,0 +1,52 @@
+#include "procedures/Uninstall.h"
+
+#include "procedures/ComponentRegistration.h"
+#include "procedures/TreeDeletion.h"
+
+namespace tess {
+
+namespace {
+
+// Folders of programs and generated files; every other folder under the root holds data.
+constexpr const char* kProgramFolders[] = {"\\spool", "\\swp", "\\tbl", "\\doc", "\\odbc"};
+
+bool Confirmed(MainWindow& screen, const char* title) {
+  screen.SetInitialChoice(1);
+  return screen.Choose(title, {" Continue| Continuar", " Return to menu| Volver al men\xA3"}) == 0;
+}
+
+void RemoveFiles(const std::string& folder, const char* pattern) {
+  deltree((folder + pattern).c_str(), 0, 0);
+}
+
+}  // namespace
+
+void UninstallProduct(MainWindow& screen, const std::string& root, const std::string& desktopFolder,
+                      const std::string& quickLaunchFolder) {
+  if (!Confirmed(screen,
+                 " Warning: This procedure will erase all programs| Atenci\xA2n: Este proceso "
+                 "borra todos los programas") ||
+      !Confirmed(screen,
+                 " Do you really want to erase all programs?| Realmente desea borrar todos los "
+                 "programas?")) {
+    return;
+  }
+  screen.ShowStatus("Uninstalling Tesselora ...|Desinstalando Tesselora ...");
+  // Unregistered while its file is still there to be asked.
+  UnregisterComponent((root + "\\zylrend.ax").c_str());
+  if (!desktopFolder.empty()) {
+    RemoveFiles(desktopFolder, "\\TESSELORA.*");
+    RemoveFiles(desktopFolder, "\\TESSELORA Solo 3D.*");
+  }
+  if (!quickLaunchFolder.empty()) {
+    RemoveFiles(quickLaunchFolder, "\\Shortcut to MEDIA.*");
+    RemoveFiles(quickLaunchFolder, "\\Shortcut to D_STY.*");
+  }
+  for (const char* folder : kProgramFolders) {
+    deltree((root + folder).c_str(), 1, 1);
+  }
+  // Files directly in the root only: its subfolders hold the data that stays.
+  deltree(root.c_str(), 0, 0);
+}
+
+}  // namespace tess

@@ -1,0 +1,16 @@
+// Uninstall: removes the product's programs, shortcuts and component registration, and keeps the
+// clinic's data (studies, databases, media, DICOM folders) and the product root itself.
+#pragma once
+
+#include <string>
+
+#include "ui/MainWindow.h"
+
+namespace tess {
+
+// Asks twice; any answer but Continue leaves the disk untouched. Every removal is attempted
+// whatever the others did; nothing is reported.
+void UninstallProduct(MainWindow& screen, const std::string& root, const std::string& desktopFolder,
+                      const std::string& quickLaunchFolder);
+
+}  // namespace tess

@@ -1,0 +1,33 @@
+#include "app/ProgressTotals.h"
+
+#include "core/InstallerCore.h"
+
+namespace tess {
+
+const char* DocumentationFile(int language) {
+  return language == 1 ? kDocSpanishFile : kDocEnglishFile;
+}
+
+uint32_t ProductProgressTotal(InstallerCore& core, int language) {
+  const ProductStore* store = core.Store();
+  if (store == nullptr) {
+    return 0;
+  }
+  const int side = language == 1 ? 1 : 0;
+  uint32_t total = store->productTotal[side];
+  const PackageFileId doc = side == 1 ? PackageFileId::DocSpanish : PackageFileId::DocEnglish;
+  if (core.PackageFileExists(DocumentationFile(side))) {
+    total += store->File(doc).unpackedTotal;
+  }
+  if (core.PackageFileExists(kTutorialFile)) {
+    total += store->File(PackageFileId::Tutorial).unpackedTotal;
+  }
+  return total;
+}
+
+uint32_t DemoDatabaseProgressTotal(const InstallerCore& core) {
+  const ProductStore* store = core.Store();
+  return store == nullptr ? 0 : store->File(PackageFileId::DemoDatabase).unpackedTotal;
+}
+
+}  // namespace tess

@@ -1,0 +1,27 @@
+// Progress totals of the sequences: the unpacked bytes of everything an action walks, so that the
+// bar reaches its end exactly when the last file is done.
+#pragma once
+
+#include <cstdint>
+
+namespace tess {
+
+class InstallerCore;
+
+// The package file names beside the program (".dat" is added when opened).
+constexpr const char* kDocEnglishFile = "qvdoc_tess_eng";
+constexpr const char* kDocSpanishFile = "qvdoc_tess_spa";
+constexpr const char* kDemoDatabaseFile = "qvdemodb_tess";
+constexpr const char* kTutorialFile = "qvtutor_tess";
+
+// The documentation file of the language (0 English, 1 Spanish).
+const char* DocumentationFile(int language);
+
+// Install and Verify: packages 0-12, the factory presets and the language's presets, plus the
+// language's documentation and the tutorial when their package files are present.
+uint32_t ProductProgressTotal(InstallerCore& core, int language);
+
+// Install Demo Data Base and Studies: the whole demo database package file.
+uint32_t DemoDatabaseProgressTotal(const InstallerCore& core);
+
+}  // namespace tess

@@ -1,0 +1,94 @@
+#include "app/SetupMain.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/MainMenu.h"
+#include "app/Session.h"
+#include "app/SetupTess.h"
+#include "display/Settings.h"
+#include "platform/Process.h"
+#include "procedures/Shortcuts.h"
+
+namespace tess {
+
+namespace {
+
+constexpr const char* kWindowTitle = "Tesselora Installer";
+
+// The window's outer rectangle: 608 by 544 pixels.
+constexpr int kWindowLeft = 96;
+constexpr int kWindowTop = 16;
+constexpr int kWindowRight = 704;
+constexpr int kWindowBottom = 560;
+
+constexpr int kChooserRows = 9;
+constexpr int kChooserWidth = 80;
+
+bool StartScreen(SetupTess& state) {
+  if (!state.OpenDisplay(kWindowTitle, kWindowTitle, kWindowLeft, kWindowTop, kWindowRight,
+                         kWindowBottom)) {
+    return false;
+  }
+  if (!state.CheckColourDepth()) {
+    return false;
+  }
+  state.ShowLogo("logotess.icn");  // the menu works without a logo
+  state.OpenChooser(kChooserRows, kChooserWidth, kChooserWidth);
+  return true;
+}
+
+enum class LanguageAnswer { Chosen, Quit };
+
+// Escape asks again; the texts read the same in both languages.
+LanguageAnswer AskLanguage(SetupTess& state) {
+  for (;;) {
+    state.SetInitialChoice(0);
+    const int choice = state.Choose(" Select Language/Elegir Idioma",
+                                    {" English/Ingl\x82s", " Spanish/Castellano", " Quit/Salir"});
+    if (choice == 0 || choice == 1) {
+      state.SetLanguage(choice);
+      return LanguageAnswer::Chosen;
+    }
+    if (choice == 2) {
+      return LanguageAnswer::Quit;
+    }
+  }
+}
+
+int RunSession(SetupTess& state, int argc, char** argv) {
+  Session session(state);
+  if (!StartScreen(state)) {
+    return kExitFailure;
+  }
+  session.desktopFolder = GetDesktopFolder();
+  session.quickLaunchFolder = GetQuickLaunchFolder();
+  if (argc >= 2 && argv[1] != nullptr) {
+    session.packageDirectory = platform::CommandLinePath(argv[1]);
+    session.hasPackageDirectory = true;
+  }
+  if (AskLanguage(state) == LanguageAnswer::Quit) {
+    return kExitSuccess;
+  }
+  state.ReadBuildStamp();
+  FormatMenuTexts(session);
+  return RunMainMenu(session);
+}
+
+}  // namespace
+
+int RunSetup(int argc, char** argv) {
+  // A wrong key script or display setting is reported before any window opens.
+  const std::string settingsError = display::CheckDisplaySettings();
+  if (!settingsError.empty()) {
+    std::fprintf(stderr, "%s\n", settingsError.c_str());
+    return kExitBadSettings;
+  }
+  const std::string programPath = platform::ProgramPath();
+  // Destroying the state closes every window and the display.
+  auto state = std::make_unique<SetupTess>(programPath.c_str());
+  return RunSession(*state, argc, argv);
+}
+
+}  // namespace tess

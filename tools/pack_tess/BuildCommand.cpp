@@ -1,0 +1,104 @@
+#include <cstdio>
+
+#include "Commands.h"
+#include "GeneratedSources.h"
+#include "Manifest.h"
+#include "PackageNames.h"
+#include "Packer.h"
+#include "StagedOutput.h"
+
+namespace tess::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pack_tess build MANIFEST OUTDIR\n"
+    "Packs the product that MANIFEST (JSON) describes. OUTDIR receives the generated sources the\n"
+    "installer compiles in, builtin_payloads.bin, one .dat file per package file of the\n"
+    "manifest and packages.json, which lists every descriptor with its key.\n";
+
+bool PackFiles(const Manifest& manifest, KeySource& keys, StagedOutput& out, PackageIndex& index,
+               std::string& error) {
+  for (int f = 0; f < kPackageFileCount; ++f) {
+    if (!manifest.files[f]) {
+      continue;
+    }
+    const std::string name = std::string(kPackageFileNames[f]) + ".dat";
+    std::ofstream dat;
+    std::vector<PackageDescriptor> table;
+    if (!out.Open(name, dat, error) ||
+        !PackFile(*manifest.files[f], manifest.payloadSize, keys.Next(), dat, table, error) ||
+        !StagedOutput::Finish(dat, name, error)) {
+      error = kPackageFileNames[f] + std::string(": ") + error;
+      return false;
+    }
+    std::vector<IndexedPayload> indexed;
+    uint32_t offset = 0;
+    for (const auto& descriptor : table) {
+      indexed.push_back({descriptor, offset});
+      offset += descriptor.payloadSize;
+    }
+    index.files[f] = std::move(indexed);
+  }
+  return true;
+}
+
+bool WriteBuiltin(const PackedBuiltin& builtin, StagedOutput& out, PackageIndex& index,
+                  std::string& error) {
+  for (int n = 0; n < kBuiltinPackageCount; ++n) {
+    index.builtin[n] = {builtin.descriptors[n], builtin.descriptors[n].payload};
+  }
+  const std::string blob(builtin.blob.begin(), builtin.blob.end());
+  return out.WriteWhole(kBlobName, blob, error);
+}
+
+bool WriteSources(const PackageIndex& index, uint32_t blobSize, StagedOutput& out,
+                  std::string& error) {
+  ProductTotals totals;
+  if (!ComputeTotals(index, totals, error)) {
+    return false;
+  }
+  const std::string blobPath = fs::absolute(out.Dir() / kBlobName).lexically_normal().string();
+  for (const auto& [name, text] : MakeSources(index, totals, blobSize, blobPath)) {
+    if (!out.WriteWhole(name, text, error)) {
+      return false;
+    }
+  }
+  return out.WriteWhole(kIndexName, IndexText(index), error);
+}
+
+// The .dat files of package files the manifest leaves out would no longer match the build.
+std::vector<std::string> ObsoleteFiles(const Manifest& manifest) {
+  std::vector<std::string> names;
+  for (int f = 0; f < kPackageFileCount; ++f) {
+    if (!manifest.files[f]) {
+      names.push_back(std::string(kPackageFileNames[f]) + ".dat");
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+int RunBuild(const Arguments& args) {
+  if (AsksForHelp(args) || args.size() != 2) {
+    return Usage(kUsage, AsksForHelp(args));
+  }
+  Manifest manifest;
+  KeySource keys;
+  PackedBuiltin builtin;
+  PackageIndex index;
+  std::string error;
+  StagedOutput out{fs::path(args[1])};
+  const bool ok =
+      ReadManifest(fs::path(args[0]), manifest, error) && keys.Load(manifest.keyFile, error) &&
+      PackBuiltin(manifest, keys, builtin, error) && WriteBuiltin(builtin, out, index, error) &&
+      PackFiles(manifest, keys, out, index, error) &&
+      WriteSources(index, static_cast<uint32_t>(builtin.blob.size()), out, error) &&
+      out.Commit(ObsoleteFiles(manifest), error);
+  return ok ? kExitOk : Fail(error);
+}
+
+}  // namespace tess::pack

@@ -1,0 +1,24 @@
+// The four package files beside the program, in the order of tess::PackageFileId.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/PackageDescriptor.h"
+
+namespace tess::pack {
+
+inline constexpr std::array<const char*, kPackageFileCount> kPackageFileNames = {
+    "qvdoc_tess_eng", "qvdoc_tess_spa", "qvdemodb_tess", "qvtutor_tess"};
+
+// The index of a base name in kPackageFileNames, or -1.
+inline int PackageFileIndex(const std::string& baseName) {
+  for (size_t i = 0; i < kPackageFileNames.size(); ++i) {
+    if (baseName == kPackageFileNames[i]) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+}  // namespace tess::pack

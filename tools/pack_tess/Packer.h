@@ -1,0 +1,36 @@
+// Turns the manifest's entries into encoded payloads: one per built-in package, and for each
+// package file as many as its payload size asks for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "KeySource.h"
+#include "Manifest.h"
+#include "core/PackageDescriptor.h"
+
+namespace tess::pack {
+
+struct PackedBuiltin {
+  std::array<PackageDescriptor, kBuiltinPackageCount> descriptors{};  // payload = blob offset
+  std::vector<uint8_t> blob;  // every payload back to back; each a multiple of 8 bytes
+};
+
+bool PackBuiltin(const Manifest& manifest, KeySource& keys, PackedBuiltin& out, std::string& error);
+
+// Writes the payloads of one package file to `dat` and their descriptors (payload 0) to
+// `table`. A payload holds at most `payloadSize` content bytes unless one file alone is larger;
+// a file is never split between payloads. All payloads of the file share `keyPair`.
+bool PackFile(const EntryList& entries, uint32_t payloadSize, const KeyPair& keyPair,
+              std::ostream& dat, std::vector<PackageDescriptor>& table, std::string& error);
+
+// Content bytes an entry takes in a package: the 10-byte header, the name and its NUL, the file.
+inline uint64_t RecordLength(const ManifestEntry& entry) {
+  return 10 + entry.name.size() + entry.size;
+}
+
+}  // namespace tess::pack

@@ -1,0 +1,79 @@
+#include "PayloadWalk.h"
+
+#include <fstream>
+
+#include "PackageNames.h"
+
+namespace tess::pack {
+
+namespace fs = std::filesystem;
+
+std::vector<PayloadRef> ListPayloads(const PackageIndex& index) {
+  std::vector<PayloadRef> payloads;
+  for (int n = 0; n < kBuiltinPackageCount; ++n) {
+    PayloadRef ref;
+    ref.package = std::to_string(n);
+    ref.label = "package " + ref.package;
+    ref.file = kBlobName;
+    ref.offset = index.builtin[n].offset;
+    ref.descriptor = index.builtin[n].descriptor;
+    payloads.push_back(ref);
+  }
+  for (int f = 0; f < kPackageFileCount; ++f) {
+    if (!index.files[f]) {
+      continue;
+    }
+    const auto& table = *index.files[f];
+    for (size_t i = 0; i < table.size(); ++i) {
+      PayloadRef ref;
+      ref.package = kPackageFileNames[f];
+      ref.label = ref.package + " payload " + std::to_string(i);
+      ref.file = ref.package + ".dat";
+      ref.offset = table[i].offset;
+      ref.descriptor = table[i].descriptor;
+      payloads.push_back(ref);
+    }
+  }
+  return payloads;
+}
+
+bool DecodePayload(const fs::path& outDir, const PayloadRef& payload, InstallerCore& core) {
+  std::ifstream in(outDir / payload.file, std::ios::binary);
+  if (!in) {
+    core.RecordFailure("File %s couldn't be opened", payload.file.c_str());
+    return false;
+  }
+  const uint32_t size = payload.descriptor.payloadSize;
+  std::vector<uint8_t> bytes(size);
+  in.seekg(payload.offset);
+  if (size > 0) {
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+  }
+  if (!in) {
+    core.RecordFailure("Error reading file (pos:%u size:%u)", payload.offset, size);
+    return false;
+  }
+  // An empty payload leaves the content without bytes, which the decoder reports itself.
+  core.MutableContent().Assign(bytes.data(), size);
+  const PackageDescriptor& d = payload.descriptor;
+  return core.DecodePackage(d.digest, d.key, d.iv, d.unpackedSize);
+}
+
+bool ForEachEntry(InstallerCore& core, const std::function<bool(const EntryView&)>& visit) {
+  for (int32_t i = 0; i < core.EntryCount(); ++i) {
+    EntryView entry;
+    if (!core.GetEntry(i, &entry.bytes, &entry.size, &entry.name, &entry.time, &entry.slot)) {
+      return false;
+    }
+    if (!visit(entry)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Where(const PayloadRef& payload) {
+  return payload.label + " (" + payload.file + " offset " + std::to_string(payload.offset) + ")";
+}
+
+}  // namespace tess::pack

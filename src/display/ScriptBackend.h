@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "display/Backend.h"
+#include "display/Settings.h"
 
 namespace tess::display {
 
@@ -31,5 +33,9 @@ class ScriptBackend : public Backend {
   size_t next_ = 0;
   int colourBits_ = 16;
 };
+
+// The script backend with the keys of TESS_KEYS; null (after the error on standard error) when
+// the script does not parse.
+std::unique_ptr<Backend> CreateScriptBackend(const DisplaySettings& settings);
 
 }  // namespace tess::display

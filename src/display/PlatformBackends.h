@@ -1,0 +1,17 @@
+// The backends each system builds (posix/ or win32/ files): the factory asks for them by kind.
+#pragma once
+
+#include <memory>
+
+#include "display/Backend.h"
+#include "display/Settings.h"
+
+namespace tess::display {
+
+// Window or terminal on this system; null (after a line on standard error) when it has none
+// or it cannot be made.
+std::unique_ptr<Backend> CreatePlatformBackend(BackendKind kind, const DisplaySettings& settings);
+// Whether a window can be shown here.
+bool DisplayReachable();
+
+}  // namespace tess::display

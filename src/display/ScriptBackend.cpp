@@ -1,0 +1,38 @@
+#include "display/ScriptBackend.h"
+
+#include <cstdlib>
+
+#include "display/Transcript.h"
+
+namespace tess::display {
+
+ScriptBackend::ScriptBackend(std::vector<uint16_t> keys, int colourBits)
+    : keys_(std::move(keys)), colourBits_(colourBits) {}
+
+bool ScriptBackend::Open(const char*, int, int, int, int) {
+  return true;
+}
+
+void ScriptBackend::Present(const Frame&) {}
+
+Event ScriptBackend::WaitEvent() {
+  if (next_ >= keys_.size()) {
+    // A script too short must not hang a test: say so and end with a code of our own.
+    transcript::EndOfKeys();
+    Close();
+    transcript::Close();
+    std::exit(3);
+  }
+  Event event;
+  event.type = EventType::Key;
+  event.key = keys_[next_++];
+  return event;
+}
+
+bool ScriptBackend::PollEvent(Event&) {
+  return false;
+}
+
+void ScriptBackend::Close() {}
+
+}  // namespace tess::display

@@ -1,0 +1,16 @@
+// The terminal's saved settings, kept where a signal handler can put them back. One terminal
+// per process: these are facts of the process, like its controlling terminal itself.
+#pragma once
+
+namespace tess::display {
+
+// Saves the terminal's settings, switches it to raw input (signals still on, so Ctrl-C stops
+// the program) and to the alternate screen with the mouse reports on. False when `fd` is no
+// terminal.
+bool EnterRawTerminal(int fd);
+// Puts everything back; safe to call more than once, and from a signal handler.
+void LeaveRawTerminal();
+// True once the terminal was resized since the last call.
+bool TakeResize();
+
+}  // namespace tess::display

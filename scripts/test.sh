@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The whole pipeline in one command: installs the Debian packages, builds the two flavours once each
+# (native clang with ASan+UBSan and the fuzz targets, then the MinGW i686 build, which packs its
+# product with the native build's pack_tess), and runs both test suites side by side, the MinGW one
+# under Wine. Prints each suite's ctest summary; exits non-zero when anything fails.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+jobs=$(nproc 2>/dev/null || echo 2)
+logs=$root/build/logs
+started=$SECONDS
+
+step() { printf '\n== %s (%ds)\n' "$*" "$((SECONDS - started))"; }
+
+step "installing packages"
+bash scripts/install-deps.sh
+
+mkdir -p "$logs"
+
+# wineboot takes half a minute; it makes the run's prefix while the native build compiles.
+export TESS_WINE_ROOT
+TESS_WINE_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tess-wine-run.XXXXXX")
+wine_setup=""
+cleanup() {
+  if [ -n "$wine_setup" ]; then kill "$wine_setup" 2>/dev/null || true; fi
+  scripts/wine-run --teardown || true
+}
+trap cleanup EXIT
+scripts/wine-run --setup >"$logs/wine-setup.log" 2>&1 &
+wine_setup=$!
+
+step "native-asan: configure and build"
+cmake --preset native-asan >"$logs/native-asan-configure.log" ||
+  { cat "$logs/native-asan-configure.log"; exit 1; }
+cmake --build --preset native-asan -j "$jobs"
+
+step "mingw: libraries for the target"
+bash scripts/build-mingw-deps.sh "$root/build/mingw-deps"
+
+step "mingw: configure and build"
+cmake --preset mingw >"$logs/mingw-configure.log" || { cat "$logs/mingw-configure.log"; exit 1; }
+cmake --build --preset mingw -j "$jobs"
+
+wait "$wine_setup" || { cat "$logs/wine-setup.log"; echo "test.sh: Wine prefix setup failed"; exit 1; }
+wine_setup=""
+
+# As root the tests run under Wine as an unprivileged user, who must reach the build tree.
+if [ "$(id -u)" = 0 ] && ! runuser -u tess-wine -- test -r "$root/build/mingw/CTestTestfile.cmake"; then
+  if [ "${CI:-}" = true ]; then
+    dir=$root
+    while [ "$dir" != / ]; do
+      if [ ! -x "$dir" ] || ! runuser -u tess-wine -- test -x "$dir"; then
+        echo "test.sh: letting the Wine user traverse $dir"
+        chmod o+x "$dir"
+      fi
+      dir=$(dirname "$dir")
+    done
+    chmod -R o+rX "$root/build/mingw"
+  else
+    echo "test.sh: the user tess-wine cannot read $root/build/mingw;"
+    echo "         make the folders above it traversable (chmod o+x) or clone elsewhere"
+    exit 1
+  fi
+fi
+
+step "running both suites"
+ctest --preset native-asan -j "$jobs" >"$logs/native-asan-test.log" 2>&1 &
+native_tests=$!
+ctest --preset mingw -j "$jobs" >"$logs/mingw-test.log" 2>&1 &
+mingw_tests=$!
+native_status=0
+wait "$native_tests" || native_status=$?
+mingw_status=0
+wait "$mingw_tests" || mingw_status=$?
+
+# A failing suite's whole log (with the failing tests' output), else its summary.
+summary() {
+  local name=$1 failed=$2
+  printf '\n== %s tests\n' "$name"
+  if [ "$failed" != 0 ]; then
+    cat "$logs/$name-test.log"
+  else
+    sed -n '/tests passed/,$p' "$logs/$name-test.log"
+  fi
+}
+summary native-asan "$native_status"
+summary mingw "$mingw_status"
+
+status=0
+[ "$native_status" = 0 ] && [ "$mingw_status" = 0 ] || status=1
+step "done: $([ "$status" = 0 ] && echo passed || echo FAILED)"
+exit "$status"

@@ -102,10 +102,11 @@ size_t StdioStream::WriteText(const char* buffer, size_t bytes) {
     while (done + run < bytes && buffer[done + run] != '\n') {
       ++run;
     }
-    if (run > 0 && WriteRaw(buffer + done, run) != run) {
+    size_t written = run > 0 ? WriteRaw(buffer + done, run) : 0;
+    done += written;
+    if (written != run) {
       return done;
     }
-    done += run;
     if (done < bytes) {
       if (WriteRaw("\r\n", 2) != 2) {
         return done;

@@ -1,0 +1,212 @@
+// File streams: modes, the read-only attribute, CRLF text streams, the write-fault hook.
+#include "platform/File.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "TestHost.h"
+#include "platform/FaultInjection.h"
+#include "platform/FileSystem.h"
+
+namespace tess::platform {
+namespace {
+
+using testing::TestHost;
+
+class FileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ClearWriteFaults(); }
+
+  std::string WriteThrough(const std::string& relative, OpenMode mode, const std::string& bytes) {
+    auto file = File::Open(host_.Path(relative).c_str(), mode);
+    if (file == nullptr) {
+      return "<open failed>";
+    }
+    size_t written = file->Write(bytes.data(), bytes.size());
+    bool closed = file->Close();
+    if (written != bytes.size() || !closed) {
+      return "<write failed>";
+    }
+    return testing::ReadHostFile(host_.HostPath(relative));
+  }
+
+  std::string ReadThrough(const std::string& relative, OpenMode mode) {
+    auto file = File::Open(host_.Path(relative).c_str(), mode);
+    if (file == nullptr) {
+      return "<open failed>";
+    }
+    std::string out;
+    char buffer[7];  // small, so that reads cross CR LF pairs
+    size_t count;
+    while ((count = file->Read(buffer, sizeof buffer)) > 0) {
+      out.append(buffer, count);
+    }
+    EXPECT_TRUE(file->AtEnd());
+    EXPECT_FALSE(file->Error());
+    return out;
+  }
+
+  TestHost host_;
+};
+
+TEST_F(FileTest, BinaryStreamsKeepBytes) {
+  std::string bytes("a\r\nb\n\0\x1a\xff", 8);
+  EXPECT_EQ(WriteThrough("bin", OpenMode::WriteBinary, bytes), bytes);
+  EXPECT_EQ(ReadThrough("bin", OpenMode::ReadBinary), bytes);
+}
+
+TEST_F(FileTest, WriteBinaryTruncatesAnExistingFile) {
+  testing::WriteHostFile(host_.HostPath("old"), "a longer old content");
+  EXPECT_EQ(WriteThrough("old", OpenMode::WriteBinary, "new"), "new");
+}
+
+TEST_F(FileTest, TextStreamsTranslateLineEnds) {
+  struct Case {
+    const char* written;
+    const char* onDisk;
+  };
+  // Every LF gains a CR, even one that follows a CR, as the Windows C runtime writes.
+  const Case cases[] = {
+      {"a\nb\n", "a\r\nb\r\n"}, {"\n\n", "\r\n\r\n"}, {"a\r\nb", "a\r\r\nb"}, {"no end", "no end"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteThrough("t.txt", OpenMode::WriteText, c.written), c.onDisk) << c.written;
+  }
+}
+
+TEST_F(FileTest, TextReadDropsCrBeforeLf) {
+  struct Case {
+    std::string onDisk;
+    std::string read;
+  };
+  const Case cases[] = {{"a\r\nb\r\n", "a\nb\n"},
+                        {"lone\rcr", "lone\rcr"},
+                        {"a\r\r\nb", "a\r\nb"},
+                        {"end\r", "end\r"},
+                        {"\r\n\r\n\r\n\r\n", "\n\n\n\n"},
+                        {"abcdef\r\nghijkl\r\n", "abcdef\nghijkl\n"}};  // CR LF across reads
+  for (const Case& c : cases) {
+    testing::WriteHostFile(host_.HostPath("r.txt"), c.onDisk);
+    EXPECT_EQ(ReadThrough("r.txt", OpenMode::ReadText), c.read);
+    EXPECT_EQ(ReadThrough("r.txt", OpenMode::ReadBinary), c.onDisk);
+  }
+}
+
+TEST_F(FileTest, ReadLineStopsAtLineFeedOrBufferSize) {
+  testing::WriteHostFile(host_.HostPath("lines.txt"), "one\r\nabcdef\r\nlast");
+  auto file = File::Open(host_.Path("lines.txt").c_str(), OpenMode::ReadText);
+  ASSERT_NE(file, nullptr);
+  char line[5];
+  ASSERT_TRUE(file->ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "one\n");
+  ASSERT_TRUE(file->ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "abcd");
+  ASSERT_TRUE(file->ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "ef\n");
+  ASSERT_TRUE(file->ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "last");
+  EXPECT_FALSE(file->ReadLine(line, sizeof line));
+  EXPECT_TRUE(file->AtEnd());
+}
+
+TEST_F(FileTest, ReadLineOfABinaryStreamKeepsCr) {
+  testing::WriteHostFile(host_.HostPath("lines"), "one\r\ntwo");
+  auto file = File::Open(host_.Path("lines").c_str(), OpenMode::ReadBinary);
+  ASSERT_NE(file, nullptr);
+  char line[16];
+  ASSERT_TRUE(file->ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "one\r\n");
+}
+
+TEST_F(FileTest, OpenFailsForMissingFilesAndFolders) {
+  EXPECT_EQ(File::Open(host_.Path("missing").c_str(), OpenMode::ReadBinary), nullptr);
+  EXPECT_EQ(File::Open(host_.Path("no\\such\\dir\\f").c_str(), OpenMode::WriteBinary), nullptr);
+  ASSERT_TRUE(MakeDirectory(host_.Path("dir").c_str()));
+  for (OpenMode mode : {OpenMode::ReadBinary, OpenMode::WriteBinary, OpenMode::ReadText,
+                        OpenMode::WriteText, OpenMode::WriteBinaryNew}) {
+    EXPECT_EQ(File::Open(host_.Path("dir").c_str(), mode), nullptr) << static_cast<int>(mode);
+  }
+  EXPECT_EQ(File::Open("", OpenMode::ReadBinary), nullptr);
+}
+
+TEST_F(FileTest, WriteBinaryNewRefusesAnExistingFile) {
+  EXPECT_EQ(WriteThrough("new", OpenMode::WriteBinaryNew, "first"), "first");
+  EXPECT_EQ(File::Open(host_.Path("new").c_str(), OpenMode::WriteBinaryNew), nullptr);
+  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("new")), "first");
+}
+
+TEST_F(FileTest, ReadOnlyFileRefusesWritingUntilMadeWritable) {
+  testing::WriteHostFile(host_.HostPath("ro"), "kept");
+  std::string path = host_.Path("ro");
+  ASSERT_TRUE(SetPermission(path.c_str(), kModeRead));
+  for (OpenMode mode : {OpenMode::WriteBinary, OpenMode::WriteText, OpenMode::WriteBinaryNew}) {
+    EXPECT_EQ(File::Open(path.c_str(), mode), nullptr) << static_cast<int>(mode);
+  }
+  EXPECT_NE(File::Open(path.c_str(), OpenMode::ReadBinary), nullptr);
+  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("ro")), "kept");
+  ASSERT_TRUE(SetPermission(path.c_str(), kModeWrite));
+  EXPECT_EQ(WriteThrough("ro", OpenMode::WriteBinary, "changed"), "changed");
+}
+
+TEST_F(FileTest, SeekAndStatusOfTheOpenFile) {
+  testing::WriteHostFile(host_.HostPath("s"), "0123456789");
+  ASSERT_TRUE(SetFileTimes(host_.Path("s").c_str(), 1000000000, 1262304000));
+  auto file = File::Open(host_.Path("s").c_str(), OpenMode::ReadBinary);
+  ASSERT_NE(file, nullptr);
+  FileStatus status;
+  ASSERT_TRUE(file->Status(status));
+  EXPECT_EQ(status.size, 10u);
+  EXPECT_EQ(status.mode & kModeTypeMask, kModeRegular);
+  EXPECT_EQ(status.modificationTime, 1262304000);
+  ASSERT_TRUE(file->Seek(7));
+  char buffer[8] = {};
+  EXPECT_EQ(file->Read(buffer, sizeof buffer), 3u);
+  EXPECT_STREQ(buffer, "789");
+  EXPECT_TRUE(file->AtEnd());
+  ASSERT_TRUE(file->Seek(0));
+  EXPECT_FALSE(file->AtEnd());
+  EXPECT_EQ(file->Read(buffer, 2), 2u);
+}
+
+TEST_F(FileTest, CloseTwiceIsHarmless) {
+  auto file = File::Open(host_.Path("c").c_str(), OpenMode::WriteBinary);
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->Close());
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(file->Write("x", 1), 0u);
+}
+
+// A full disk: what fits is written, the rest fails, and the stream and its close say so.
+TEST_F(FileTest, WriteFaultFillsTheDiskPartWay) {
+  FailWritesAfter(10);
+  auto file = File::Open(host_.Path("full").c_str(), OpenMode::WriteBinary);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Write("0123456", 7), 7u);
+  EXPECT_FALSE(file->Error());
+  EXPECT_EQ(file->Write("789abcdef", 9), 3u);
+  EXPECT_TRUE(file->Error());
+  EXPECT_FALSE(file->Close());
+  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("full")), "0123456789");
+
+  // The disk stays full for the next file too, until the fault is cleared.
+  EXPECT_EQ(WriteThrough("next", OpenMode::WriteBinary, "x"), "<write failed>");
+  ClearWriteFaults();
+  EXPECT_EQ(WriteThrough("next", OpenMode::WriteBinary, "x"), "x");
+}
+
+// Where the host translates line ends itself, the disk counts the bytes it receives.
+TEST_F(FileTest, WriteFaultInTextModeCountsDiskBytes) {
+  if (!TestHost::Simulated()) {
+    GTEST_SKIP() << "the Windows C runtime translates below the fault hook";
+  }
+  FailWritesAfter(5);  // "ab\r\n" is 4 disk bytes, then only one more fits
+  auto file = File::Open(host_.Path("t").c_str(), OpenMode::WriteText);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Write("ab\ncd", 5), 4u);
+  EXPECT_FALSE(file->Close());
+  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("t")), "ab\r\nc");
+}
+
+}  // namespace
+}  // namespace tess::platform

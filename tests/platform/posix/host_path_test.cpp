@@ -1,0 +1,145 @@
+// How the simulated host turns Windows names into host paths.
+#include "platform/posix/HostPath.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TestHost.h"
+#include "platform/Process.h"
+
+namespace tess::platform::posix {
+namespace {
+
+using testing::TestHost;
+
+class HostPathTest : public ::testing::Test {
+ protected:
+  // The host folder of drive c: in this test.
+  std::string DriveC() const { return std::getenv("TESS_DRIVE_C"); }
+  std::string Map(const char* windowsPath, Lookup lookup = Lookup::Existing) {
+    std::string host;
+    return ToHostPath(windowsPath, lookup, host) ? host : "<not found>";
+  }
+
+  TestHost host_;
+};
+
+TEST_F(HostPathTest, DrivesSeparatorsAndRelativeNames) {
+  struct Case {
+    const char* windows;
+    const char* underC;  // expected host path below drive c:'s folder, or null for z:
+    const char* host;    // expected host path when not below c:
+  };
+  const Case cases[] = {
+      {"c:\\vad\\dicom", "/vad/dicom", nullptr},
+      {"C:/vad/dicom", "/vad/dicom", nullptr},
+      {"c:\\\\vad//\\dicom\\", "/vad/dicom", nullptr},
+      {"\\vad\\dicom", "/vad/dicom", nullptr},
+      {"vad\\dicom", "/vad/dicom", nullptr},
+      {"c:vad", "/vad", nullptr},
+      {"c:\\", "", nullptr},
+      {"c:\\a\\.\\b\\..\\c", "/a/c", nullptr},
+      {"c:\\..\\..\\escape", "/escape", nullptr},  // never above the drive's folder
+      {"z:\\tmp", nullptr, "/tmp"},
+      {"Z:/", nullptr, "/"},
+      {"z:\\usr\\..\\etc", nullptr, "/etc"},
+  };
+  for (const Case& c : cases) {
+    std::string expected = c.underC != nullptr ? DriveC() + c.underC : c.host;
+    EXPECT_EQ(Map(c.windows), expected) << c.windows;
+  }
+}
+
+TEST_F(HostPathTest, ADriveWithoutAFolderIsNotFound) {
+  EXPECT_EQ(Map("d:\\x"), "<not found>");
+  EXPECT_EQ(Map("1:\\x"), "<not found>");
+  EXPECT_EQ(Map(""), "<not found>");
+  std::string d = host_.HostPath("drive_d");
+  testing::SetHostVariable("TESS_DRIVE_D", d.c_str());
+  EXPECT_EQ(Map("D:\\x"), d + "/x");
+  EXPECT_TRUE(std::filesystem::is_directory(d)) << "a drive's folder is made when missing";
+  testing::SetHostVariable("TESS_DRIVE_D", "");
+  EXPECT_EQ(Map("d:\\x"), "<not found>");
+}
+
+TEST_F(HostPathTest, LookupMatchesExactlyFirstThenIgnoringCase) {
+  std::filesystem::create_directories(DriveC() + "/Vad/Doc");
+  std::filesystem::create_directories(DriveC() + "/twin/DOC");
+  std::filesystem::create_directories(DriveC() + "/twin/doc");
+  struct Case {
+    const char* windows;
+    const char* underC;
+  };
+  const Case cases[] = {
+      {"c:\\VAD\\doc\\new.txt", "/Vad/Doc/new.txt"},  // the missing leaf keeps its case
+      {"c:\\vad\\DOC", "/Vad/Doc"},
+      {"c:\\twin\\doc", "/twin/doc"},
+      {"c:\\twin\\DOC", "/twin/DOC"},
+      {"c:\\twin\\Doc", "/twin/DOC"},  // of several, the same one every time
+      {"c:\\New\\Below", "/New/Below"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Map(c.windows, Lookup::ForCreation), DriveC() + c.underC) << c.windows;
+    EXPECT_EQ(Map(c.windows, Lookup::Existing), DriveC() + c.underC) << c.windows;
+  }
+}
+
+TEST_F(HostPathTest, HostPathsHaveZNames) {
+  EXPECT_EQ(ToWindowsName("/tmp/a b/x.exe"), "z:\\tmp\\a b\\x.exe");
+  EXPECT_EQ(ToWindowsName("/"), "z:\\");
+  EXPECT_EQ(ToWindowsName("/tmp//pkgs/"), "z:\\tmp\\pkgs\\");
+}
+
+TEST_F(HostPathTest, CommandLinePathsBecomeZNames) {
+  std::string before = std::filesystem::current_path().string();
+  std::filesystem::create_directories(host_.HostPath("cwd"));
+  ASSERT_EQ(chdir(host_.HostPath("cwd").c_str()), 0);
+  std::string cwd = ToWindowsName(std::filesystem::current_path().string());
+  struct Case {
+    const char* argument;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/srv/pkgs/", "z:\\srv\\pkgs\\"},
+      {"/srv/pkgs", "z:\\srv\\pkgs"},
+      {"pkgs/", cwd + "\\pkgs\\"},
+      {"c:\\pkgs\\", "c:\\pkgs\\"},  // already a Windows name
+      {"D:/x", "D:/x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommandLinePath(c.argument), c.expected) << c.argument;
+  }
+  ASSERT_EQ(chdir(before.c_str()), 0);
+}
+
+TEST_F(HostPathTest, ProgramPathIsTheRunningExecutable) {
+  std::string path = ProgramPath();
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  EXPECT_EQ(path, ToWindowsName(self));
+  std::string host;
+  ASSERT_TRUE(ToHostPath(path.c_str(), Lookup::Existing, host));
+  EXPECT_EQ(host, self) << "the name leads back to the same file";
+}
+
+TEST_F(HostPathTest, TheDefaultDriveCLivesInTheUserDataFolder) {
+  std::string data = host_.HostPath("xdg");
+  testing::SetHostVariable("TESS_DRIVE_C", nullptr);
+  testing::SetHostVariable("XDG_DATA_HOME", data.c_str());
+  EXPECT_EQ(Map("c:\\vad"), data + "/setup_tess/drive_c/vad");
+  EXPECT_TRUE(std::filesystem::is_directory(data + "/setup_tess/drive_c"));
+
+  std::string home = host_.HostPath("home");
+  const char* oldHome = std::getenv("HOME");
+  std::string savedHome = oldHome != nullptr ? oldHome : "";
+  testing::SetHostVariable("XDG_DATA_HOME", nullptr);
+  testing::SetHostVariable("HOME", home.c_str());
+  EXPECT_EQ(Map("c:\\vad"), home + "/.local/share/setup_tess/drive_c/vad");
+  testing::SetHostVariable("HOME", oldHome != nullptr ? savedHome.c_str() : nullptr);
+}
+
+}  // namespace
+}  // namespace tess::platform::posix

@@ -1,0 +1,96 @@
+// The simulated host's settings: TESS_WINVER, TESS_ADMIN and the shell folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TestHost.h"
+#include "platform/FileSystem.h"
+#include "platform/HostSettings.h"
+#include "platform/ServiceManager.h"
+#include "platform/SpecialFolders.h"
+#include "platform/Version.h"
+#include "platform/posix/HostSettingValues.h"
+
+namespace tess::platform {
+namespace {
+
+using testing::SetHostVariable;
+using testing::TestHost;
+
+TEST(HostSettingsTest, WindowsVersionSetting) {
+  TestHost host;
+  struct Case {
+    const char* value;
+    bool tnt;
+    uint32_t platformId;
+    uint32_t minor;
+  };
+  const Case cases[] = {{nullptr, false, 2, 1},
+                        {"nt", false, 2, 1},
+                        {"95", false, 1, 0},
+                        {"98", false, 1, 10},
+                        {"dosx", true, 2, 1}};
+  for (const Case& c : cases) {
+    SetHostVariable("TESS_WINVER", c.value);
+    EXPECT_TRUE(Kernel32Reachable());
+    EXPECT_EQ(Kernel32ExportsIsTNT(), c.tnt) << (c.value ? c.value : "unset");
+    VersionInfo version;
+    ASSERT_TRUE(QueryVersion(version));
+    EXPECT_EQ(version.platformId, c.platformId) << (c.value ? c.value : "unset");
+    EXPECT_EQ(version.minor, c.minor) << (c.value ? c.value : "unset");
+  }
+}
+
+TEST(HostSettingsTest, AdministratorSetting) {
+  TestHost host;
+  struct Case {
+    const char* value;
+    bool admin;
+  };
+  const Case cases[] = {{nullptr, true}, {"1", true}, {"0", false}, {"yes", false}, {"", false}};
+  for (const Case& c : cases) {
+    SetHostVariable("TESS_ADMIN", c.value);
+    EXPECT_EQ(OpenServiceManagerAllAccess(), c.admin) << (c.value ? c.value : "unset");
+  }
+}
+
+TEST(HostSettingsTest, SettingsAreReadOnceUntilReloaded) {
+  TestHost host;
+  SetHostVariable("TESS_ADMIN", "0");
+  setenv("TESS_ADMIN", "1", 1);  // without a reload the host keeps what it read
+  EXPECT_FALSE(OpenServiceManagerAllAccess());
+  ReloadHostSettings();
+  EXPECT_TRUE(OpenServiceManagerAllAccess());
+}
+
+TEST(HostSettingsTest, DefaultFoldersAreAProfileUnderUsers) {
+  TestHost host;
+  std::string profile = "c:\\Users\\" + posix::LoginName();
+  std::string desktop;
+  ASSERT_TRUE(GetSpecialFolderPath(kCsidlDesktopDirectory, desktop));
+  EXPECT_EQ(desktop, profile + "\\Desktop");
+  EXPECT_TRUE(IsDirectory(desktop.c_str()));
+  std::string appData;
+  ASSERT_TRUE(GetSpecialFolderPath(kCsidlAppData, appData));
+  EXPECT_EQ(appData, profile + "\\AppData\\Roaming");
+  EXPECT_TRUE(IsDirectory((appData + "\\Microsoft\\Internet Explorer\\Quick Launch").c_str()));
+  EXPECT_TRUE(std::filesystem::is_directory(std::string(std::getenv("TESS_DRIVE_C")) + "/Users/" +
+                                            posix::LoginName() + "/Desktop"));
+}
+
+TEST(HostSettingsTest, FolderVariablesAreAnsweredAsGivenAndCreateNothing) {
+  TestHost host;
+  SetHostVariable("TESS_DESKTOP_DIR", "c:\\Elsewhere\\Desk");
+  SetHostVariable("TESS_APPDATA_DIR", "");
+  std::string folder;
+  ASSERT_TRUE(GetSpecialFolderPath(kCsidlDesktopDirectory, folder));
+  EXPECT_EQ(folder, "c:\\Elsewhere\\Desk");
+  EXPECT_FALSE(IsDirectory("c:\\Elsewhere"));
+  EXPECT_FALSE(GetSpecialFolderPath(kCsidlAppData, folder)) << "set but empty";
+  EXPECT_FALSE(IsDirectory("c:\\Users"));
+  EXPECT_FALSE(GetSpecialFolderPath(5, folder)) << "a folder the host does not know";
+}
+
+}  // namespace
+}  // namespace tess::platform

@@ -1,0 +1,38 @@
+// The version probe, the administrator check and the shell folders on whichever host runs the
+// tests. The simulated host's settings have their own table in posix/host_settings_test.cpp.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestHost.h"
+#include "platform/FileSystem.h"
+#include "platform/SpecialFolders.h"
+#include "platform/Version.h"
+
+namespace tess::platform {
+namespace {
+
+using testing::TestHost;
+
+TEST(HostFactsTest, AnNtKernelWithoutTheDosExtender) {
+  TestHost host;  // a clean slate of settings on the simulated host
+  EXPECT_TRUE(Kernel32Reachable());
+  EXPECT_FALSE(Kernel32ExportsIsTNT());
+  VersionInfo version;
+  ASSERT_TRUE(QueryVersion(version));
+  EXPECT_EQ(version.platformId, 2u);
+  EXPECT_GE(version.major, 5u);
+}
+
+TEST(HostFactsTest, DesktopAndAppDataAreFolders) {
+  TestHost host;
+  for (int csidl : {kCsidlDesktopDirectory, kCsidlAppData}) {
+    std::string folder;
+    ASSERT_TRUE(GetSpecialFolderPath(csidl, folder)) << csidl;
+    EXPECT_TRUE(IsDirectory(folder.c_str())) << folder;
+    EXPECT_NE(folder.back(), '\\') << "no trailing backslash";
+  }
+}
+
+}  // namespace
+}  // namespace tess::platform

@@ -20,7 +20,10 @@ void RunDemoDatabaseInstall(Session& session) {
     ShowSetupError(state);
     return;
   }
-  ApplyPackageDirectory(session);
+  if (!ApplyPackageDirectory(session)) {
+    ShowSetupError(state);
+    return;
+  }
   if (!state.PackageFileExists(kDemoDatabaseFile)) {
     // Recorded so that a scripted run asking for the demo database does not end as a success.
     state.RecordFailure("%s", kDemoAbsent);

@@ -111,7 +111,10 @@ void RunInstall(Session& session) {
     return;
   }
   state.ShowStatus("Installing Tesselora ...|Instalando Tesselora ...");
-  ApplyPackageDirectory(session);
+  if (!ApplyPackageDirectory(session)) {
+    ShowSetupError(state);
+    return;
+  }
   state.ShowProgress(0);
   state.SetProgressTotal(ProductProgressTotal(state, state.Language()));
   if (!InstallPackages(state) || !ResetAllPresets(state, state, true)) {

@@ -25,6 +25,13 @@ uint32_t ProductProgressTotal(InstallerCore& core, int language) {
   return total;
 }
 
+int ProgressPercent(uint32_t bytesDone, uint32_t totalBytes) {
+  if (totalBytes == 0) {
+    return 0;
+  }
+  return static_cast<int>(static_cast<double>(bytesDone) * 100.0 / totalBytes);
+}
+
 uint32_t DemoDatabaseProgressTotal(const InstallerCore& core) {
   const ProductStore* store = core.Store();
   return store == nullptr ? 0 : store->File(PackageFileId::DemoDatabase).unpackedTotal;

@@ -21,6 +21,9 @@ const char* DocumentationFile(int language);
 // language's documentation and the tutorial when their package files are present.
 uint32_t ProductProgressTotal(InstallerCore& core, int language);
 
+// The share of the bytes done, truncated toward zero, as the bar shows it.
+int ProgressPercent(uint32_t bytesDone, uint32_t totalBytes);
+
 // Install Demo Data Base and Studies: the whole demo database package file.
 uint32_t DemoDatabaseProgressTotal(const InstallerCore& core);
 

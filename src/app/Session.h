@@ -26,7 +26,8 @@ struct Session {
 // Shows the first failure of the action in a "Setup Error" box.
 void ShowSetupError(SetupTess& state);
 
-// The package directory of argument 1, when one was given.
-void ApplyPackageDirectory(Session& session);
+// Hands argument 1, when given, to the package store as the package directory. A directory too
+// long for the store is refused with a recorded failure rather than cut to another directory.
+bool ApplyPackageDirectory(Session& session);
 
 }  // namespace tess

@@ -40,7 +40,4 @@ class SetupTess : public MainWindow, public InstallerCore {
   bool terason_ = false;
 };
 
-// The share of the bytes done, truncated toward zero, as the bar shows it.
-int ProgressPercent(uint32_t bytesDone, uint32_t totalBytes);
-
 }  // namespace tess

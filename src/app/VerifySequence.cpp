@@ -46,7 +46,10 @@ void RunVerify(Session& session) {
   }
   VerifyShellFolder(state, kDesktopSlot, session.desktopFolder);
   VerifyShellFolder(state, kQuickLaunchSlot, session.quickLaunchFolder);
-  ApplyPackageDirectory(session);
+  if (!ApplyPackageDirectory(session)) {
+    ShowSetupError(state);
+    return;
+  }
   state.ShowProgress(0);
   state.SetProgressTotal(ProductProgressTotal(state, state.Language()));
   VerifyPackages(state);

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "TestPackage.h"
+#include "app/BuildStamp.h"
+#include "core/InstallerCore.h"
+
+namespace tess {
+namespace {
+
+// 2023-11-14 12:00:00 UTC and 2023-11-14 22:00:00 UTC.
+constexpr uint32_t kNoonUtc = 1699963200;
+constexpr uint32_t kLateEveningUtc = 1699999200;
+
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    const char* old = std::getenv("TZ");
+    hadOld_ = old != nullptr;
+    if (hadOld_) {
+      old_ = old;
+    }
+    Set(zone);
+  }
+  ~TimeZone() {
+    if (hadOld_) {
+      Set(old_.c_str());
+    } else {
+      Set(nullptr);
+    }
+  }
+
+ private:
+  static void Set(const char* zone) {
+#if defined(_WIN32)
+    _putenv_s("TZ", zone == nullptr ? "" : zone);
+    _tzset();
+#else
+    if (zone == nullptr) {
+      unsetenv("TZ");
+    } else {
+      setenv("TZ", zone, 1);
+    }
+    tzset();
+#endif
+  }
+  bool hadOld_ = false;
+  std::string old_;
+};
+
+std::string Stamp(uint32_t fileTime) {
+  char text[64];
+  FormatBuildStamp(fileTime, text, sizeof text);
+  return text;
+}
+
+TEST(BuildStamp, FormatsTheDateOfTheFileTime) {
+  TimeZone utc("UTC0");
+  EXPECT_EQ(Stamp(kNoonUtc), " (Build 2023.11.14)");
+  EXPECT_EQ(Stamp(0), " (Build 1970.01.01)");
+}
+
+TEST(BuildStamp, UsesLocalTime) {
+  // Five hours east of UTC the evening of the 14th is already the 15th.
+  TimeZone east("XYZ-5");
+  EXPECT_EQ(Stamp(kLateEveningUtc), " (Build 2023.11.15)");
+  TimeZone west("XYZ+5");
+  EXPECT_EQ(Stamp(kNoonUtc), " (Build 2023.11.14)");
+}
+
+TEST(BuildStamp, CutsToTheBuffer) {
+  TimeZone utc("UTC0");
+  char text[8];
+  FormatBuildStamp(kNoonUtc, text, sizeof text);
+  EXPECT_STREQ(text, " (Build");
+}
+
+using testing::TestEntry;
+using testing::TestStore;
+
+class BuildStampFromPackage : public ::testing::Test {
+ protected:
+  void SetUp() override { utc_ = std::make_unique<TimeZone>("UTC0"); }
+
+  std::string Read(const ProductStore* store) {
+    core_.UseProductStore(store);
+    char text[64] = "stale";
+    ReadBuildStampFromPackage(core_, text, sizeof text);
+    return text;
+  }
+
+  InstallerCore core_;
+  std::unique_ptr<TimeZone> utc_;
+};
+
+TEST_F(BuildStampFromPackage, ReadsQvbExeOfPackageZero) {
+  TestStore packages;
+  const PackageDescriptor* package =
+      packages.Add({TestEntry{"zylrend.ax", 1, 1262304000, "component"},
+                    TestEntry{"QVB.EXE", 1, kNoonUtc, "x"}});
+  ProductStore store = *packages.Store();
+  store.builtin[0] = package;
+  EXPECT_EQ(Read(&store), " (Build 2023.11.14)");
+  EXPECT_FALSE(core_.HasFailure());
+}
+
+TEST_F(BuildStampFromPackage, MissingProgramLeavesItEmptyWithoutFailure) {
+  TestStore packages;
+  const PackageDescriptor* package = packages.Add({TestEntry{"readme.txt", 1, kNoonUtc, "x"}});
+  ProductStore store = *packages.Store();
+  store.builtin[0] = package;
+  EXPECT_EQ(Read(&store), "");
+  EXPECT_FALSE(core_.HasFailure());
+}
+
+TEST_F(BuildStampFromPackage, DamagedPackageLeavesItEmptyWithItsFailure) {
+  TestStore packages;
+  PackageDescriptor damaged = *packages.Add({TestEntry{"qvb.exe", 1, kNoonUtc, "program"}});
+  damaged.digest[0] ^= 0x01;
+  ProductStore store = *packages.Store();
+  store.builtin[0] = &damaged;
+  EXPECT_EQ(Read(&store), "");
+  EXPECT_STREQ(core_.FailureText(), "Data checksum error");
+}
+
+}  // namespace
+}  // namespace tess

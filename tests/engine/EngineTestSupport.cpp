@@ -61,8 +61,8 @@ int64_t AccessTime(const std::string& path) {
 bool RecordingCore::OnProgress(int32_t entryIndex, uint32_t entryStep, uint32_t packageBytesDone,
                                uint32_t packageLength, uint32_t filesDone, uint32_t bytesDone,
                                uint32_t totalBytes) {
-  progress.push_back({entryIndex, entryStep, packageBytesDone, packageLength, filesDone,
-                      bytesDone, totalBytes});
+  progress.push_back(
+      {entryIndex, entryStep, packageBytesDone, packageLength, filesDone, bytesDone, totalBytes});
   return static_cast<int>(progress.size()) - 1 != abortAtProgressCall;
 }
 

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "core/InstallerCore.h"
+#include "package/LittleEndian.h"
+#include "package/PayloadFixture.h"
+
+namespace tess {
+namespace {
+
+using test::Bytes;
+
+int32_t Validate(const Bytes& content) {
+  InstallerCore core;
+  const bool ok = core.LoadRawContent(content.data(), static_cast<uint32_t>(content.size()));
+  EXPECT_EQ(ok, core.EntryCount() > 0);
+  return ok ? core.EntryCount() : -1;
+}
+
+// A record header announcing `fileBytes` bytes after the name, without those bytes.
+Bytes Header(const std::string& name, uint32_t fileBytes) {
+  Bytes r(9);
+  StoreLe32(r.data(), static_cast<uint32_t>(10 + name.size()) + fileBytes);
+  r.insert(r.end(), name.begin(), name.end());
+  r.push_back(0);
+  return r;
+}
+
+TEST(ContentValidation, SizeLimits) {
+  EXPECT_EQ(Validate(Bytes()), -1);
+  EXPECT_EQ(Validate(Bytes(10, 0)), -1);
+  EXPECT_EQ(Validate(Bytes{10, 0, 0, 0, 0, 0, 0, 0, 0, 'a'}), -1) << "10 bytes";
+  EXPECT_EQ(Validate(test::ContentOf({{"a", ""}})), 1) << "11 bytes: the smallest content";
+  EXPECT_EQ(Validate(test::ContentOf({{std::string(128, 'n'), "x"}})), 1);
+  EXPECT_EQ(Validate(test::ContentOf({{std::string(129, 'n'), "x"}})), -1);
+  EXPECT_EQ(Validate(test::ContentOf({{"a", "1"}, {"", "x"}, {"c", "3"}})), -1);
+  EXPECT_EQ(Validate(test::ContentOf({{"a", "1"}, {"b", ""}, {"c", "3"}})), 3);
+}
+
+TEST(ContentValidation, RecordBoundaries) {
+  const Bytes good = test::ContentOf({{"one.txt", "first"}, {"two.txt", "second"}});
+  ASSERT_EQ(Validate(good), 2);
+  Bytes shorter = good;
+  shorter.pop_back();
+  EXPECT_EQ(Validate(shorter), -1) << "last record ends a byte after the content";
+  Bytes longer = good;
+  longer.push_back(0);
+  EXPECT_EQ(Validate(longer), -1) << "a byte left after the last record";
+
+  // Record lengths shorter than header and name wrap around to a huge file size.
+  for (uint32_t length : {0u, 1u, 9u, 10u, 10u + 6u}) {
+    Bytes r = test::ContentOf({{"abcdefg", "data"}});
+    StoreLe32(r.data(), length);
+    EXPECT_EQ(Validate(r), -1) << "record length " << length;
+  }
+  Bytes unterminated = test::ContentOf({{"name", ""}});
+  unterminated.back() = 'x';  // the NUL is the content's last byte
+  EXPECT_EQ(Validate(unterminated), -1);
+}
+
+// 100,000,000 bytes is the largest file; one more is refused before the record's end is
+// considered, so the header alone shows the limit. The largest file is also accepted whole.
+TEST(ContentValidation, FileSizeLimit) {
+  const Bytes tooLarge = Header("big.bin", 100000001);
+  EXPECT_EQ(Validate(tooLarge), -1);
+
+  Bytes largest = Header("big.bin", 100000000);
+  largest.resize(largest.size() + 100000000, 0x11);
+  EXPECT_EQ(Validate(largest), 1);
+}
+
+struct NameCase {
+  const char* name;
+  bool valid;
+};
+
+TEST(ContentValidation, NamesStayInsideTheirDestination) {
+  const NameCase cases[] = {
+      {"file.txt", true},      {"sub\\dir\\file.txt", true},
+      {"..name", true},        {"a..b", true},
+      {".profile", true},      {"name.", true},
+      {"c:file", false},       {"c:\\vad\\x", false},
+      {"a:b", false},          {"file.txt:stream", false},
+      {"\\root.txt", false},   {"..\\up.txt", false},
+      {"a\\..\\..\\b", false}, {"a\\..", false},
+      {".\\here", false},      {"a\\.\\b", false},
+      {"..", false},           {".", false},
+      {"a/b", false},          {"/etc/passwd", false},
+      {"a\\\\b", false},       {"dir\\", false},
+      {"...", false},          {".. \\x", false},
+      {"a\\. .\\b", false},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(Validate(test::ContentOf({{"ok.txt", "1"}, {c.name, "data"}})) == 2, c.valid)
+        << '"' << c.name << '"';
+  }
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,285 @@
+#include <bzlib.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/InstallerCore.h"
+#include "package/PayloadFixture.h"
+
+namespace tess {
+namespace {
+
+using test::Bytes;
+using test::Payload;
+
+bool LoadFrom(InstallerCore& core, const Payload& p) {
+  test::TestStore ts({p});
+  core.UseProductStore(&ts.store);
+  const bool ok = core.LoadPackage(&ts.descriptors[0]);
+  core.UseProductStore(nullptr);  // the blob goes with ts; the content is a copy
+  return ok;
+}
+
+Bytes Bzip2(const Bytes& content) {
+  Bytes out(content.size() + content.size() / 100 + 600);
+  unsigned int length = static_cast<unsigned int>(out.size());
+  BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
+                           const_cast<char*>(reinterpret_cast<const char*>(content.data())),
+                           static_cast<unsigned int>(content.size()), 9, 0, 0);
+  out.resize(length);
+  return out;
+}
+
+// A bzip2 stream framed with the padding the format asks for.
+Bytes FramedStream(const Bytes& stream) {
+  return test::Frame(stream, (8 - (stream.size() + 4) % 8) % 8);
+}
+
+TEST(Decode, CompressedPayloadRoundTrips) {
+  const Bytes content = test::ContentOf(test::TextRecords(4));
+  const Payload p = test::Encode(content);
+  ASSERT_LT(p.descriptor.payloadSize, content.size()) << "text should have been compressed";
+  InstallerCore core;
+  ASSERT_TRUE(LoadFrom(core, p)) << core.FailureText();
+  EXPECT_EQ(core.EntryCount(), 4);
+  ASSERT_EQ(core.ContentLength(), content.size());
+  // The decompressor's output is adopted as it is: exactly the content, held once.
+  EXPECT_EQ(core.Content().Length(), content.size());
+  EXPECT_EQ(core.Content().ShareCount(), 1);
+  EXPECT_EQ(0, std::memcmp(core.Content().Bytes(), content.data(), content.size()));
+  EXPECT_FALSE(core.HasFailure());
+}
+
+TEST(Decode, StoredPayloadKeepsItsFrameAfterTheContent) {
+  // Random bytes do not compress, so the encoder stores them.
+  std::string noise;
+  uint32_t x = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    x = x * 1103515245 + 12345;
+    noise += static_cast<char>(x >> 24);
+  }
+  const Bytes content = test::ContentOf({{"noise.bin", noise}});
+  const Payload p = test::Encode(content);
+  InstallerCore core;
+  ASSERT_TRUE(LoadFrom(core, p)) << core.FailureText();
+  EXPECT_EQ(core.EntryCount(), 1);
+  EXPECT_EQ(core.ContentLength(), content.size());
+  EXPECT_EQ(core.Content().Length(), p.descriptor.payloadSize);
+}
+
+struct FailureCase {
+  const char* what;
+  std::function<Payload()> make;
+  const char* text;
+};
+
+Payload Valid() {
+  return test::Encode(test::ContentOf(test::TextRecords(3)));
+}
+
+Payload Redigest(Payload p) {
+  Md5::Digest(p.bytes.data(), p.bytes.size(), p.descriptor.digest);
+  p.descriptor.payloadSize = static_cast<uint32_t>(p.bytes.size());
+  return p;
+}
+
+const Bytes kSmallContent = test::ContentOf({{"a.txt", "hello"}, {"b\\c.txt", "world"}});
+
+TEST(Decode, EachFailureGetsItsText) {
+  const Bytes textContent = test::ContentOf(test::TextRecords(3));
+  const Bytes stream = Bzip2(textContent);
+  const uint32_t unpacked = static_cast<uint32_t>(textContent.size());
+  const std::vector<FailureCase> cases = {
+      {"empty payload",
+       [] {
+         Payload p = Valid();
+         p.bytes.clear();
+         return Redigest(p);
+       },
+       "Not enough memory"},
+      {"payload one byte short of a block, digest matching",
+       [] {
+         Payload p = Valid();
+         p.bytes.pop_back();
+         return Redigest(p);
+       },
+       "Data decoding error"},
+      {"payload a few bytes long, digest matching",
+       [] {
+         Payload p = Valid();
+         p.bytes.resize(4);
+         return Redigest(p);
+       },
+       "Data decoding error"},
+      {"truncated by a block, digest of the original",
+       [] {
+         Payload p = Valid();
+         p.bytes.resize(p.bytes.size() - 8);
+         p.descriptor.payloadSize = static_cast<uint32_t>(p.bytes.size());
+         return p;
+       },
+       "Data checksum error"},
+      {"a block longer, digest of the original",
+       [] {
+         Payload p = Valid();
+         p.bytes.insert(p.bytes.end(), 8, 0);
+         p.descriptor.payloadSize = static_cast<uint32_t>(p.bytes.size());
+         return p;
+       },
+       "Data checksum error"},
+      {"stream length reaching into the length field",
+       [] {
+         return test::Seal(
+             test::Frame(kSmallContent, 4, static_cast<uint32_t>(kSmallContent.size() + 1)), 0);
+       },
+       "Data decoding error"},
+      {"stream length beyond the payload",
+       [] { return test::Seal(test::Frame(Bytes(12, 1), 0, 0xFFFFFFF0u), 0); },
+       "Data decoding error"},
+      {"eight bytes of padding", [] { return test::Seal(test::Frame(Bytes(4, 1), 8), 4); },
+       "Data decoding error"},
+      {"stream that unpacks to fewer bytes than announced",
+       [&] { return test::Seal(FramedStream(stream), unpacked + 1); }, "Data uncompression error"},
+      {"stream that unpacks to more bytes than announced",
+       [&] { return test::Seal(FramedStream(stream), unpacked - 1); }, "Data uncompression error"},
+      {"corrupted stream",
+       [&] {
+         Bytes bad = stream;
+         bad[bad.size() / 2] ^= 0x55;
+         return test::Seal(FramedStream(bad), unpacked);
+       },
+       "Data uncompression error"},
+      {"stream that is no bzip2 at all",
+       [] { return test::Seal(test::Frame(Bytes(20, 0x42), 0), 1000); },
+       "Data uncompression error"},
+      {"empty stream announcing content", [] { return test::Seal(test::Frame(Bytes(), 4), 100); },
+       "Data uncompression error"},
+      {"stored content that is no run of records",
+       [] { return test::Seal(test::Frame(Bytes(12, 0xFF), 0), 12); }, "Data validation error"},
+      {"stored content whose last record is a byte short",
+       [] {
+         Bytes c = kSmallContent;
+         c.pop_back();
+         return test::Seal(test::Frame(c, (8 - (c.size() + 4) % 8) % 8),
+                           static_cast<uint32_t>(c.size()));
+       },
+       "Data validation error"},
+      {"stored empty content", [] { return test::Seal(test::Frame(Bytes(), 4), 0); },
+       "Data validation error"},
+  };
+  for (const FailureCase& c : cases) {
+    InstallerCore core;
+    EXPECT_FALSE(LoadFrom(core, c.make())) << c.what;
+    EXPECT_STREQ(core.FailureText(), c.text) << c.what;
+    EXPECT_STREQ(core.LastMessage(), c.text) << c.what;
+    EXPECT_EQ(core.EntryCount(), 0) << c.what;
+  }
+}
+
+TEST(Decode, EveryDigestByteIsChecked) {
+  const Payload good = Valid();
+  for (int i = 0; i < 16; ++i) {
+    Payload p = good;
+    p.descriptor.digest[i] ^= 1;
+    InstallerCore core;
+    EXPECT_FALSE(LoadFrom(core, p)) << "byte " << i;
+    EXPECT_STREQ(core.FailureText(), "Data checksum error") << "byte " << i;
+  }
+}
+
+TEST(Decode, PaddingOfZeroAndSevenBytesIsAccepted) {
+  for (size_t padding : {0u, 7u}) {
+    // A stored content whose length brings the frame to a multiple of 8 with this padding.
+    Bytes c;
+    for (size_t k = 0; k < 8; ++k) {
+      c = test::ContentOf({{"a.txt", "hello"}, {"b\\c.txt", std::string(k, 'w')}});
+      if ((c.size() + padding + 4) % 8 == 0) {
+        break;
+      }
+    }
+    InstallerCore core;
+    EXPECT_TRUE(
+        LoadFrom(core, test::Seal(test::Frame(c, padding), static_cast<uint32_t>(c.size()))))
+        << padding << ": " << core.FailureText();
+    EXPECT_EQ(core.EntryCount(), 2);
+    EXPECT_EQ(core.ContentLength(), c.size());
+  }
+}
+
+TEST(Decode, NullDescriptorAndPayloadsOutsideTheStore) {
+  InstallerCore core;
+  EXPECT_FALSE(core.LoadPackage(nullptr));
+  EXPECT_STREQ(core.FailureText(), "Invalid pkdata");
+
+  const Payload p = Valid();
+  test::TestStore ts({p});
+  PackageDescriptor d = ts.descriptors[0];
+  EXPECT_FALSE(core.LoadPackage(&d)) << "no store";
+  EXPECT_STREQ(core.LastMessage(), "Invalid pkdata");
+
+  core.UseProductStore(&ts.store);
+  const std::vector<std::pair<uint32_t, uint32_t>> outside = {
+      {1, d.payloadSize}, {ts.store.payloadsSize, 8}, {0xFFFFFFF8u, 16}, {8, 0xFFFFFFF8u}};
+  for (const auto& [offset, size] : outside) {
+    d.payload = offset;
+    d.payloadSize = size;
+    core.ClearFailure();
+    EXPECT_FALSE(core.LoadPackage(&d)) << offset << "+" << size;
+    EXPECT_STREQ(core.FailureText(), "Invalid pkdata") << offset << "+" << size;
+    EXPECT_EQ(core.EntryCount(), 0);
+  }
+  EXPECT_TRUE(core.LoadPackage(&ts.descriptors[0])) << core.FailureText();
+}
+
+TEST(Decode, LaterPackageReplacesEarlierAndFirstFailureStays) {
+  const Payload a = test::Encode(test::ContentOf({{"a1", "1"}, {"a2", "2"}, {"a3", "3"}}));
+  const Payload b = test::Encode(test::ContentOf({{"b1", "1"}}));
+  test::TestStore ts({a, b});
+  InstallerCore core;
+  core.UseProductStore(&ts.store);
+  ASSERT_TRUE(core.LoadPackage(&ts.descriptors[0]));
+  ASSERT_TRUE(core.LoadPackage(&ts.descriptors[1]));
+  EXPECT_EQ(core.EntryCount(), 1);
+  const uint8_t* bytes;
+  uint32_t size;
+  const char* name;
+  EXPECT_FALSE(core.FindEntry("a1", &bytes, &size, &name));
+  EXPECT_TRUE(core.FindEntry("b1", &bytes, &size, &name));
+
+  EXPECT_FALSE(core.LoadPackage(nullptr));
+  PackageDescriptor broken = ts.descriptors[0];
+  broken.digest[0] ^= 1;
+  EXPECT_FALSE(core.LoadPackage(&broken));
+  EXPECT_STREQ(core.FailureText(), "Invalid pkdata");
+  EXPECT_STREQ(core.LastMessage(), "Data checksum error");
+  EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
+  EXPECT_FALSE(core.FindEntry("b1", &bytes, &size, &name));
+}
+
+// A holder that shares the payload block keeps its bytes: deciphering copies first.
+TEST(Decode, DecipheringDoesNotChangeASharedBlock) {
+  const Payload p = Valid();
+  InstallerCore core;
+  core.MutableContent().Assign(p.bytes.data(), p.descriptor.payloadSize);
+  const ContentBlock shared = core.Content();
+  ASSERT_TRUE(core.DecodePackage(p.descriptor.digest, p.descriptor.key, p.descriptor.iv,
+                                 p.descriptor.unpackedSize));
+  ASSERT_EQ(shared.Length(), p.bytes.size());
+  EXPECT_EQ(0, std::memcmp(shared.Bytes(), p.bytes.data(), p.bytes.size()));
+  EXPECT_EQ(shared.ShareCount(), 1);
+}
+
+TEST(Decode, WrongKeyOrIvFailsAfterTheDigest) {
+  const Payload p = Valid();
+  for (int which = 0; which < 2; ++which) {
+    Payload q = p;
+    (which == 0 ? q.descriptor.key[31] : q.descriptor.iv[0]) ^= 0x80;
+    InstallerCore core;
+    EXPECT_FALSE(LoadFrom(core, q));
+    EXPECT_STRNE(core.FailureText(), "Data checksum error");
+    EXPECT_EQ(core.EntryCount(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,120 @@
+// Runs our MD5, Blowfish-CBC and payload codec on hexadecimal input, one command a line on
+// standard input, one answer a line on standard output, so that oracle_check.py can hold them
+// against Python's hashlib, bz2 and pycryptodome. "-" stands for no bytes.
+//
+//   md5 DATA                              -> DIGEST
+//   bfenc KEY IV DATA | bfdec KEY IV DATA -> DATA
+//   encode KEY IV CONTENT                 -> PAYLOAD DIGEST UNPACKED
+//   decode DIGEST KEY IV UNPACKED PAYLOAD -> ok ENTRIES CONTENT | fail TEXT
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/InstallerCore.h"
+#include "package/Blowfish.h"
+#include "package/Md5.h"
+#include "package/PayloadEncoder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes FromHex(const std::string& hex) {
+  Bytes out;
+  if (hex == "-") {
+    return out;
+  }
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  }
+  return out;
+}
+
+std::string ToHex(const uint8_t* bytes, size_t length) {
+  if (length == 0) {
+    return "-";
+  }
+  std::string out;
+  char pair[3];
+  for (size_t i = 0; i < length; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+    out += pair;
+  }
+  return out;
+}
+
+std::string Cbc(bool encrypt, std::istringstream& in) {
+  std::string key, iv, data;
+  in >> key >> iv >> data;
+  const Bytes k = FromHex(key);
+  const Bytes v = FromHex(iv);
+  Bytes d = FromHex(data);
+  tess::Blowfish cipher;
+  cipher.SetKey(k.data(), k.size());
+  if (encrypt) {
+    cipher.EncryptCbc(d.data(), d.size(), v.data());
+  } else {
+    cipher.DecryptCbc(d.data(), d.size(), v.data());
+  }
+  return ToHex(d.data(), d.size());
+}
+
+std::string Encode(std::istringstream& in) {
+  std::string key, iv, content;
+  in >> key >> iv >> content;
+  Bytes payload;
+  tess::PackageDescriptor descriptor{};
+  if (!tess::EncodePayload(FromHex(content), FromHex(key).data(), FromHex(iv).data(), payload,
+                           descriptor)) {
+    return "fail";
+  }
+  return ToHex(payload.data(), payload.size()) + " " + ToHex(descriptor.digest, 16) + " " +
+         std::to_string(descriptor.unpackedSize);
+}
+
+std::string Decode(std::istringstream& in) {
+  std::string digest, key, iv, payload;
+  uint32_t unpacked = 0;
+  in >> digest >> key >> iv >> unpacked >> payload;
+  tess::InstallerCore core;
+  const Bytes bytes = FromHex(payload);
+  core.MutableContent().Assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (!core.DecodePackage(FromHex(digest).data(), FromHex(key).data(), FromHex(iv).data(),
+                          unpacked)) {
+    return std::string("fail ") + core.FailureText();
+  }
+  return "ok " + std::to_string(core.EntryCount()) + " " +
+         ToHex(core.Content().Bytes(), core.ContentLength());
+}
+
+}  // namespace
+
+int main() {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    std::string answer;
+    if (command == "md5") {
+      std::string data;
+      in >> data;
+      const Bytes d = FromHex(data);
+      uint8_t digest[16];
+      tess::Md5::Digest(d.data(), d.size(), digest);
+      answer = ToHex(digest, 16);
+    } else if (command == "bfenc" || command == "bfdec") {
+      answer = Cbc(command == "bfenc", in);
+    } else if (command == "encode") {
+      answer = Encode(in);
+    } else if (command == "decode") {
+      answer = Decode(in);
+    } else {
+      answer = "unknown";
+    }
+    std::cout << answer << '\n';
+  }
+  return 0;
+}

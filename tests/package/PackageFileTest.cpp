@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/InstallerCore.h"
+#include "package/PayloadFixture.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
+
+namespace tess {
+namespace {
+
+using test::Bytes;
+
+// The directory of the running test program, as the program sees it ("z:\...\" on Linux).
+std::string ProgramDirectory() {
+  const std::string program = platform::ProgramPath();
+  return program.substr(0, program.find_last_of("\\/") + 1);
+}
+
+bool WriteFile(const std::string& path, const Bytes& bytes) {
+  auto file = platform::File::Open(path.c_str(), platform::OpenMode::WriteBinary);
+  return file && file->Write(bytes.data(), bytes.size()) == bytes.size() && file->Close();
+}
+
+class ReadErrorSkipper : public InstallerCore {
+ public:
+  bool OnReadError() override {
+    ++asked;
+    return true;
+  }
+  int asked = 0;
+};
+
+// A package file of three payloads in a directory of its own beside the test program.
+class PackageFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ProgramDirectory() + "pkgfile_test\\";
+    platform::MakeDirectory(dir_.c_str());
+    ASSERT_TRUE(platform::IsDirectory(dir_.c_str())) << dir_;
+    for (int i = 0; i < 3; ++i) {
+      std::vector<test::Record> records = test::TextRecords(i + 1);
+      records[0].name = "payload" + std::to_string(i) + ".txt";
+      payloads_.push_back(test::Encode(test::ContentOf(records)));
+      offsets_.push_back(static_cast<uint32_t>(file_.size()));
+      file_.insert(file_.end(), payloads_.back().bytes.begin(), payloads_.back().bytes.end());
+    }
+    path_ = dir_ + "qvtutor_tess.dat";
+  }
+
+  void TearDown() override {
+    platform::RemoveFile(path_.c_str());
+    platform::RemoveDirectory(dir_.c_str());
+  }
+
+  bool Load(InstallerCore& core, platform::File* file, int i) {
+    const PackageDescriptor& d = payloads_[i].descriptor;
+    return core.LoadPackageChunk(file, offsets_[i], d.payloadSize, d.digest, d.key, d.iv,
+                                 d.unpackedSize);
+  }
+
+  std::string dir_;
+  std::string path_;
+  Bytes file_;
+  std::vector<test::Payload> payloads_;
+  std::vector<uint32_t> offsets_;
+};
+
+TEST_F(PackageFile, PayloadsLoadOneAfterAnother) {
+  Bytes longer = file_;
+  longer.insert(longer.end(), 100, 0x5A);  // bytes after the last payload are never read
+  ASSERT_TRUE(WriteFile(path_, longer));
+  InstallerCore core;
+  core.SetPackageDirectory(dir_.c_str());
+  ASSERT_TRUE(core.PackageFileExists("qvtutor_tess"));
+  auto file = core.OpenPackageFile("qvtutor_tess");
+  ASSERT_TRUE(file);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Load(core, file.get(), i)) << i << ": " << core.FailureText();
+    EXPECT_EQ(core.EntryCount(), i + 1);
+    const uint8_t* bytes;
+    uint32_t size;
+    const char* name;
+    ASSERT_TRUE(core.GetEntry(0, &bytes, &size, &name));
+    EXPECT_EQ(std::string(name), "payload" + std::to_string(i) + ".txt");
+  }
+  EXPECT_FALSE(core.HasFailure());
+}
+
+TEST_F(PackageFile, OneByteShortFailsAtTheLastPayload) {
+  Bytes shorter = file_;
+  shorter.pop_back();
+  ASSERT_TRUE(WriteFile(path_, shorter));
+  InstallerCore core;
+  core.SetPackageDirectory(dir_.c_str());
+  auto file = core.OpenPackageFile("qvtutor_tess");
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(Load(core, file.get(), 0));
+  EXPECT_TRUE(Load(core, file.get(), 1));
+  EXPECT_FALSE(Load(core, file.get(), 2));
+  const std::string expected = "Error reading file (pos:" + std::to_string(offsets_[2]) +
+                               " size:" + std::to_string(payloads_[2].descriptor.payloadSize) + ")";
+  EXPECT_EQ(core.FailureText(), expected);
+  EXPECT_EQ(core.EntryCount(), 0);
+}
+
+TEST_F(PackageFile, ReadErrorHookMaySkipThePayload) {
+  ASSERT_TRUE(WriteFile(path_, Bytes(file_.begin(), file_.begin() + offsets_[1])));
+  ReadErrorSkipper core;
+  core.SetPackageDirectory(dir_.c_str());
+  auto file = core.OpenPackageFile("qvtutor_tess");
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(Load(core, file.get(), 1));
+  EXPECT_EQ(core.asked, 1);
+  EXPECT_EQ(core.EntryCount(), 0);
+  EXPECT_EQ(core.Content().Length(), 0u);
+  EXPECT_EQ(std::string(core.FailureText()).rfind("Error reading file (pos:", 0), 0u);
+  // An earlier payload is still readable from the same stream, and a later one skipped too.
+  EXPECT_TRUE(Load(core, file.get(), 0));
+  EXPECT_EQ(core.EntryCount(), 1);
+  EXPECT_TRUE(Load(core, file.get(), 2));
+  EXPECT_EQ(core.asked, 2);
+}
+
+TEST_F(PackageFile, StreamAndSizeFailures) {
+  ASSERT_TRUE(WriteFile(path_, file_));
+  InstallerCore core;
+  const PackageDescriptor& d = payloads_[0].descriptor;
+  EXPECT_FALSE(
+      core.LoadPackageChunk(nullptr, 0, d.payloadSize, d.digest, d.key, d.iv, d.unpackedSize));
+  EXPECT_STREQ(core.FailureText(), "Invalid stream");
+
+  core.SetPackageDirectory(dir_.c_str());
+  auto file = core.OpenPackageFile("qvtutor_tess");
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(core.LoadPackageChunk(file.get(), 0, 0, d.digest, d.key, d.iv, d.unpackedSize));
+  EXPECT_STREQ(core.LastMessage(), "Not enough memory");
+  // The right bytes under another payload's digest.
+  EXPECT_FALSE(core.LoadPackageChunk(file.get(), offsets_[1], payloads_[1].descriptor.payloadSize,
+                                     d.digest, d.key, d.iv, d.unpackedSize));
+  EXPECT_STREQ(core.LastMessage(), "Data checksum error");
+  EXPECT_FALSE(
+      core.LoadPackageChunk(file.get(), 0xFFFFFF00u, 64, d.digest, d.key, d.iv, d.unpackedSize));
+  EXPECT_STREQ(core.LastMessage(), "Error reading file (pos:4294967040 size:64)");
+}
+
+TEST_F(PackageFile, MissingFile) {
+  InstallerCore core;
+  core.SetPackageDirectory(dir_.c_str());
+  EXPECT_FALSE(core.PackageFileExists("qvtutor_tess"));
+  EXPECT_FALSE(core.HasFailure());
+  EXPECT_FALSE(core.OpenPackageFile("qvtutor_tess"));
+  EXPECT_STREQ(core.FailureText(), "File qvtutor_tess couldn't be opened");
+}
+
+TEST_F(PackageFile, DirectoryWithoutFinalSeparatorSelectsItsParent) {
+  ASSERT_TRUE(WriteFile(path_, file_));
+  InstallerCore core;
+  const std::string withoutSeparator = dir_.substr(0, dir_.size() - 1);
+  core.SetPackageDirectory(withoutSeparator.c_str());
+  EXPECT_FALSE(core.PackageFileExists("qvtutor_tess"));
+  core.SetPackageDirectory((withoutSeparator + "/").c_str());
+  EXPECT_TRUE(core.PackageFileExists("qvtutor_tess"));
+  core.SetPackageDirectory((dir_ + "setup_tess.exe").c_str());
+  EXPECT_TRUE(core.PackageFileExists("qvtutor_tess")) << "a file name in the directory";
+}
+
+TEST_F(PackageFile, EmptyDirectoryMeansBesideTheProgram) {
+  const std::string beside = ProgramDirectory() + "pkgfile_beside.dat";
+  ASSERT_TRUE(WriteFile(beside, file_));
+  InstallerCore core;
+  EXPECT_TRUE(core.PackageFileExists("pkgfile_beside"));
+  core.SetPackageDirectory(dir_.c_str());
+  EXPECT_FALSE(core.PackageFileExists("pkgfile_beside"));
+  core.SetPackageDirectory(nullptr);
+  EXPECT_TRUE(core.PackageFileExists("pkgfile_beside"));
+  platform::RemoveFile(beside.c_str());
+}
+
+TEST(PackageDirectory, CutTo259AndNeverJoinedPastTheBuffer) {
+  InstallerCore core;
+  const std::string longPath = "c:\\" + std::string(300, 'p');
+  core.SetPackageDirectory(longPath.c_str());
+  EXPECT_EQ(std::string(core.PackageDirectory()), longPath.substr(0, 259));
+
+  // A directory that leaves no room for the file's name.
+  const std::string deep = "c:\\" + std::string(250, 'd') + "\\";
+  core.SetPackageDirectory(deep.c_str());
+  EXPECT_FALSE(core.PackageFileExists("qvtutor_tess"));
+  EXPECT_FALSE(core.HasFailure());
+  EXPECT_FALSE(core.OpenPackageFile("qvtutor_tess"));
+  EXPECT_STREQ(core.FailureText(), "File qvtutor_tess couldn't be opened");
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "Commands.h"
+#include "DepFile.h"
 #include "GeneratedSources.h"
 #include "Manifest.h"
 #include "PackageNames.h"
@@ -14,10 +15,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pack_tess build MANIFEST OUTDIR\n"
+    "usage: pack_tess build MANIFEST OUTDIR [--depfile FILE]\n"
     "Packs the product that MANIFEST (JSON) describes. OUTDIR receives the generated sources the\n"
     "installer compiles in, builtin_payloads.bin, one .dat file per package file of the\n"
-    "manifest and packages.json, which lists every descriptor with its key.\n";
+    "manifest and packages.json, which lists every descriptor with its key. --depfile writes a\n"
+    "make-style list of every file the build read, for build systems.\n";
 
 bool PackFiles(const Manifest& manifest, KeySource& keys, StagedOutput& out, PackageIndex& index,
                std::string& error) {
@@ -80,12 +82,39 @@ std::vector<std::string> ObsoleteFiles(const Manifest& manifest) {
   return names;
 }
 
+// MANIFEST OUTDIR, optionally followed by --depfile FILE.
+bool ParseBuildArguments(const Arguments& args, std::string& depFile) {
+  if (args.size() == 4 && args[2] == "--depfile") {
+    depFile = args[3];
+    return true;
+  }
+  return args.size() == 2;
+}
+
+bool WriteDepFile(const std::string& depFile, const fs::path& manifestPath,
+                  const Manifest& manifest, StagedOutput& out, std::string& error) {
+  if (depFile.empty()) {
+    return true;
+  }
+  const std::string text = DepFileText(out.Dir() / kIndexName, manifestPath, manifest);
+  std::ofstream file(depFile, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) {
+    error = "cannot write " + depFile;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunBuild(const Arguments& args) {
-  if (AsksForHelp(args) || args.size() != 2) {
+  std::string depFile;
+  if (AsksForHelp(args) || !ParseBuildArguments(args, depFile)) {
     return Usage(kUsage, AsksForHelp(args));
   }
+  const fs::path manifestPath(args[0]);
   Manifest manifest;
   KeySource keys;
   PackedBuiltin builtin;
@@ -93,11 +122,12 @@ int RunBuild(const Arguments& args) {
   std::string error;
   StagedOutput out{fs::path(args[1])};
   const bool ok =
-      ReadManifest(fs::path(args[0]), manifest, error) && keys.Load(manifest.keyFile, error) &&
+      ReadManifest(manifestPath, manifest, error) && keys.Load(manifest.keyFile, error) &&
       PackBuiltin(manifest, keys, builtin, error) && WriteBuiltin(builtin, out, index, error) &&
       PackFiles(manifest, keys, out, index, error) &&
       WriteSources(index, static_cast<uint32_t>(builtin.blob.size()), out, error) &&
-      out.Commit(ObsoleteFiles(manifest), error);
+      out.Commit(ObsoleteFiles(manifest), error) &&
+      WriteDepFile(depFile, manifestPath, manifest, out, error);
   return ok ? kExitOk : Fail(error);
 }
 

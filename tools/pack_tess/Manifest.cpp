@@ -19,6 +19,7 @@ namespace {
 
 struct Reader {
   fs::path baseDir;
+  std::vector<fs::path>* folders = nullptr;
   std::string error;
 
   bool Fail(const std::string& where, const std::string& what) {
@@ -173,8 +174,11 @@ bool ListFolder(Reader& r, const fs::path& dir, const std::string& where,
   if (!fs::is_directory(dir, ec)) {
     return r.Fail(where, "missing folder " + dir.string());
   }
+  r.folders->push_back(dir);
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_directory(ec)) {
+    if (it->is_directory(ec)) {
+      r.folders->push_back(it->path());
+    } else {
       files.push_back(it->path().lexically_relative(dir));
     }
   }
@@ -355,6 +359,7 @@ bool ReadManifest(const fs::path& manifestPath, Manifest& manifest, std::string&
   }
   Reader r;
   r.baseDir = manifestPath.parent_path();
+  r.folders = &manifest.folders;
   const bool ok = OnlyKeys(r, root, "manifest", {"key_file", "payload_size", "builtin", "files"}) &&
                   ReadSettings(r, root, manifest) && ReadBuiltin(r, root, manifest) &&
                   ReadFiles(r, root, manifest);

@@ -31,6 +31,8 @@ struct Manifest {
   uint32_t payloadSize = kDefaultPayloadSize;
   std::array<EntryList, kBuiltinPackageCount> builtin;
   std::array<std::optional<EntryList>, kPackageFileCount> files;  // by PackageFileId
+  // Every folder that a dir entry walked: a file added to one of them changes the product.
+  std::vector<std::filesystem::path> folders;
 };
 
 // False with a message naming the problem (and where it is) when the manifest cannot be used.

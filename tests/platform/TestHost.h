@@ -24,6 +24,8 @@ class TestHost {
 
   // True on the simulated host (Linux), false on Windows or Wine.
   static bool Simulated();
+  // True under Wine, whose file system differs from Windows in a few places the tests name.
+  static bool UnderWine();
   // A symbolic link (Windows: a reparse point) at `hostLink` to `hostTarget`, both host paths.
   // False when the host cannot make one.
   static bool MakeLink(const std::string& hostTarget, const std::string& hostLink, bool directory);

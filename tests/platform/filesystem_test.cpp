@@ -82,6 +82,9 @@ TEST_F(FileSystemTest, RemoveDirectoryNeedsAnEmptyWritableFolder) {
 }
 
 TEST_F(FileSystemTest, ReadOnlyDirectoryIsNotRemovedUntilWritable) {
+  if (TestHost::UnderWine()) {
+    GTEST_SKIP() << "Wine removes a read-only folder; Windows and the simulated host refuse";
+  }
   ASSERT_TRUE(MakeDirectory(P("ro").c_str()));
   ASSERT_TRUE(SetPermission(P("ro").c_str(), kModeRead));
   EXPECT_FALSE(RemoveDirectory(P("ro").c_str()));

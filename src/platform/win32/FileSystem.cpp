@@ -13,6 +13,9 @@
 
 #include "platform/win32/StatusConversion.h"
 
+// <windows.h> maps RemoveDirectory to RemoveDirectoryA; the program's own function keeps its name.
+#undef RemoveDirectory
+
 namespace tess::platform {
 namespace {
 

@@ -54,6 +54,10 @@ bool TestHost::Simulated() {
   return true;
 }
 
+bool TestHost::UnderWine() {
+  return false;
+}
+
 bool TestHost::MakeLink(const std::string& hostTarget, const std::string& hostLink, bool) {
   return symlink(hostTarget.c_str(), hostLink.c_str()) == 0;
 }

@@ -33,10 +33,18 @@ bool TestHost::Simulated() {
   return false;
 }
 
+bool TestHost::UnderWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool TestHost::MakeLink(const std::string& hostTarget, const std::string& hostLink,
                         bool directory) {
   DWORD flags = directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
-  return CreateSymbolicLinkA(hostLink.c_str(), hostTarget.c_str(), flags) != 0;
+  // Wine answers success without making anything, so the link is looked for afterwards.
+  CreateSymbolicLinkA(hostLink.c_str(), hostTarget.c_str(), flags);
+  DWORD attributes = GetFileAttributesA(hostLink.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 void SetHostVariable(const char* name, const char* value) {

@@ -18,10 +18,9 @@ int32_t Validate(const Bytes& content) {
 
 // A record header announcing `fileBytes` bytes after the name, without those bytes.
 Bytes Header(const std::string& name, uint32_t fileBytes) {
-  Bytes r(9);
-  StoreLe32(r.data(), static_cast<uint32_t>(10 + name.size()) + fileBytes);
-  r.insert(r.end(), name.begin(), name.end());
-  r.push_back(0);
+  Bytes r(10 + name.size(), 0);
+  StoreLe32(r.data(), static_cast<uint32_t>(r.size()) + fileBytes);
+  std::copy(name.begin(), name.end(), r.begin() + 9);
   return r;
 }
 

@@ -33,13 +33,15 @@ class ReadErrorSkipper : public InstallerCore {
   int asked = 0;
 };
 
-// A package file of three payloads in a directory of its own beside the test program.
+// A package file of three payloads in a directory of its own on drive c: (a folder of the build
+// tree on Linux, the Wine prefix's drive under Wine, where the test user may write).
 class PackageFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ProgramDirectory() + "pkgfile_test\\";
-    platform::MakeDirectory(dir_.c_str());
-    ASSERT_TRUE(platform::IsDirectory(dir_.c_str())) << dir_;
+    const std::string folder = "c:\\pkgfile_test";
+    platform::MakeDirectory(folder.c_str());
+    ASSERT_TRUE(platform::IsDirectory(folder.c_str())) << folder;
+    dir_ = folder + "\\";
     for (int i = 0; i < 3; ++i) {
       std::vector<test::Record> records = test::TextRecords(i + 1);
       records[0].name = "payload" + std::to_string(i) + ".txt";
@@ -52,7 +54,7 @@ class PackageFile : public ::testing::Test {
 
   void TearDown() override {
     platform::RemoveFile(path_.c_str());
-    platform::RemoveDirectory(dir_.c_str());
+    platform::RemoveDirectory(dir_.substr(0, dir_.size() - 1).c_str());
   }
 
   bool Load(InstallerCore& core, platform::File* file, int i) {
@@ -167,16 +169,14 @@ TEST_F(PackageFile, DirectoryWithoutFinalSeparatorSelectsItsParent) {
   EXPECT_TRUE(core.PackageFileExists("qvtutor_tess")) << "a file name in the directory";
 }
 
+// The build puts pkgfile_beside.dat beside the test program.
 TEST_F(PackageFile, EmptyDirectoryMeansBesideTheProgram) {
-  const std::string beside = ProgramDirectory() + "pkgfile_beside.dat";
-  ASSERT_TRUE(WriteFile(beside, file_));
   InstallerCore core;
   EXPECT_TRUE(core.PackageFileExists("pkgfile_beside"));
   core.SetPackageDirectory(dir_.c_str());
   EXPECT_FALSE(core.PackageFileExists("pkgfile_beside"));
   core.SetPackageDirectory(nullptr);
-  EXPECT_TRUE(core.PackageFileExists("pkgfile_beside"));
-  platform::RemoveFile(beside.c_str());
+  EXPECT_TRUE(core.PackageFileExists("pkgfile_beside")) << ProgramDirectory();
 }
 
 TEST(PackageDirectory, CutTo259AndNeverJoinedPastTheBuffer) {

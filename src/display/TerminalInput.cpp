@@ -236,7 +236,10 @@ DecodeResult TerminalDecoder::DecodeMouse(std::string_view params, char final, s
 
 DecodeResult TerminalDecoder::DecodeUtf8Character(std::string_view bytes) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
-  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (lead < 0xC0 || lead >= 0xF8) {
+    return Skip(1);  // no UTF-8 sequence starts with this byte
+  }
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
   if (bytes.size() < length) {
     return Incomplete();
   }

@@ -1,0 +1,12 @@
+// terminal_demo LOG COLUMNS ROWS: the terminal backend on a synthetic screen (run under tmux).
+#include <cstdlib>
+
+#include "demo/demo_main.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    return 2;
+  }
+  setenv("TESS_DISPLAY", "terminal", 1);
+  return tess::display::demo::RunDemo(argv[1], std::atoi(argv[2]), std::atoi(argv[3]));
+}

@@ -1,0 +1,51 @@
+// The saved picture is read back by ImageMagick, not by our own code.
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "demo/DemoFrame.h"
+#include "display/Screenshot.h"
+
+namespace tess::display {
+namespace {
+
+using testing::Capture;
+using testing::ShellQuote;
+using testing::TempDir;
+
+std::string PixelAt(const std::string& path, int x, int y) {
+  return Capture("convert " + ShellQuote(path) + " -format '%[pixel:p{" + std::to_string(x) + "," +
+                 std::to_string(y) + "}]' info:");
+}
+
+TEST(Png, SavedFrameHasItsSizeAndColours) {
+  TempDir dir;
+  demo::DemoScreen screen(10, 3);
+  std::vector<uint16_t> pixels(80 * 42, 0xFFFF);
+  Frame frame = screen.GetFrame();
+  std::string error;
+  const std::string path = dir.File("screen.png");
+  ASSERT_TRUE(SaveFramePng(frame, path, error)) << error;
+  EXPECT_EQ(Capture("identify -format '%w %h %[channels]' " + ShellQuote(path)), "80 42 srgb");
+  EXPECT_EQ(PixelAt(path, 0, 0), "srgb(255,0,0)");
+  EXPECT_EQ(PixelAt(path, 79, 41), "srgb(0,0,255)");
+
+  // The 5-6-5 channels widen to the full 0-255 range; mid-grey keeps its bits.
+  pixels[0] = 0x8410;  // r 16, g 32, b 16
+  frame.pixels = pixels.data();
+  ASSERT_TRUE(SaveFramePng(frame, path, error)) << error;
+  EXPECT_EQ(PixelAt(path, 0, 0), "srgb(132,130,132)");
+  EXPECT_EQ(PixelAt(path, 1, 0), "srgb(255,255,255)");
+}
+
+TEST(Png, FailuresAreReportedAndLeaveNothing) {
+  TempDir dir;
+  demo::DemoScreen screen(2, 1);
+  std::string error;
+  EXPECT_FALSE(SaveFramePng(screen.GetFrame(), dir.File("missing/screen.png"), error));
+  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+  EXPECT_FALSE(SaveFramePng(Frame{}, dir.File("empty.png"), error));
+  EXPECT_EQ(error, "there is no screen image to save");
+}
+
+}  // namespace
+}  // namespace tess::display

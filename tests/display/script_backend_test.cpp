@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "display/KeyNames.h"
+#include "display/ScriptBackend.h"
+#include "display/Transcript.h"
+
+namespace tess::display {
+namespace {
+
+TEST(ScriptBackend, ModalWaitsTakeTheKeysInOrder) {
+  ScriptBackend backend({kKeyDown, 'a', kKeyEnter}, 16);
+  ASSERT_TRUE(backend.Open("title", 640, 480, 80, 34));
+  EXPECT_EQ(backend.ColourBits(), 16);
+  EXPECT_TRUE(backend.HasMouse());
+  Event event;
+  // The poll of long work never sees a scripted key, and takes none away.
+  EXPECT_FALSE(backend.PollEvent(event));
+  EXPECT_EQ(backend.KeysLeft(), 3u);
+  for (uint16_t expected : {kKeyDown, uint16_t{'a'}, kKeyEnter}) {
+    event = backend.WaitEvent();
+    EXPECT_EQ(event.type, EventType::Key);
+    EXPECT_EQ(event.key, expected);
+  }
+  EXPECT_EQ(backend.KeysLeft(), 0u);
+}
+
+TEST(ScriptBackend, EightBitsAndNoMouseUnderPixBitsEight) {
+  ScriptBackend backend({}, 8);
+  EXPECT_EQ(backend.ColourBits(), 8);
+  EXPECT_FALSE(backend.HasMouse());
+}
+
+TEST(ScriptBackendDeathTest, RunningOutOfKeysEndsWithCodeThreeAndSaysSo) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "script_backend_end_of_keys.txt").string();
+  std::filesystem::remove(path);
+  EXPECT_EXIT(
+      {
+        transcript::Open(path);
+        transcript::Chosen(0);
+        ScriptBackend backend({kKeyEnter}, 16);
+        backend.WaitEvent();
+        backend.WaitEvent();
+      },
+      ::testing::ExitedWithCode(3), "");
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "chosen 0\nend of keys\n");
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace tess::display

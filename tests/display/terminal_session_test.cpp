@@ -1,0 +1,117 @@
+// Drives the terminal backend through a real terminal: tmux gives it a pane of a fixed size,
+// sends it keys and mouse reports, and shows what it drew.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#include "demo/DemoFrame.h"
+
+namespace tess::display {
+namespace {
+
+using testing::Capture;
+using testing::ReadFile;
+using testing::ShellQuote;
+using testing::TempDir;
+using testing::WaitForFile;
+
+class TerminalSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Capture("command -v tmux").empty()) {
+      GTEST_SKIP() << "tmux is not installed";
+    }
+    socket_ = "tess_display_" + std::to_string(getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  void TearDown() override { Tmux("kill-server 2>/dev/null"); }
+
+  std::string Tmux(const std::string& arguments) {
+    return Capture("tmux -L " + socket_ + " " + arguments);
+  }
+
+  // Starts the demo in a pane of columns x rows; the terminal settings before and after it, and
+  // its exit code, land in files of the temporary folder.
+  void Start(int paneColumns, int paneRows, int frameColumns, int frameRows) {
+    const std::string demo = testing::TestBinDir() + "/terminal_demo";
+    const std::string script = "stty -g > " + ShellQuote(dir_.File("before")) + "; " +
+                               ShellQuote(demo) + " " + ShellQuote(dir_.File("log")) + " " +
+                               std::to_string(frameColumns) + " " + std::to_string(frameRows) +
+                               "; echo $? > " + ShellQuote(dir_.File("status")) + "; stty -g > " +
+                               ShellQuote(dir_.File("after")) + "; sleep 60";
+    Tmux("-u -f /dev/null new-session -d -x " + std::to_string(paneColumns) + " -y " +
+         std::to_string(paneRows) + " -e LC_ALL=C.UTF-8 " + ShellQuote(script));
+  }
+
+  std::string Pane(bool escapes = false) {
+    return Tmux(std::string("capture-pane -p ") + (escapes ? "-e " : "") + "-t 0");
+  }
+
+  std::string Flag(const char* name) {
+    return Tmux(std::string("display -p -t 0 '#{") + name + "}'");
+  }
+
+  bool WaitForExit() { return WaitForFile(dir_.File("after"), "\n", 10); }
+
+  std::string socket_;
+  TempDir dir_;
+};
+
+TEST_F(TerminalSession, DrawsTheCellsReadsKeysAndMouseAndGivesTheTerminalBack) {
+  Start(100, 40, 84, 39);
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10)) << ReadFile(dir_.File("log"));
+  EXPECT_EQ(Flag("alternate_on"), "1\n");
+  EXPECT_EQ(Flag("mouse_sgr_flag"), "1\n");
+  const std::string pane = Pane();
+  EXPECT_EQ(pane.substr(0, pane.find('\n')), demo::kTitleUtf8) << pane;
+  // White on red for the selected row, black on bright white for the title.
+  const std::string coloured = Pane(true);
+  EXPECT_NE(coloured.find("Selected row"), std::string::npos);
+  EXPECT_NE(coloured.find("41m"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("107m"), std::string::npos) << coloured;
+
+  Tmux("send-keys -t 0 Down Enter BTab F5 Home DC BSpace Tab");
+  Tmux("send-keys -t 0 -l 'é'");
+  Tmux("send-keys -t 0 -H 1b 5b 3c 30 3b 31 31 3b 33 4d");  // left press at column 11, row 3
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "mouse", 10)) << ReadFile(dir_.File("log"));
+  // The last event is shown on row 4 of the screen.
+  EXPECT_NE(Pane().find("mouse 84 35 1"), std::string::npos) << Pane();
+  Tmux("send-keys -t 0 Escape");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");
+  const std::string log = ReadFile(dir_.File("log"));
+  EXPECT_EQ(log.substr(log.find('\n') + 1),
+            "key 0x5000\nkey 0x1c0d\nkey 0x0f00\nkey 0x3f00\nkey 0x4700\nkey 0x5300\n"
+            "key 0x0e08\nkey 0x0f09\nkey 0x0082\nmouse 84 35 1\nkey 0x011b\nclosed\n");
+  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+  EXPECT_EQ(Flag("alternate_on"), "0\n");
+  EXPECT_EQ(Flag("mouse_any_flag"), "0\n");
+  EXPECT_EQ(Flag("cursor_flag"), "1\n");
+}
+
+TEST_F(TerminalSession, ATerminalTooSmallSaysTheSizeItNeedsAndExitsOne) {
+  Start(60, 20, 84, 39);
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ReadFile(dir_.File("status")), "1\n");
+  EXPECT_NE(Pane().find("setup_tess needs a terminal of at least 84x39 characters"),
+            std::string::npos)
+      << Pane();
+  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+}
+
+TEST_F(TerminalSession, ASignalGivesTheTerminalBack) {
+  Start(90, 30, 80, 25);
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  const std::string log = ReadFile(dir_.File("log"));
+  const std::string pid = log.substr(6, log.find(' ', 6) - 6);
+  Capture("kill -TERM " + pid);
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ReadFile(dir_.File("status")), "143\n");  // died of SIGTERM
+  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+  EXPECT_EQ(Flag("alternate_on"), "0\n");
+  EXPECT_EQ(Flag("mouse_any_flag"), "0\n");
+}
+
+}  // namespace
+}  // namespace tess::display

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "display/Transcript.h"
+
+namespace tess::display {
+namespace {
+
+TEST(TranscriptLines, FormatsOfTheContract) {
+  EXPECT_EQ(ChooseLine(" Tesselora Installation Menu (Build 2023.11.14)",
+                       {" Install TESSELORA", " Install Demo Data Base and Studies"}),
+            "choose  Tesselora Installation Menu (Build 2023.11.14) |  Install TESSELORA |  "
+            "Install Demo Data Base and Studies");
+  EXPECT_EQ(ChooseLine(" Working... ", {}), "choose  Working... ");
+  EXPECT_EQ(ChooseLine("", {""}), "choose  | ");
+  EXPECT_EQ(ChosenLine(0), "chosen 0");
+  EXPECT_EQ(ChosenLine(-1), "chosen -1");
+  EXPECT_EQ(MessageLine("Setup Error", "Can't open file"), "message Setup Error | Can't open file");
+  EXPECT_EQ(MessageLine(nullptr, "Mouse Driver not found !"),
+            "message  | Mouse Driver not found !");
+  EXPECT_EQ(MessageLine("", " x "), "message  |  x ");
+  EXPECT_EQ(ProgressLine(0), "progress 0");
+  EXPECT_EQ(ProgressLine(100), "progress 100");
+  EXPECT_EQ(FormLine("Clinic Name", "Cl\xA1nica"), "form Clinic Name | Cl\xA1nica");
+  EXPECT_EQ(FormEndLine(2, ""), "form-end 2 | ");
+  EXPECT_STREQ(kEndOfKeysLine, "end of keys");
+}
+
+class TranscriptFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = (std::filesystem::temp_directory_path() /
+             (std::string("transcript_") +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt"))
+                .string();
+    std::filesystem::remove(path_);
+  }
+  void TearDown() override {
+    transcript::Close();
+    std::filesystem::remove(path_);
+  }
+  std::string Contents() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string path_;
+};
+
+TEST_F(TranscriptFile, WriterAppendsUtf8LinesAndKeepsBlanks) {
+  { std::ofstream(path_, std::ios::binary) << "earlier run\n"; }
+  TranscriptWriter writer;
+  ASSERT_TRUE(writer.Open(path_));
+  writer.WriteLine("  Men\xA3 principal  ");
+  // Flushed at once: readable before the writer closes.
+  EXPECT_EQ(Contents(), "earlier run\n  Menú principal  \n");
+  writer.WriteLine("\xC9\xCD\xBB");
+  writer.Close();
+  EXPECT_EQ(Contents(), "earlier run\n  Menú principal  \n╔═╗\n");
+}
+
+TEST_F(TranscriptFile, RunTranscriptWritesEveryKindOfLine) {
+  ASSERT_TRUE(transcript::Open(path_));
+  transcript::Choose(" Idioma ", {" English", " Espa\xA4ol"});
+  transcript::Chosen(1);
+  transcript::Message(nullptr, "Please set display to Hi-Color (16 bits)");
+  transcript::Progress(0);
+  transcript::Form("Clinic", "Cl\xA1nica");
+  transcript::FormEnd(3, "abc");
+  transcript::EndOfKeys();
+  EXPECT_EQ(Contents(),
+            "choose  Idioma  |  English |  Español\n"
+            "chosen 1\n"
+            "message  | Please set display to Hi-Color (16 bits)\n"
+            "progress 0\n"
+            "form Clinic | Clínica\n"
+            "form-end 3 | abc\n"
+            "end of keys\n");
+  transcript::Close();
+  transcript::Chosen(5);  // closed: nothing more is written
+  EXPECT_EQ(Contents().find("chosen 5"), std::string::npos);
+}
+
+TEST_F(TranscriptFile, DashIsStandardError) {
+  ASSERT_TRUE(transcript::Open("-"));
+  ::testing::internal::CaptureStderr();
+  transcript::Progress(42);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "progress 42\n");
+}
+
+TEST_F(TranscriptFile, AFolderThatDoesNotExistCannotBeOpened) {
+  TranscriptWriter writer;
+  EXPECT_FALSE(writer.Open(path_ + ".missing/dir/file"));
+  EXPECT_FALSE(writer.IsOpen());
+  writer.WriteLine("nothing");  // harmless
+}
+
+}  // namespace
+}  // namespace tess::display

@@ -1,0 +1,154 @@
+// Opens the window backend on a virtual X display (Xvfb): the picture is read back from the X
+// server with ImageMagick, keys and clicks are sent through the XTEST extension.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#include "demo/DemoFrame.h"
+
+namespace tess::display {
+namespace {
+
+using testing::Capture;
+using testing::ReadFile;
+using testing::ShellQuote;
+using testing::TempDir;
+using testing::WaitForFile;
+
+// Sends X events with XTEST through Python's ctypes: key names are X keysym names.
+constexpr const char* kXTestScript = R"PY(
+import ctypes, sys, time
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+t = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XStringToKeysym.restype = ctypes.c_ulong
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+def key(name, down):
+    code = x.XKeysymToKeycode(d, ctypes.c_ulong(x.XStringToKeysym(name.encode())))
+    t.XTestFakeKeyEvent(d, code, down, 0)
+for action in sys.argv[1:]:
+    kind, _, arg = action.partition(":")
+    if kind == "move":
+        px, py = arg.split(",")
+        t.XTestFakeMotionEvent(d, -1, int(px), int(py), 0)
+    elif kind == "click":
+        t.XTestFakeButtonEvent(d, 1, 1, 0); x.XFlush(d); time.sleep(0.05)
+        t.XTestFakeButtonEvent(d, 1, 0, 0)
+    else:
+        mods = kind.split("+")[:-1]
+        name = kind.split("+")[-1]
+        for m in mods: key(m, 1)
+        key(name, 1); key(name, 0)
+        for m in reversed(mods): key(m, 0)
+    x.XFlush(d); time.sleep(0.05)
+x.XCloseDisplay(d)
+)PY";
+
+class WindowSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Capture("command -v Xvfb").empty() || Capture("command -v import").empty()) {
+      GTEST_SKIP() << "Xvfb or ImageMagick is not installed";
+    }
+    // -displayfd: the server picks a free display and tells us its number.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    const ssize_t got = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    display_ = ":" + std::string(number, static_cast<size_t>(got - 1));
+  }
+  void TearDown() override {
+    if (demo_ > 0) {
+      kill(demo_, SIGKILL);
+      waitpid(demo_, nullptr, 0);
+    }
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+  }
+
+  void StartDemo() {
+    const std::string demo = testing::TestBinDir() + "/window_demo";
+    const std::string log = dir_.File("log");
+    demo_ = fork();
+    if (demo_ == 0) {
+      setenv("DISPLAY", display_.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      // What the X and GL libraries keep until exit is theirs, not a leak of ours.
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      execl(demo.c_str(), demo.c_str(), log.c_str(), "40", "10", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  std::string X(const std::string& command) {
+    return Capture("DISPLAY=" + display_ + " " + command);
+  }
+
+  void Send(const std::string& actions) {
+    X("/usr/bin/python3 -c " + ShellQuote(kXTestScript) + " " + actions);
+  }
+
+  int WaitDemo() {
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+      if (waitpid(demo_, &status, WNOHANG) == demo_) {
+        demo_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(20000);
+    }
+    return -1;
+  }
+
+  pid_t xvfb_ = 0;
+  pid_t demo_ = 0;
+  std::string display_;
+  TempDir dir_;
+};
+
+TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
+  StartDemo();
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 20)) << ReadFile(dir_.File("log"));
+  EXPECT_NE(ReadFile(dir_.File("log")).find(" 16 1\n"), std::string::npos);  // 16 bits, mouse
+  // The 320x140 window is centred; its left half is red and its right half blue.
+  const std::string shot = dir_.File("root.png");
+  X("import -window root " + ShellQuote(shot));
+  const std::string histogram =
+      Capture("convert " + ShellQuote(shot) + " -format %c histogram:info:-");
+  EXPECT_NE(histogram.find("22400: (255,0,0) #FF0000"), std::string::npos) << histogram;
+  EXPECT_NE(histogram.find("22400: (0,0,255) #0000FF"), std::string::npos) << histogram;
+
+  // The window spans x 352-671, y 314-453 on the 1024x768 screen.
+  Send("move:360,320 Down Return Shift_L+Tab Tab F1 F10 Home End BackSpace Delete a click");
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "mouse 8 6 0", 10)) << ReadFile(dir_.File("log"));
+  Send("Escape");
+  EXPECT_EQ(WaitDemo(), 0);
+  std::string log = ReadFile(dir_.File("log"));
+  log = log.substr(log.find('\n') + 1);
+  // Motion reports come before the keys; from the first key on, the events come in order.
+  const std::string keys = log.substr(log.find("key "));
+  EXPECT_EQ(keys,
+            "key 0x5000\nkey 0x1c0d\nkey 0x0f00\nkey 0x0f09\nkey 0x3b00\nkey 0x4400\n"
+            "key 0x4700\nkey 0x4f00\nkey 0x0e08\nkey 0x5300\nkey 0x0061\nmouse 8 6 1\n"
+            "mouse 8 6 0\nkey 0x011b\nclosed\n")
+      << log;
+}
+
+}  // namespace
+}  // namespace tess::display

@@ -1,0 +1,375 @@
+"""pack_tess's commands, checked from outside: each test packs a small product in a temporary
+folder and reads the result with pack_oracle (hashlib, pycryptodome, bz2), or runs list, verify
+and extract on it.
+
+    PACK_TESS=<build>/bin/pack_tess test_pack_tess.py
+"""
+
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pack_oracle  # noqa: E402
+
+PACK_TESS = os.environ.get("PACK_TESS", "pack_tess")
+TEXT = b"".join(b"line %d of a text that compresses\r\n" % i for i in range(2000))
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def read_text(path):
+    with open(path) as f:
+        return f.read()
+
+
+def load_json(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def run(*args):
+    return subprocess.run([PACK_TESS, *args], capture_output=True, text=True)
+
+
+class Product:
+    """A product folder: files under src/, a manifest, and OUTDIR out/."""
+
+    def __init__(self, root):
+        self.root = root
+        self.out = os.path.join(root, "out")
+        self.manifest_path = os.path.join(root, "manifest.json")
+
+    def file(self, rel, data, mtime=1600000000):
+        path = os.path.join(self.root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        os.utime(path, (mtime, mtime))
+        return rel
+
+    def manifest(self, manifest):
+        with open(self.manifest_path, "w") as f:
+            json.dump(manifest, f)
+
+    def basic(self, **extra):
+        """Every built-in package with one small file; `extra` adds or replaces manifest keys."""
+        a = self.file("src/a.txt", b"a file\r\n")
+        manifest = {"builtin": {str(n): [{"source": a, "slot": 1}] for n in range(16)}}
+        manifest.update(extra)
+        self.manifest(manifest)
+        return manifest
+
+    def build(self):
+        return run("build", self.manifest_path, self.out)
+
+    def index(self):
+        return pack_oracle.read_index(self.out)
+
+
+class PackTessCase(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="pack_tess_test.")
+        self.p = Product(self.tmp)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def build_ok(self):
+        result = self.p.build()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(pack_oracle.check(self.p.out, self.p.manifest_path), [])
+
+
+class BuildTest(PackTessCase):
+    def test_entry_forms_names_times_and_folders(self):
+        p = self.p
+        p.file("src/tree/b.txt", b"b", 1500000000)
+        p.file("src/tree/sub dir/c.bin", bytes(range(256)) * 4, 1500000100)
+        p.file("src/tree/a-first.txt", b"", 1500000200)
+        p.file("src/tree/sub dir/deeper/d.txt", TEXT, 1500000300)
+        p.basic()
+        manifest = load_json(p.manifest_path)
+        manifest["builtin"]["0"] = [
+            {"source": p.file("src/qvb.exe", b"MZ" * 100), "slot": 1, "time": 1699963200},
+            {"source": "src/a.txt", "name": "renamed\\x.txt", "slot": 0},
+            {"dir": "src/tree", "slot": 2, "prefix": "cfg\\"},
+            {"dir": "src/tree", "slot": 3},
+        ]
+        p.manifest(manifest)
+        self.build_ok()
+        listing = run("list", p.out).stdout
+        self.assertIn("2023-11-14 12:00:00  qvb.exe", listing)
+        # Folder entries: name order part by part, backslashes, the prefix before each name.
+        _, desc, payload = next(pack_oracle.payloads(p.out, p.index()))  # package 0
+        content, _ = pack_oracle.decode_payload(payload, desc)
+        names = [r[0] for r in pack_oracle.parse_records(content)]
+        self.assertEqual(names[2:6], ["cfg\\a-first.txt", "cfg\\b.txt", "cfg\\sub dir\\c.bin",
+                                      "cfg\\sub dir\\deeper\\d.txt"])
+        self.assertEqual(names[6], "a-first.txt")
+
+    def test_progress_totals_and_tables_in_generated_sources(self):
+        p = self.p
+        p.basic(files={"qvtutor_tess": [{"source": p.file("src/t.txt", TEXT), "slot": 12}]})
+        p.manifest(load_json(p.manifest_path))
+        self.build_ok()
+        index = p.index()
+        common = sum(d["unpackedSize"] for d in index["builtin"][:14])
+        store = read_text(os.path.join(p.out, "product_store.cpp"))
+        self.assertIn("{%du, %du}}" % (common + index["builtin"][14]["unpackedSize"],
+                                        common + index["builtin"][15]["unpackedSize"]), store)
+        tutor = index["files"]["qvtutor_tess"]
+        self.assertIn('{"qvtutor_tess", product::kFileTable3, %du, %du}'
+                      % (len(tutor), sum(d["unpackedSize"] for d in tutor)), store)
+        self.assertIn('{"qvdoc_tess_eng", nullptr, 0u, 0u}', store)
+        self.assertFalse(os.path.exists(os.path.join(p.out, "qvdoc_tess_eng.dat")))
+        self.assertEqual(sorted(index["files"]), ["qvtutor_tess"])
+        source = read_text(os.path.join(p.out, "builtin_descriptors.cpp"))
+        self.assertEqual(source.count("alignas(8) const PackageDescriptor kBuiltin"), 16)
+
+    def test_payload_cutting_never_splits_a_file(self):
+        p = self.p
+        sizes = [300, 300, 300, 2000, 100, 100, 900]  # payload_size 1000 below
+        entries = [{"source": p.file("src/f%d.bin" % i, bytes([i]) * s), "slot": 4}
+                   for i, s in enumerate(sizes)]
+        p.basic(payload_size=1000, files={"qvdemodb_tess": entries})
+        self.build_ok()
+        table = p.index()["files"]["qvdemodb_tess"]
+        groups = []
+        for label, desc, payload in pack_oracle.payloads(p.out, p.index()):
+            if label.startswith("qvdemodb_tess"):
+                content, _ = pack_oracle.decode_payload(payload, desc)
+                records = pack_oracle.parse_records(content)
+                groups.append([r[0] for r in records])
+                self.assertTrue(len(content) <= 1000 or len(records) == 1, label)
+        # Records are 10 bytes + name ("fN.bin", 6) + NUL... 317 each for 300-byte files.
+        self.assertEqual(groups, [["f0.bin", "f1.bin", "f2.bin"], ["f3.bin"],
+                                  ["f4.bin", "f5.bin"], ["f6.bin"]])
+        self.assertEqual(len(table), 4)
+
+    def test_random_bytes_are_stored_and_text_is_compressed(self):
+        p = self.p
+        noise = random.Random(7).randbytes(50000)
+        p.basic(files={"qvtutor_tess": [{"source": p.file("src/noise.bin", noise), "slot": 1}],
+                       "qvdoc_tess_eng": [{"source": p.file("src/t.txt", TEXT), "slot": 15}]})
+        self.build_ok()
+        stored = {}
+        for label, desc, payload in pack_oracle.payloads(p.out, p.index()):
+            stored[label] = pack_oracle.decode_payload(payload, desc)[1]
+            self.assertEqual(desc["payloadSize"] % 8, 0)
+        self.assertTrue(stored["qvtutor_tess payload 0"])
+        self.assertFalse(stored["qvdoc_tess_eng payload 0"])
+        tutor = p.index()["files"]["qvtutor_tess"][0]
+        self.assertLess(tutor["payloadSize"] - tutor["unpackedSize"], 16)
+
+    def test_key_file_pairs_and_random_pairs(self):
+        p = self.p
+        key = bytes(range(40))
+        p.file("keys.bin", key)
+        p.basic(key_file="keys.bin",
+                files={"qvtutor_tess": [{"source": p.file("src/t.txt", TEXT), "slot": 1}]})
+        self.build_ok()
+        every = p.index()["builtin"] + p.index()["files"]["qvtutor_tess"]
+        self.assertEqual({(d["key"], d["iv"]) for d in every}, {(key[:32].hex(), key[32:].hex())})
+        first = read_bytes(os.path.join(p.out, "builtin_payloads.bin"))
+        self.build_ok()  # a key file makes the build reproducible
+        self.assertEqual(read_bytes(os.path.join(p.out, "builtin_payloads.bin")), first)
+
+        p.basic(files={"qvtutor_tess": [{"source": "src/t.txt", "slot": 1}]})
+        self.build_ok()
+        pairs = [(d["key"], d["iv"]) for d in p.index()["builtin"]]
+        self.assertEqual(len(set(pairs)), 16)  # one fresh pair per built-in package
+
+    def test_depfile_names_every_input(self):
+        p = self.p
+        p.file("src/tree/x.txt", b"x")
+        p.basic()
+        manifest = load_json(p.manifest_path)
+        manifest["builtin"]["3"].append({"dir": "src/tree", "slot": 2})
+        p.manifest(manifest)
+        depfile = os.path.join(self.tmp, "pack.d")
+        result = run("build", p.manifest_path, p.out, "--depfile", depfile)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text = read_text(depfile)
+        for path in ("manifest.json", "src/a.txt", "src/tree", "src/tree/x.txt"):
+            self.assertIn(os.path.join(self.tmp, path), text)
+
+    def test_failed_build_keeps_the_previous_output(self):
+        p = self.p
+        p.basic()
+        self.build_ok()
+        before = read_text(os.path.join(p.out, "packages.json"))
+        manifest = load_json(p.manifest_path)
+        manifest["builtin"]["15"] = [{"source": "src/missing.txt", "slot": 1}]
+        p.manifest(manifest)
+        self.assertEqual(p.build().returncode, 1)
+        self.assertEqual(read_text(os.path.join(p.out, "packages.json")), before)
+        self.assertEqual([n for n in os.listdir(p.out) if n.endswith(".part")], [])
+
+
+class ManifestErrorTest(PackTessCase):
+    def test_refused_manifests(self):
+        long = "n" * 129
+        cases = [
+            # (what the manifest's package 5 entry list becomes, words the message must hold)
+            ([{"source": "src/none.txt", "slot": 1}], "missing source"),
+            ([{"source": "src/a.txt", "name": "", "slot": 1}], "is empty"),
+            ([{"source": "src/a.txt", "name": long, "slot": 1}], "more than 128"),
+            ([{"source": "src/a.txt", "name": "c:x", "slot": 1}], "not relative"),
+            ([{"source": "src/a.txt", "name": "\\x", "slot": 1}], "leading backslash"),
+            ([{"source": "src/a.txt", "name": "a\\..\\..\\x", "slot": 1}], "\"..\" part"),
+            ([{"source": "src/a.txt", "name": ".\\x", "slot": 1}], "\".\" part"),
+            ([{"source": "src/a.txt", "name": "a/x", "slot": 1}], "not relative"),
+            ([{"source": "src/a.txt", "name": "a\\\\x", "slot": 1}], "empty part"),
+            ([{"source": "src/a.txt", "slot": 256}], "outside 0..255"),
+            ([{"source": "src/a.txt", "slot": -1}], "outside 0..255"),
+            ([{"source": "src/a.txt", "slot": "1"}], "\"slot\" must be an integer"),
+            ([{"source": "src/a.txt"}], "\"slot\" is missing"),
+            ([{"source": 5, "slot": 1}], "\"source\" must be a string"),
+            ([{"source": "src/a.txt", "slot": 1, "time": 2 ** 32}], "\"time\" is outside"),
+            ([{"source": "src/a.txt", "slot": 1, "colour": 1}], "unknown key \"colour\""),
+            ([{"source": "src/a.txt", "dir": "src", "slot": 1}], "either \"source\" or \"dir\""),
+            ([{"dir": "src/nowhere", "slot": 1}], "missing folder"),
+            ([], "package 5: has no files"),
+            ({"source": "src/a.txt"}, "must be a list"),
+            ([{"source": "src/a.txt", "slot": 1}, {"source": "src/a.txt", "name": "A.TXT",
+                                                   "slot": 1}], "appears twice"),
+        ]
+        for entries, words in cases:
+            with self.subTest(words=words):
+                manifest = self.p.basic()
+                manifest["builtin"]["5"] = entries
+                self.p.manifest(manifest)
+                result = self.p.build()
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(words, result.stderr)
+                self.assertFalse(os.path.exists(os.path.join(self.p.out, "packages.json")))
+
+    def test_refused_manifest_shapes(self):
+        cases = [
+            (lambda m: m["builtin"].pop("15"), "builtin package 15: is missing"),
+            (lambda m: m["builtin"].update({"16": m["builtin"]["0"]}), "outside 0..15"),
+            (lambda m: m["builtin"].update({"03": m["builtin"]["0"]}), "outside 0..15"),
+            (lambda m: m.update({"files": {"qvdoc": []}}), "not one of qvdoc_tess_eng"),
+            (lambda m: m.update({"payload_size": 0}), "payload_size"),
+            (lambda m: m.update({"key_file": "src/a.txt"}), "must hold 40"),
+            (lambda m: m.update({"builtin": []}), "\"builtin\" must be an object"),
+        ]
+        for change, words in cases:
+            with self.subTest(words=words):
+                manifest = self.p.basic()
+                change(manifest)
+                self.p.manifest(manifest)
+                result = self.p.build()
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(words, result.stderr)
+
+    def test_bad_json_and_oversized_file(self):
+        self.p.basic()
+        with open(self.p.manifest_path, "w") as f:
+            f.write('{"builtin": {')
+        result = self.p.build()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("not valid JSON", result.stderr)
+
+        manifest = self.p.basic()
+        big = os.path.join(self.tmp, "src/big.bin")
+        with open(big, "wb") as f:
+            f.truncate(100000001)  # sparse: no 100 MB written
+        manifest["builtin"]["2"] = [{"source": "src/big.bin", "slot": 1}]
+        self.p.manifest(manifest)
+        result = self.p.build()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("more than 100000000", result.stderr)
+
+
+class UsageTest(unittest.TestCase):
+    def test_exit_codes(self):
+        for args, code in ((["--help"], 0), (["build", "--help"], 0), (["list", "--help"], 0),
+                           (["verify", "--help"], 0), (["extract", "--help"], 0), ([], 2),
+                           (["pack"], 2), (["build", "m.json"], 2), (["list"], 2),
+                           (["verify", "a", "b"], 2), (["extract", "a"], 2)):
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertIn("usage: pack_tess", result.stdout if code == 0 else result.stderr)
+
+
+class VerifyAndExtractTest(PackTessCase):
+    def setUp(self):
+        super().setUp()
+        p = self.p
+        p.basic(payload_size=4000,
+                files={"qvtutor_tess": [{"source": p.file("src/t%d.txt" % i, TEXT[:3000 + i]),
+                                         "slot": 12, "name": "tut\\t%d.txt" % i}
+                                        for i in range(3)]})
+        self.build_ok()
+        self.table = p.index()["files"]["qvtutor_tess"]
+        self.dat = os.path.join(p.out, "qvtutor_tess.dat")
+
+    def test_verify_good_output(self):
+        result = run("verify", self.p.out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("19 payloads verified", result.stdout)
+
+    def test_verify_reports_a_flipped_byte_with_package_and_offset(self):
+        last = self.table[-1]
+        with open(self.dat, "r+b") as f:
+            f.seek(last["offset"] + 5)
+            byte = f.read(1)
+            f.seek(last["offset"] + 5)
+            f.write(bytes([byte[0] ^ 1]))
+        result = run("verify", self.p.out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("qvtutor_tess payload 2 (qvtutor_tess.dat offset %d): Data checksum error"
+                      % last["offset"], result.stderr)
+        self.assertEqual(result.stderr.count("Data checksum error"), 1)
+
+    def test_verify_reports_a_truncated_file(self):
+        last = self.table[-1]
+        with open(self.dat, "r+b") as f:
+            f.truncate(os.path.getsize(self.dat) - 1)
+        result = run("verify", self.p.out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("qvtutor_tess payload 2 (qvtutor_tess.dat offset %d): "
+                      "Error reading file (pos:%d size:%d)"
+                      % (last["offset"], last["offset"], last["payloadSize"]), result.stderr)
+
+    def test_verify_reports_a_corrupted_builtin_payload(self):
+        package = self.p.index()["builtin"][7]
+        blob = os.path.join(self.p.out, "builtin_payloads.bin")
+        with open(blob, "r+b") as f:
+            f.seek(package["offset"])
+            f.write(b"\0" * 8 if f.read(8) != b"\0" * 8 else b"\1" * 8)
+        result = run("verify", self.p.out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("package 7 (builtin_payloads.bin offset %d): Data checksum error"
+                      % package["offset"], result.stderr)
+
+    def test_extract_round_trip(self):
+        dest = os.path.join(self.tmp, "dest")
+        result = run("extract", self.p.out, dest)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for i in range(3):
+            path = os.path.join(dest, "12", "tut", "t%d.txt" % i)
+            self.assertEqual(read_bytes(path), TEXT[:3000 + i])
+            self.assertEqual(int(os.stat(path).st_mtime), 1600000000)
+        self.assertEqual(read_bytes(os.path.join(dest, "1", "a.txt")), b"a file\r\n")
+
+        only = os.path.join(self.tmp, "only")
+        self.assertEqual(run("extract", self.p.out, only, "qvtutor_tess").returncode, 0)
+        self.assertEqual(sorted(os.listdir(only)), ["12"])
+        self.assertEqual(run("extract", self.p.out, only, "16").returncode, 2)
+        self.assertEqual(run("extract", self.p.out, only, "qvdemodb_tess").returncode, 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

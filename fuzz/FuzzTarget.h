@@ -1,0 +1,7 @@
+// The libFuzzer entry point every target defines; the replay main calls it too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

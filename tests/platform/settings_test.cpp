@@ -6,6 +6,7 @@
 
 #include "TestHost.h"
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 #include "platform/SpecialFolders.h"
 #include "platform/Version.h"
 
@@ -31,6 +32,24 @@ TEST(HostFactsTest, DesktopAndAppDataAreFolders) {
     ASSERT_TRUE(GetSpecialFolderPath(csidl, folder)) << csidl;
     EXPECT_TRUE(IsDirectory(folder.c_str())) << folder;
     EXPECT_NE(folder.back(), '\\') << "no trailing backslash";
+  }
+}
+
+// The program finds its package files beside itself through this name.
+TEST(HostFactsTest, ProgramPathNamesTheRunningProgram) {
+  TestHost host;
+  std::string path = ProgramPath();
+  ASSERT_GT(path.size(), 3u);
+  EXPECT_EQ(path[1], ':');
+  EXPECT_NE(path.find("platform_test"), std::string::npos) << path;
+  FileStatus status;
+  ASSERT_TRUE(QueryStatus(path.c_str(), status)) << path;
+  EXPECT_EQ(status.mode & kModeTypeMask, kModeRegular);
+}
+
+TEST(HostFactsTest, WindowsNamesOnTheCommandLineStayAsGiven) {
+  for (const char* argument : {"c:\\pkgs\\", "D:\\media\\pkgs", ""}) {
+    EXPECT_EQ(CommandLinePath(argument), argument);
   }
 }
 

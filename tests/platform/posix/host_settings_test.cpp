@@ -1,5 +1,6 @@
 // The simulated host's settings: TESS_WINVER, TESS_ADMIN and the shell folders.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include "TestHost.h"
 #include "platform/FileSystem.h"
 #include "platform/HostSettings.h"
+#include "platform/Process.h"
 #include "platform/ServiceManager.h"
 #include "platform/SpecialFolders.h"
 #include "platform/Version.h"
@@ -90,6 +92,25 @@ TEST(HostSettingsTest, FolderVariablesAreAnsweredAsGivenAndCreateNothing) {
   EXPECT_FALSE(GetSpecialFolderPath(kCsidlAppData, folder)) << "set but empty";
   EXPECT_FALSE(IsDirectory("c:\\Users"));
   EXPECT_FALSE(GetSpecialFolderPath(5, folder)) << "a folder the host does not know";
+}
+
+TEST(HostSettingsTest, OpenFileLimitIsRaisedUpToTheHardLimit) {
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 256) {
+    GTEST_SKIP() << "hard limit too low to tell";
+  }
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  RaiseOpenFileLimit(200);
+  rlimit now;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &now), 0);
+  EXPECT_EQ(now.rlim_cur, 200u);
+  RaiseOpenFileLimit(100);  // never lowered
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &now), 0);
+  EXPECT_EQ(now.rlim_cur, 200u);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "app/SetupTess.h"
+
+#include "app/BuildStamp.h"
+#include "app/ProgressTotals.h"
+#include "product/BuiltinProduct.h"
+
+namespace tess {
+
+SetupTess::SetupTess(const char* programPath) : MainWindow(programPath) {
+  UseProductStore(&BuiltinProduct());
+}
+
+SetupTess::~SetupTess() = default;
+
+bool SetupTess::OnProgress(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t bytesDone,
+                           uint32_t totalBytes) {
+  ShowProgress(ProgressPercent(bytesDone, totalBytes));
+  // Keys pressed during long work are dropped so they do not pile up for the next menu.
+  PollKeyboard();
+  return true;
+}
+
+bool SetupTess::OnCompareError() {
+  ShowMessage(LastMessage(), "Compare Error");
+  return true;
+}
+
+void SetupTess::ReadBuildStamp() {
+  ReadBuildStampFromPackage(*this, buildStamp_, sizeof buildStamp_);
+}
+
+}  // namespace tess

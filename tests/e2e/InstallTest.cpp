@@ -1,0 +1,217 @@
+// The Install action on a fresh machine and on the faults that matter.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "Machine.h"
+#include "Session.h"
+
+namespace tess::e2e {
+namespace {
+
+const char* const kPackageFiles[] = {"qvdoc_tess_eng", "qvdoc_tess_spa", "qvdemodb_tess",
+                                     "qvtutor_tess"};
+
+// The package files in a folder of their own, for argument 1. Returns the folder.
+fs::path CopyPackageFiles(const Machine& machine, const std::string& leaveOut = "") {
+  const fs::path folder = machine.Root() / "packages";
+  fs::create_directories(folder);
+  for (const char* name : kPackageFiles) {
+    if (name != leaveOut) {
+      fs::copy_file(BinDir() / (std::string(name) + ".dat"), folder / (std::string(name) + ".dat"));
+    }
+  }
+  return folder;
+}
+
+std::string Lnkinfo(const fs::path& link) {
+  std::string output;
+  FILE* pipe = popen(("lnkinfo '" + link.string() + "' 2>&1").c_str(), "r");
+  if (pipe == nullptr) {
+    return output;
+  }
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    output += buffer;
+  }
+  pclose(pipe);
+  return output;
+}
+
+TEST(Install, WritesTheProductPresetsShortcutsAndComponent) {
+  Machine machine;
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+  EXPECT_TRUE(run.Has("choose Installing Tesselora" + kBuildStamp + " ...")) << run.Dump();
+  EXPECT_TRUE(run.Has("choose Installing Tesselora ...")) << run.Dump();
+  EXPECT_EQ(run.Count("choose Select Ultrasound Scanner Preset"), 1u) << run.Dump();
+  EXPECT_EQ(run.Lines("progress ").front(), "progress 0");
+  EXPECT_EQ(run.LastProgress(), 100) << run.Dump();
+
+  ExpectInstalled(machine, ProductFiles(0, true, true));
+  // The missing presets, the English ones, and the chosen scanner's preset as stygrab1.cnf.
+  ExpectInstalled(machine, PackageEntries("13"));
+  ExpectInstalled(machine, PackageEntries("14"));
+  EXPECT_EQ(ReadFile(machine.Host("c:\\vad\\stygrab1.cnf")),
+            ReadFile(EntryNamed("14", "scstdc.cnf").source));
+  // Install never writes the demo database.
+  ExpectAbsent(machine, PackageEntries("qvdemodb_tess"));
+
+  for (const char* link : {"TESSELORA.lnk", "TESSELORA Solo 3D.lnk"}) {
+    EXPECT_TRUE(fs::is_regular_file(machine.Desktop() / link)) << link;
+  }
+  for (const char* link : {"Shortcut to MEDIA.lnk", "Shortcut to D_STY.lnk"}) {
+    EXPECT_TRUE(fs::is_regular_file(machine.QuickLaunch() / link)) << link;
+  }
+  const std::string solo = Lnkinfo(machine.Desktop() / "TESSELORA Solo 3D.lnk");
+  EXPECT_NE(solo.find("qvb.exe"), std::string::npos) << solo;
+  EXPECT_NE(solo.find("-light"), std::string::npos) << solo;
+
+  const fs::path registration = machine.DriveC() / "Windows" / "Registry" / "CLSID" /
+                                (std::string(kSampleComponentClsid) + ".reg");
+  EXPECT_NE(ReadFile(registration).find("zylrend.ax"), std::string::npos);
+}
+
+TEST(Install, WithoutAdministratorRightsWritesNothing) {
+  Machine machine;
+  machine.Set("TESS_ADMIN", "0");
+  const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 1);
+  EXPECT_TRUE(run.Has("message Setup Error | Installer must be run with Administrator privileges"))
+      << run.Dump();
+  EXPECT_EQ(run.Count("message"), 1u) << run.Dump();
+  EXPECT_FALSE(fs::exists(machine.Product()));
+  EXPECT_TRUE(fs::is_empty(machine.Desktop()));
+}
+
+TEST(Install, ADirectoryThatCannotBeMadeStopsBeforeAnyFile) {
+  Machine machine;
+  WriteFile(machine.Host("c:\\vad\\dicom"), "a plain file where a folder belongs");
+  const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 1);
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+  EXPECT_EQ(boxes[0].rfind("message Setup Error | ", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("c:\\vad\\dicom"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(fs::exists(machine.Host("c:\\vad\\qvb.exe")));
+  EXPECT_EQ(ReadFile(machine.Host("c:\\vad\\dicom")), "a plain file where a folder belongs");
+}
+
+TEST(Install, ACorruptedPackageFileStopsWithItsFailure) {
+  Machine machine;
+  const fs::path packages = CopyPackageFiles(machine);
+  const fs::path documentation = packages / "qvdoc_tess_eng.dat";
+  std::string bytes = ReadFile(documentation);
+  bytes[bytes.size() / 2] ^= 0x01;
+  WriteFile(documentation, bytes);
+
+  const RunResult run =
+      machine.Run(kEnglish + InstallKeys() + "Enter\n" + kQuit, {packages.string() + "/"});
+  EXPECT_EXIT_CODE(run, 1);
+  EXPECT_TRUE(run.Has("message Setup Error | Data checksum error")) << run.Dump();
+  EXPECT_EQ(run.Count("message"), 1u) << run.Dump();
+  // What came before stays; nothing after the failing file is touched.
+  ExpectInstalled(machine, ProductFiles(0, false, false));
+  ExpectAbsent(machine, PackageEntries("qvtutor_tess"));
+  ExpectAbsent(machine, PackageEntries("13"));
+  EXPECT_FALSE(fs::exists(machine.Desktop() / "TESSELORA.lnk"));
+}
+
+TEST(Install, AMissingPackageFileIsSkippedAndLeftOutOfTheTotal) {
+  Machine machine;
+  const fs::path packages = CopyPackageFiles(machine, "qvtutor_tess");
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit, {packages.string() + "/"});
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+  EXPECT_EQ(run.LastProgress(), 100) << run.Dump();
+  ExpectInstalled(machine, ProductFiles(0, true, false));
+  ExpectAbsent(machine, PackageEntries("qvtutor_tess"));
+}
+
+TEST(Install, APackageDirectoryWithoutAFinalSeparatorMeansItsParent) {
+  Machine machine;
+  const fs::path packages = CopyPackageFiles(machine);
+  // "packages" names a file in the machine's root folder, which holds no package files.
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit, {packages.string()});
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.LastProgress(), 100) << run.Dump();
+  ExpectInstalled(machine, ProductFiles(0, false, false));
+  ExpectAbsent(machine, PackageEntries("qvdoc_tess_eng"));
+  ExpectAbsent(machine, PackageEntries("qvtutor_tess"));
+}
+
+TEST(Install, APackageDirectoryTooLongIsRefusedNotCut) {
+  Machine machine;
+  const std::string directory = "/" + std::string(300, 'p') + "/";
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + "Enter\n" + kQuit, {directory});
+  EXPECT_EXIT_CODE(run, 1);
+  const std::vector<std::string> boxes = run.Lines("message Setup Error | Package directory ");
+  EXPECT_EQ(boxes.size(), 1u) << run.Dump();
+  ExpectAbsent(machine, PackageEntries("0"));
+}
+
+TEST(Install, TwiceOverwritesTheProductAndKeepsThePresets) {
+  Machine machine;
+  ASSERT_EQ(machine.Run(kEnglish + InstallKeys() + kQuit).exitCode, 0);
+  WriteFile(machine.Host("c:\\vad\\qvb.cnf"), "operator's own configuration");
+  WriteFile(machine.Host("c:\\vad\\anatreg3.cnf"), "operator's own anatomy presets");
+  WriteFile(machine.Host("c:\\vad\\qvcore.dll"), "damaged");
+
+  const RunResult run = machine.Run(kEnglish + Menu(kInstall) + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  // A scanner preset exists, so nothing is asked.
+  EXPECT_EQ(run.Count("choose Select Ultrasound Scanner Preset"), 0u) << run.Dump();
+  EXPECT_EQ(ReadFile(machine.Host("c:\\vad\\qvb.cnf")), "operator's own configuration");
+  EXPECT_EQ(ReadFile(machine.Host("c:\\vad\\anatreg3.cnf")), "operator's own anatomy presets");
+  ExpectInstalled(machine, ProductFiles(0, true, true));
+}
+
+TEST(Install, TerasonMakesNoDesktopShortcuts) {
+  Machine machine;
+  // Old desktop items of the product, and one the operator owns.
+  WriteFile(machine.Desktop() / "TESSELORA.lnk", "old link");
+  WriteFile(machine.Desktop() / "TESSELORA Solo 3D.pif", "old shortcut");
+  WriteFile(machine.Desktop() / "Tesselora" / "old.txt", "old product folder");
+  WriteFile(machine.Desktop() / "Tessel1.pif", "old pif");
+  WriteFile(machine.Desktop() / "notes.txt", "the operator's");
+
+  const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Down Down Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+  EXPECT_EQ(ReadFile(machine.Host("c:\\vad\\stygrab1.cnf")),
+            ReadFile(EntryNamed("14", "sctera.cnf").source));
+  const auto desktop = Snapshot(machine.Desktop());
+  ASSERT_EQ(desktop.size(), 1u);
+  EXPECT_EQ(desktop[0].first, "notes.txt");
+  EXPECT_TRUE(fs::is_regular_file(machine.QuickLaunch() / "Shortcut to MEDIA.lnk"));
+  EXPECT_TRUE(fs::is_regular_file(machine.QuickLaunch() / "Shortcut to D_STY.lnk"));
+}
+
+TEST(Install, EscapeInTheScannerChooserGoesOnWithoutAPreset) {
+  Machine machine;
+  const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Esc\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_FALSE(fs::exists(machine.Host("c:\\vad\\stygrab1.cnf")));
+  ExpectInstalled(machine, ProductFiles(0, true, true));
+  EXPECT_TRUE(fs::is_regular_file(machine.Desktop() / "TESSELORA.lnk"));
+}
+
+TEST(Install, InSpanishWritesTheSpanishPresetsAndDocumentation) {
+  Machine machine;
+  const RunResult run = machine.Run(kSpanish + InstallKeys() + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(run.Has("choose Instalando Tesselora" + kBuildStamp + " ...")) << run.Dump();
+  EXPECT_TRUE(
+      run.Has("choose Seleccionar Ecógrafo | Standard Video Compuesto | Standard S-Video | "
+              "Terason | Trainer | No copiar preset (dejar ecógrafo existente)"))
+      << run.Dump();
+  EXPECT_EQ(run.LastProgress(), 100) << run.Dump();
+  ExpectInstalled(machine, ProductFiles(1, true, true));
+  ExpectInstalled(machine, PackageEntries("15"));
+  EXPECT_EQ(ReadFile(machine.Host("c:\\vad\\stygrab1.cnf")),
+            ReadFile(EntryNamed("15", "scstdc.cnf").source));
+}
+
+}  // namespace
+}  // namespace tess::e2e

@@ -1,0 +1,240 @@
+#include "Machine.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace tess::e2e {
+
+fs::path BinDir() {
+  return fs::path(TESS_E2E_BIN_DIR);
+}
+fs::path ProgramFile() {
+  return BinDir() / "setup_tess";
+}
+
+std::vector<std::string> RunResult::Lines(const std::string& prefix) const {
+  std::vector<std::string> found;
+  for (const std::string& line : transcript) {
+    if (line.compare(0, prefix.size(), prefix) == 0) {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+bool RunResult::Has(const std::string& line) const {
+  for (const std::string& shown : transcript) {
+    if (shown == line) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int RunResult::LastProgress() const {
+  const std::vector<std::string> progress = Lines("progress ");
+  return progress.empty() ? -1 : std::atoi(progress.back().c_str() + 9);
+}
+
+std::string RunResult::Dump() const {
+  std::ostringstream text;
+  text << "exit " << exitCode << (timedOut ? " (timed out)" : "") << "\n--- transcript\n";
+  for (const std::string& line : transcript) {
+    text << line << "\n";
+  }
+  text << "--- stderr\n" << err << "--- stdout (first 2000)\n" << out.substr(0, 2000);
+  return text.str();
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+int64_t ModificationTime(const fs::path& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    return -1;
+  }
+  return static_cast<int64_t>(status.st_mtime);
+}
+
+void SetModificationTime(const fs::path& path, int64_t seconds) {
+  struct timeval times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  utimes(path.c_str(), times);
+}
+
+namespace {
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The parent's environment without any setting of the program, then the run's own.
+std::vector<std::string> RunEnvironment(const std::map<std::string, std::string>& own) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    const bool programSetting = name.rfind("TESS_", 0) == 0 || name.rfind("DDRAW_", 0) == 0 ||
+                                name == "TZ" || name == "FULLSCREEN" || name == "USEGDI" ||
+                                name == "SYSTEMMEMORY" || name.rfind("FULLSCREENWIN", 0) == 0;
+    if (!programSetting) {
+      result.push_back(text);
+    }
+  }
+  for (const auto& [name, value] : own) {
+    result.push_back(name + "=" + value);
+  }
+  return result;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) {
+    pointers.push_back(text.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Waits for the child; kills it when it outlives the timeout.
+int WaitFor(pid_t child, int timeoutSeconds, bool& timedOut) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) {
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      timedOut = true;
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (WIFEXITED(status)) {
+    return WEXITSTATUS(status);
+  }
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+}  // namespace
+
+Machine::Machine() {
+  std::string pattern = (fs::temp_directory_path() / "tess-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::abort();
+  }
+  root_ = pattern;
+  fs::create_directories(DriveC());
+  fs::create_directories(Desktop());
+  fs::create_directories(QuickLaunch());
+  environment_["TESS_DISPLAY"] = "script";
+  environment_["TESS_DRIVE_C"] = DriveC().string();
+  environment_["TESS_DESKTOP_DIR"] = kDesktop;
+  environment_["TESS_APPDATA_DIR"] = kAppData;
+  environment_["TZ"] = "UTC";
+}
+
+Machine::~Machine() {
+  std::error_code ignored;
+  // Read-only files and folders left by a test must not stop the clean-up.
+  for (auto it = fs::recursive_directory_iterator(root_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(root_, ignored);
+}
+
+fs::path Machine::Host(const std::string& windowsPath) const {
+  std::string rest = windowsPath;
+  if (rest.size() >= 2 && (rest[0] == 'c' || rest[0] == 'C') && rest[1] == ':') {
+    rest = rest.substr(2);
+  }
+  for (char& c : rest) {
+    if (c == '\\') {
+      c = '/';
+    }
+  }
+  while (!rest.empty() && rest[0] == '/') {
+    rest.erase(0, 1);
+  }
+  return DriveC() / rest;
+}
+
+fs::path Machine::QuickLaunch() const {
+  return Host(std::string(kAppData) + "\\Microsoft\\Internet Explorer\\Quick Launch");
+}
+
+RunResult Machine::Run(const std::string& keys, const std::vector<std::string>& arguments,
+                       int timeoutSeconds) {
+  const std::string run = "run" + std::to_string(++runs_);
+  const fs::path keyFile = root_ / (run + ".keys");
+  const fs::path transcript = root_ / (run + ".transcript");
+  const fs::path out = root_ / (run + ".out");
+  const fs::path err = root_ / (run + ".err");
+  WriteFile(keyFile, keys);
+
+  std::map<std::string, std::string> own = environment_;
+  own["TESS_KEYS"] = keyFile.string();
+  own["TESS_TRANSCRIPT"] = transcript.string();
+  std::vector<std::string> environment = RunEnvironment(own);
+  std::vector<char*> environmentPointers = Pointers(environment);
+
+  std::vector<std::string> argv{program_.empty() ? ProgramFile().string() : program_.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argvPointers = Pointers(argv);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  RunResult result;
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argvPointers[0], &actions, nullptr, argvPointers.data(),
+                                  environmentPointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    result.err = std::string("cannot start the program: ") + std::strerror(spawned);
+    return result;
+  }
+  result.exitCode = WaitFor(child, timeoutSeconds, result.timedOut);
+  result.transcript = ReadLines(transcript);
+  result.out = ReadFile(out);
+  result.err = ReadFile(err);
+  return result;
+}
+
+}  // namespace tess::e2e

@@ -1,0 +1,139 @@
+// Uninstall and the clinic name.
+#include <gtest/gtest.h>
+
+#include "Machine.h"
+#include "Session.h"
+
+namespace tess::e2e {
+namespace {
+
+const std::string kContinue = "Up Enter\n";
+
+class Uninstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const RunResult install = machine_.Run(kEnglish + InstallKeys() + kQuit);
+    ASSERT_EQ(install.exitCode, 0) << install.Dump();
+  }
+  Machine machine_;
+};
+
+TEST_F(Uninstall, RemovesProgramsAndShortcutsAndKeepsTheData) {
+  WriteFile(machine_.Host("c:\\vad\\dicom\\US\\1.2.3\\IM0001.dcm"), "a patient's study");
+  WriteFile(machine_.Host("c:\\vad\\odbc\\tess.dsn"), "data source");
+  WriteFile(machine_.Host("c:\\vad\\clinic.cnf"), "Clinica\r\n");
+  WriteFile(machine_.Host("c:\\vad\\own\\notes.txt"), "a folder the layout does not name");
+  fs::permissions(machine_.Host("c:\\vad\\tbl\\ob\\t00.tbl"), fs::perms::owner_read);
+  fs::create_directories(machine_.Desktop() / "TESSELORA.old");
+  const fs::path registration = machine_.DriveC() / "Windows" / "Registry" / "CLSID" /
+                                (std::string(kSampleComponentClsid) + ".reg");
+  ASSERT_TRUE(fs::exists(registration));
+
+  const RunResult run = machine_.Run(kEnglish + Menu(kUninstall) + kContinue + kContinue + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(
+      run.Has("choose  Warning: This procedure will erase all programs |  Continue |  "
+              "Return to menu"))
+      << run.Dump();
+  EXPECT_TRUE(
+      run.Has("choose  Do you really want to erase all programs? |  Continue |  Return "
+              "to menu"))
+      << run.Dump();
+  EXPECT_TRUE(run.Has("choose Uninstalling Tesselora ...")) << run.Dump();
+  EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+
+  ASSERT_TRUE(fs::is_directory(machine_.Product()));
+  for (const auto& item : fs::directory_iterator(machine_.Product())) {
+    EXPECT_TRUE(item.is_directory()) << item.path() << " is left in the product root";
+  }
+  for (const char* gone : {"spool", "swp", "tbl", "doc", "odbc"}) {
+    EXPECT_FALSE(fs::exists(machine_.Product() / gone)) << gone;
+  }
+  for (const char* kept : {"sty", "d_sty", "dbase", "d_dbase", "qv5", "d_qv5", "aux1", "aux2",
+                           "media", "dicom", "own"}) {
+    EXPECT_TRUE(fs::is_directory(machine_.Product() / kept)) << kept;
+  }
+  EXPECT_EQ(ReadFile(machine_.Host("c:\\vad\\dicom\\US\\1.2.3\\IM0001.dcm")), "a patient's study");
+  EXPECT_EQ(ReadFile(machine_.Host("c:\\vad\\own\\notes.txt")),
+            "a folder the layout does not name");
+  ExpectInstalled(machine_, PackageEntries("11"));  // DICOM folders keep their files
+
+  const auto desktop = Snapshot(machine_.Desktop());
+  ASSERT_EQ(desktop.size(), 1u);
+  EXPECT_EQ(desktop[0].first, "TESSELORA.old");
+  EXPECT_TRUE(Snapshot(machine_.QuickLaunch()).empty());
+  EXPECT_FALSE(fs::exists(registration));
+}
+
+TEST_F(Uninstall, DeclinedAtEitherQuestionLeavesTheDiskUntouched) {
+  const auto product = Snapshot(machine_.Product());
+  const auto desktop = Snapshot(machine_.Desktop());
+  const RunResult run = machine_.Run(kEnglish + Menu(kUninstall) + "Enter\n" + Menu(kUninstall) +
+                                     "Esc\n" + Menu(kUninstall) + kContinue + "Enter\n" +
+                                     Menu(kUninstall) + kContinue + "Esc\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.Count("choose Uninstalling"), 0u) << run.Dump();
+  EXPECT_EQ(Snapshot(machine_.Product()), product);
+  EXPECT_EQ(Snapshot(machine_.Desktop()), desktop);
+}
+
+TEST(UninstallWithoutProduct, GoesThroughQuietly) {
+  Machine machine;
+  const RunResult run = machine.Run(kEnglish + Menu(kUninstall) + kContinue + kContinue + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+}
+
+// The clinic name needs only the product's main program to be there.
+class ClinicName : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(machine_.Host("c:\\vad\\qvb.exe"), "program"); }
+  fs::path File() const { return machine_.Host("c:\\vad\\clinic.cnf"); }
+  Machine machine_;
+};
+
+TEST_F(ClinicName, SaveWritesOneLine) {
+  const RunResult run =
+      machine_.Run(kEnglish + Menu(kClinicName) + "\"Clínica Central\" Tab Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(run.Has("form Edit Clinic Name | ")) << run.Dump();
+  EXPECT_TRUE(run.Has("form-end 2 | Clínica Central")) << run.Dump();
+  EXPECT_EQ(ReadFile(File()), "Cl\xA1nica Central\r\n");
+}
+
+TEST_F(ClinicName, CancelEscapeAndEnterInTheFieldKeepTheFile) {
+  WriteFile(File(), "Old Name\r\nsecond line\r\n");
+  const RunResult run = machine_.Run(kEnglish + Menu(kClinicName) + "\" edited\" Tab Tab Enter\n" +
+                                     Menu(kClinicName) + "\" edited\" Esc\n" + Menu(kClinicName) +
+                                     "\" edited\" Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.Count("form Edit Clinic Name | Old Name"), 3u) << run.Dump();
+  EXPECT_EQ(ReadFile(File()), "Old Name\r\nsecond line\r\n");
+}
+
+TEST_F(ClinicName, ALongNameIsCutAtTwentyNineCharacters) {
+  WriteFile(File(), "Clinica_de_Ecografia_Avanzada_del_Norte\r\nsecond line\r\n");
+  const RunResult run = machine_.Run(kEnglish + Menu(kClinicName) + "Tab Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(run.Has("form Edit Clinic Name | Clinica_de_Ecografia_Avanzada")) << run.Dump();
+  EXPECT_EQ(ReadFile(File()), "Clinica_de_Ecografia_Avanzada\r\n");
+}
+
+TEST_F(ClinicName, SpanishShowsTheSpanishTitle) {
+  const RunResult run = machine_.Run(kSpanish + Menu(kClinicName) + "Esc\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(run.Has("form Editar el Nombre de la Clínica | ")) << run.Dump();
+  EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST(ClinicNameWithoutProduct, AsksToInstallFirst) {
+  Machine machine;
+  const RunResult run = machine.Run(kEnglish + Menu(kClinicName) + "Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(run.Has("message  | Install Tesselora first")) << run.Dump();
+  EXPECT_EQ(run.Count("form"), 0u) << run.Dump();
+  EXPECT_FALSE(fs::exists(machine.Host("c:\\vad\\clinic.cnf")));
+}
+
+}  // namespace
+}  // namespace tess::e2e

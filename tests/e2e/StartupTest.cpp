@@ -1,0 +1,141 @@
+// Start-up, the language question, the main menu's title and the exit codes of a session.
+#include <gtest/gtest.h>
+
+#include "Machine.h"
+#include "Session.h"
+
+namespace tess::e2e {
+namespace {
+
+const char* const kLanguageLine =
+    "choose  Select Language/Elegir Idioma |  English/Inglés |  Spanish/Castellano |  Quit/Salir";
+
+TEST(Startup, QuitInTheLanguageChooserExitsWithZero) {
+  Machine machine;
+  const RunResult run = machine.Run(kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  ASSERT_GE(run.transcript.size(), 2u) << run.Dump();
+  EXPECT_EQ(run.transcript[0], kLanguageLine);
+  EXPECT_EQ(run.transcript[1], "chosen 2");
+  EXPECT_EQ(run.Count("choose  Tesselora"), 0u) << run.Dump();
+  // Nothing is written before an action asks for it.
+  EXPECT_TRUE(fs::is_empty(machine.DriveC() / "Users" / "operator" / "Desktop"));
+  EXPECT_FALSE(fs::exists(machine.Product()));
+}
+
+TEST(Startup, EscapeInTheLanguageChooserAsksAgain) {
+  Machine machine;
+  const RunResult run = machine.Run("Esc Esc " + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.Count(kLanguageLine), 3u) << run.Dump();
+  EXPECT_EQ(run.Count("chosen -1"), 2u) << run.Dump();
+}
+
+struct LanguageCase {
+  const char* name;
+  std::string keys;
+  int language;
+};
+
+class MainMenu : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(MainMenu, TitleCarriesTheBuildStampOnTheLanguagesSide) {
+  Machine machine;
+  const RunResult run = machine.Run(GetParam().keys + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(run.Has(MainMenuLine(GetParam().language))) << run.Dump();
+  EXPECT_EQ(run.transcript.back(), "chosen 8");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainMenu,
+                         ::testing::Values(LanguageCase{"English", kEnglish, 0},
+                                           LanguageCase{"Spanish", kSpanish, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Startup, EscapeInTheMainMenuShowsItAgain) {
+  Machine machine;
+  const RunResult run = machine.Run(kEnglish + "Esc Esc " + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.Count(MainMenuLine(0)), 3u) << run.Dump();
+}
+
+TEST(Startup, AKeyScriptThatRunsOutEndsWithCodeThree) {
+  Machine machine;
+  const RunResult run = machine.Run(kEnglish);
+  EXPECT_EXIT_CODE(run, 3);
+  ASSERT_FALSE(run.transcript.empty());
+  EXPECT_EQ(run.transcript.back(), "end of keys");
+  EXPECT_TRUE(run.Has(MainMenuLine(0))) << run.Dump();
+}
+
+TEST(Startup, AnUnknownKeyNameIsRefusedBeforeTheDisplayOpens) {
+  Machine machine;
+  const RunResult run = machine.Run("Enter Bogus End Enter");
+  EXPECT_EXIT_CODE(run, 2);
+  EXPECT_NE(run.err.find("Bogus"), std::string::npos) << run.Dump();
+  EXPECT_TRUE(run.transcript.empty()) << run.Dump();
+}
+
+TEST(Startup, ADisplayOfEightBitsIsRefused) {
+  Machine machine;
+  machine.Set("DDRAW_PIXBITS", "8");
+  const RunResult run = machine.Run("Enter " + kQuit);
+  EXPECT_EXIT_CODE(run, 1);
+  EXPECT_TRUE(run.Has("message  | Please set display to Hi-Color (16 bits)")) << run.Dump();
+  EXPECT_EQ(run.Count("choose"), 0u) << run.Dump();
+}
+
+TEST(Startup, QuitAfterAFailedActionExitsWithOne) {
+  Machine machine;
+  machine.Set("TESS_ADMIN", "0");
+  const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 1);
+}
+
+TEST(Startup, QuitAfterAFailureAndThenASuccessExitsWithZero) {
+  Machine machine;
+  machine.Set("TESS_ADMIN", "0");
+  // The failed Install, then Uninstall declined: the second action clears the failure.
+  const RunResult run =
+      machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + Menu(kUninstall) + "Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+}
+
+}  // namespace
+}  // namespace tess::e2e
+
+namespace tess::e2e {
+namespace {
+
+// A copy of the program whose built-in package 0 has one byte changed.
+fs::path ProgramWithDamagedPackageZero(const Machine& machine) {
+  std::string program = ReadFile(ProgramFile());
+  const std::string blob = ReadFile(PackedDir() / "builtin_payloads.bin");
+  const size_t blobStart = program.find(blob.substr(0, 4096));
+  EXPECT_NE(blobStart, std::string::npos) << "the payload blob is not inside the program";
+  if (blobStart == std::string::npos) {
+    return {};
+  }
+  uint64_t offset = 0;
+  uint64_t size = 0;
+  BuiltinPayload(0, offset, size);
+  program[blobStart + offset + size / 2] ^= 0x40;
+  const fs::path copy = machine.Root() / "bin" / "setup_tess";
+  WriteFile(copy, program);
+  fs::permissions(copy, fs::perms::owner_all);
+  return copy;
+}
+
+TEST(Startup, ADamagedPackageZeroLeavesTheStampEmptyAndItsFailure) {
+  Machine machine;
+  const fs::path program = ProgramWithDamagedPackageZero(machine);
+  ASSERT_FALSE(program.empty());
+  machine.SetProgram(program);
+  const RunResult run = machine.Run(kEnglish + kQuit);
+  EXPECT_TRUE(run.Has(MainMenuLine(0, ""))) << run.Dump();
+  // The failed decoding stays recorded until an action clears it.
+  EXPECT_EXIT_CODE(run, 1);
+}
+
+}  // namespace
+}  // namespace tess::e2e

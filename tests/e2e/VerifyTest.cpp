@@ -1,0 +1,119 @@
+// Verify of an installation, and the demo database action.
+#include <gtest/gtest.h>
+
+#include "Machine.h"
+#include "Session.h"
+
+namespace tess::e2e {
+namespace {
+
+// The bar after Verify: everything compared over the Install total, which also counts the preset
+// packages that Verify does not compare.
+int VerifyPercent(int language) {
+  uint64_t compared = 0;
+  for (int number = 0; number <= 12; ++number) {
+    compared += BuiltinUnpacked(number);
+  }
+  compared += PackageFileUnpacked(language == 1 ? "qvdoc_tess_spa" : "qvdoc_tess_eng");
+  compared += PackageFileUnpacked("qvtutor_tess");
+  const uint64_t total = compared + BuiltinUnpacked(13) + BuiltinUnpacked(14 + language);
+  return static_cast<int>(compared * 100 / total);
+}
+
+class Verify : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const RunResult install = machine_.Run(kEnglish + InstallKeys() + kQuit);
+    ASSERT_EQ(install.exitCode, 0) << install.Dump();
+  }
+
+  Machine machine_;
+};
+
+TEST_F(Verify, AnUntouchedInstallationShowsNoBox) {
+  const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(run.Has("choose  Verifying Tesselora Installation ...")) << run.Dump();
+  EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+  EXPECT_EQ(run.LastProgress(), VerifyPercent(0)) << run.Dump();
+  EXPECT_LT(VerifyPercent(0), 100);
+}
+
+TEST_F(Verify, OneModifiedFileGivesExactlyOneCompareError) {
+  // Same size and date, different content: only the content comparison can see it.
+  const fs::path file = machine_.Host("c:\\vad\\qv5\\lang\\eng.txt");
+  const int64_t time = ModificationTime(file);
+  std::string bytes = ReadFile(file);
+  bytes[bytes.size() / 2] ^= 0x20;
+  WriteFile(file, bytes);
+  SetModificationTime(file, time);
+  ASSERT_EQ(ModificationTime(file), time);
+
+  const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit);
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+  EXPECT_EQ(boxes[0].rfind("message Compare Error | ", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("c:\\vad\\qv5\\lang\\eng.txt"), std::string::npos) << boxes[0];
+  // Every other file was still compared.
+  EXPECT_EQ(run.LastProgress(), VerifyPercent(0)) << run.Dump();
+  EXPECT_EXIT_CODE(run, 1);
+}
+
+TEST_F(Verify, AMissingProductDirectoryStopsBeforeAnyComparison) {
+  fs::remove_all(machine_.Host("c:\\vad\\dicom\\UN"));
+  const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 1);
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+  EXPECT_EQ(boxes[0].rfind("message Setup Error | ", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("c:\\vad\\dicom\\UN"), std::string::npos) << boxes[0];
+  EXPECT_EQ(run.Count("progress"), 0u) << run.Dump();
+}
+
+TEST_F(Verify, AMissingDesktopFolderIsReportedAndEverythingStillCompared) {
+  fs::remove_all(machine_.Desktop());
+  const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit);
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+  EXPECT_EQ(boxes[0].rfind("message Setup Error | ", 0), 0u) << boxes[0];
+  EXPECT_EQ(run.LastProgress(), VerifyPercent(0)) << run.Dump();
+  EXPECT_EXIT_CODE(run, 1);
+}
+
+TEST(DemoDatabase, InstallsThePackageFile) {
+  Machine machine;
+  const RunResult run = machine.Run(kEnglish + Menu(kDemoDatabase) + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(run.Has("choose Installing Demo Data Base and Studies ...")) << run.Dump();
+  EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+  EXPECT_EQ(run.LastProgress(), 100) << run.Dump();
+  ExpectInstalled(machine, PackageEntries("qvdemodb_tess"));
+  // Nothing of the product itself.
+  ExpectAbsent(machine, PackageEntries("0"));
+}
+
+TEST(DemoDatabase, FindsThePackageFileInTheDirectoryGiven) {
+  Machine machine;
+  const fs::path packages = machine.Root() / "elsewhere";
+  fs::create_directories(packages);
+  fs::copy_file(BinDir() / "qvdemodb_tess.dat", packages / "qvdemodb_tess.dat");
+  const RunResult run =
+      machine.Run(kEnglish + Menu(kDemoDatabase) + kQuit, {packages.string() + "/"});
+  EXPECT_EXIT_CODE(run, 0);
+  ExpectInstalled(machine, PackageEntries("qvdemodb_tess"));
+}
+
+TEST(DemoDatabase, AnAbsentPackageFileIsReported) {
+  Machine machine;
+  const fs::path empty = machine.Root() / "empty";
+  fs::create_directories(empty);
+  const RunResult run =
+      machine.Run(kEnglish + Menu(kDemoDatabase) + "Enter\n" + kQuit, {empty.string() + "/"});
+  EXPECT_TRUE(run.Has("message  | Demo Data Base package not present")) << run.Dump();
+  EXPECT_EQ(run.Count("progress"), 0u) << run.Dump();
+  // The action did not do what was asked, and a scripted run must be able to tell.
+  EXPECT_EXIT_CODE(run, 1);
+}
+
+}  // namespace
+}  // namespace tess::e2e

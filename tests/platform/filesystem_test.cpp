@@ -160,6 +160,7 @@ TEST_F(FileSystemTest, CreateAllDirectoriesStopsAtAPlainFile) {
 
 TEST_F(FileSystemTest, CreateAllDirectoriesAcceptsABareName) {
   EXPECT_TRUE(CreateAllDirectories("just-a-name.txt"));
+  EXPECT_TRUE(CreateAllDirectories("c:\\at-the-root.txt")) << "the root exists";
   EXPECT_FALSE(CreateAllDirectories(nullptr));
 }
 

@@ -31,6 +31,15 @@ std::string DefaultDriveC() {
   return base + "/setup_tess/drive_c";
 }
 
+// A drive stays where it was set even if the working directory changes later.
+std::string Absolute(const char* folder) {
+  if (folder[0] == '\0' || folder[0] == '/') {
+    return folder;
+  }
+  char cwd[4096];
+  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + "/" + folder : folder;
+}
+
 WindowsVersion ParseVersion(const char* text) {
   if (text == nullptr) {
     return WindowsVersion::WindowsNT;
@@ -61,7 +70,7 @@ void Load() {
     name[11] = static_cast<char>('A' + i);
     const char* folder = std::getenv(name);
     if (folder != nullptr) {
-      g_values.drives[i] = folder;
+      g_values.drives[i] = Absolute(folder);
     }
   }
   if (std::getenv("TESS_DRIVE_C") == nullptr) {

@@ -62,6 +62,13 @@ TEST_F(HostPathTest, ADriveWithoutAFolderIsNotFound) {
   testing::SetHostVariable("TESS_DRIVE_D", d.c_str());
   EXPECT_EQ(Map("D:\\x"), d + "/x");
   EXPECT_TRUE(std::filesystem::is_directory(d)) << "a drive's folder is made when missing";
+  // A relative folder is taken from the working directory at the time the settings are read.
+  std::string original = std::filesystem::current_path().string();
+  ASSERT_EQ(chdir(host_.HostPath("").c_str()), 0);
+  std::string settingDirectory = std::filesystem::current_path().string();
+  testing::SetHostVariable("TESS_DRIVE_D", "relative_d");
+  ASSERT_EQ(chdir(original.c_str()), 0);
+  EXPECT_EQ(Map("d:\\x"), settingDirectory + "/relative_d/x");
   testing::SetHostVariable("TESS_DRIVE_D", "");
   EXPECT_EQ(Map("d:\\x"), "<not found>");
 }

@@ -17,6 +17,13 @@ std::optional<std::string> Read(const EnvironmentLookup& lookup, const char* nam
   return std::string(value);
 }
 
+std::optional<std::string> NonEmpty(std::optional<std::string> value) {
+  if (value && value->empty()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 BackendKind KindOf(const std::optional<std::string>& text) {
   if (!text || text->empty()) {
     return BackendKind::Default;
@@ -54,11 +61,9 @@ DisplaySettings ReadDisplaySettings(const EnvironmentLookup& lookup) {
   settings.kind = KindOf(kind);
   settings.kindText = kind.value_or("");
   settings.keys = Read(lookup, "TESS_KEYS");
-  settings.transcript = Read(lookup, "TESS_TRANSCRIPT");
-  settings.screenshot = Read(lookup, "TESS_SCREENSHOT");
-  if (settings.screenshot && settings.screenshot->empty()) {
-    settings.screenshot.reset();
-  }
+  // An empty file name is the same as none: there is nothing to open.
+  settings.transcript = NonEmpty(Read(lookup, "TESS_TRANSCRIPT"));
+  settings.screenshot = NonEmpty(Read(lookup, "TESS_SCREENSHOT"));
   settings.port = ReadPortVariables(lookup);
   settings.eightBits = settings.port.pixBits && *settings.port.pixBits == "8";
   return settings;

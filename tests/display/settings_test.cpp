@@ -57,6 +57,9 @@ TEST(DisplaySettings, ReadsEveryVariableOfThePort) {
   EXPECT_FALSE(none.port.systemMemory.has_value());
   EXPECT_FALSE(none.eightBits);
   EXPECT_FALSE(ReadFrom({{"DDRAW_PIXBITS", "16"}}).eightBits);
+  EXPECT_FALSE(ReadFrom({{"TESS_TRANSCRIPT", ""}}).transcript.has_value());
+  EXPECT_FALSE(ReadFrom({{"TESS_SCREENSHOT", ""}}).screenshot.has_value());
+  EXPECT_EQ(ReadFrom({{"TESS_SCREENSHOT", "s.png"}}).screenshot, "s.png");
 }
 
 TEST(DisplaySettings, ChosenBackendsOfferTheirDepth) {

@@ -49,10 +49,9 @@ bool SdlBackend::Open(const char* title, int width, int height, int, int) {
   height_ = height;
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_SHOWN);
+  // A 16-bit screen of a few hundred thousand pixels needs no graphics card, and the software
+  // renderer starts at once on any X server, virtual ones included.
   if (window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  }
-  if (renderer_ == nullptr && window_ != nullptr) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer_ != nullptr) {

@@ -18,7 +18,20 @@ bool StdioStream::Error() const {
 }
 
 bool StdioStream::AtEnd() const {
-  return stream_ != nullptr && feof(stream_);
+  return stream_ != nullptr && (textEnd_ || feof(stream_));
+}
+
+// A seek ends a Ctrl-Z end and clears the end-of-file flag, as fseek does (MinGW's 64-bit seek
+// leaves the flag set); a stream error stays.
+bool StdioStream::Seek(uint64_t offset) {
+  if (stream_ == nullptr || !SeekStream(offset)) {
+    return false;
+  }
+  textEnd_ = false;
+  if (ferror(stream_) == 0) {
+    clearerr(stream_);
+  }
+  return true;
 }
 
 size_t StdioStream::Read(void* buffer, size_t bytes) {
@@ -31,9 +44,18 @@ size_t StdioStream::Read(void* buffer, size_t bytes) {
   return fread(buffer, 1, bytes, stream_);
 }
 
-// One character of a text stream: a CR directly before an LF is dropped.
+// One character of a text stream: a CR directly before an LF is dropped, and a Ctrl-Z ends the
+// stream there, where it stays until a seek.
 int StdioStream::ReadTextChar() {
+  if (textEnd_) {
+    return EOF;
+  }
   int c = getc(stream_);
+  if (c == 0x1A) {
+    ungetc(c, stream_);
+    textEnd_ = true;
+    return EOF;
+  }
   if (c != '\r') {
     return c;
   }

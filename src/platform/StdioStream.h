@@ -1,5 +1,6 @@
 // The part of File that both platforms share: a C stream with a sticky error, the write-fault
-// hook, and (where the C runtime has no text mode) CRLF translation for "rt"/"wt".
+// hook, and (where the C runtime has no text mode) the Windows text mode for "rt"/"wt": CR LF
+// read as LF, LF written as CR LF, and Ctrl-Z read as the end of the file.
 #pragma once
 
 #include <cstdio>
@@ -16,6 +17,7 @@ class StdioStream : public File {
   ~StdioStream() override;
 
   size_t Read(void* buffer, size_t bytes) override;
+  bool Seek(uint64_t offset) override;
   size_t Write(const void* buffer, size_t bytes) override;
   bool Error() const override;
   bool AtEnd() const override;
@@ -24,6 +26,8 @@ class StdioStream : public File {
 
  protected:
   FILE* Stream() const { return stream_; }
+  // The host's 64-bit seek from the start of the file; true on success.
+  virtual bool SeekStream(uint64_t offset) = 0;
 
  private:
   int ReadTextChar();
@@ -34,6 +38,7 @@ class StdioStream : public File {
   FILE* stream_;
   bool translateCrlf_;
   bool faulted_ = false;
+  bool textEnd_ = false;  // a Ctrl-Z was read in text mode
   bool closeResult_ = true;
 };
 

@@ -93,6 +93,28 @@ TEST_F(FileTest, TextReadDropsCrBeforeLf) {
   }
 }
 
+// A Ctrl-Z ends a text stream, as in DOS text files; a binary stream reads on.
+TEST_F(FileTest, CtrlZEndsATextStream) {
+  testing::WriteHostFile(host_.HostPath("z.txt"),
+                         "ab\r\n\x1a"
+                         "cd\r\n");
+  EXPECT_EQ(ReadThrough("z.txt", OpenMode::ReadText), "ab\n");
+  EXPECT_EQ(ReadThrough("z.txt", OpenMode::ReadBinary),
+            "ab\r\n\x1a"
+            "cd\r\n");
+  auto file = File::Open(host_.Path("z.txt").c_str(), OpenMode::ReadText);
+  ASSERT_NE(file, nullptr);
+  char line[16];
+  ASSERT_TRUE(file->ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "ab\n");
+  EXPECT_FALSE(file->ReadLine(line, sizeof line));
+  EXPECT_TRUE(file->AtEnd());
+  ASSERT_TRUE(file->Seek(5));  // past the Ctrl-Z
+  EXPECT_FALSE(file->AtEnd());
+  ASSERT_TRUE(file->ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "cd\n");
+}
+
 TEST_F(FileTest, ReadLineStopsAtLineFeedOrBufferSize) {
   testing::WriteHostFile(host_.HostPath("lines.txt"), "one\r\nabcdef\r\nlast");
   auto file = File::Open(host_.Path("lines.txt").c_str(), OpenMode::ReadText);

@@ -121,6 +121,19 @@ TEST_F(FileSystemTest, FileTimesAreSetAndReadBack) {
   EXPECT_FALSE(SetFileTimes(P("missing").c_str(), access, access));
 }
 
+// The Windows runtime sets times through the file opened for writing.
+TEST_F(FileSystemTest, FileTimesNeedAWritableFile) {
+  Touch("ro");
+  ASSERT_TRUE(SetFileTimes(P("ro").c_str(), 1000000000, 1000000000));
+  ASSERT_TRUE(SetPermission(P("ro").c_str(), kModeRead));
+  EXPECT_FALSE(SetFileTimes(P("ro").c_str(), 1262304000, 1262304000));
+  FileStatus status;
+  ASSERT_TRUE(QueryStatus(P("ro").c_str(), status));
+  EXPECT_EQ(status.modificationTime, 1000000000);
+  ASSERT_TRUE(MakeDirectory(P("d").c_str()));
+  EXPECT_FALSE(SetFileTimes(P("d").c_str(), 1262304000, 1262304000));
+}
+
 TEST_F(FileSystemTest, CurrentTimeIsTheClock) {
   int64_t before = static_cast<int64_t>(std::time(nullptr));
   int64_t now = CurrentTime();

@@ -20,8 +20,8 @@ class PosixFile final : public StdioStream {
  public:
   using StdioStream::StdioStream;
 
-  bool Seek(uint64_t offset) override {
-    return Stream() != nullptr && fseeko(Stream(), static_cast<off_t>(offset), SEEK_SET) == 0;
+  bool SeekStream(uint64_t offset) override {
+    return fseeko(Stream(), static_cast<off_t>(offset), SEEK_SET) == 0;
   }
 
   bool Status(FileStatus& out) override {

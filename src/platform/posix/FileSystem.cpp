@@ -94,9 +94,16 @@ bool SetPermission(const char* path, uint16_t mode) {
   return chmod(hostPath.c_str(), bits) == 0;
 }
 
+// The Windows runtime sets times through the file opened for writing, so a read-only file or a
+// directory refuses them.
 bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime) {
   std::string hostPath;
-  if (!Existing(path, hostPath)) {
+  struct stat host;
+  if (!Existing(path, hostPath) || stat(hostPath.c_str(), &host) != 0) {
+    return false;
+  }
+  if (S_ISDIR(host.st_mode) || posix::IsReadOnly(host)) {
+    errno = EACCES;
     return false;
   }
   struct timespec times[2];

@@ -17,15 +17,8 @@ class Win32File final : public StdioStream {
  public:
   using StdioStream::StdioStream;
 
-  // MinGW's fseeko64 leaves the end-of-file flag set; a seek must clear it, as fseek does.
-  bool Seek(uint64_t offset) override {
-    if (Stream() == nullptr || fseeko64(Stream(), static_cast<off64_t>(offset), SEEK_SET) != 0) {
-      return false;
-    }
-    if (ferror(Stream()) == 0) {
-      clearerr(Stream());
-    }
-    return true;
+  bool SeekStream(uint64_t offset) override {
+    return fseeko64(Stream(), static_cast<off64_t>(offset), SEEK_SET) == 0;
   }
 
   bool Status(FileStatus& out) override {

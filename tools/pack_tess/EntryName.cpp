@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "package/EntryName.h"
+
 namespace tess::pack {
 
 namespace {
@@ -38,7 +40,13 @@ bool CheckEntryName(const std::string& name, std::string& problem) {
       problem = "holds a control character";
       return false;
     }
-    if (c != 0 && std::strchr(kForbidden, c) != nullptr) {
+    // The manifest is UTF-8 but the installer hands names to Windows as code-page bytes, which
+    // would turn any other character into a different one.
+    if (c >= 0x80) {
+      problem = "holds a non-ASCII character, which the installer cannot name on Windows";
+      return false;
+    }
+    if (std::strchr(kForbidden, c) != nullptr) {
       problem =
           c == ':' || c == '/'
               ? std::string("is not relative (holds '") + static_cast<char>(c) + "')"
@@ -57,10 +65,16 @@ bool CheckEntryName(const std::string& name, std::string& problem) {
       return false;
     }
     if (end == std::string::npos) {
-      return true;
+      break;
     }
     start = end + 1;
   }
+  // The installer's own rule has the last word: a name it refuses would fail the package.
+  if (!IsRelativeEntryName(name.data(), name.size())) {
+    problem = "is not relative (a part made only of dots and blanks)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tess::pack

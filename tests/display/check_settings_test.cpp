@@ -36,6 +36,7 @@ void SetEnv(const char* name, const char* value) {
 class CheckSettingsDeathTest : public ::testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  std::error_code ignored_;
 };
 
 TEST_F(CheckSettingsDeathTest, AnUnknownKeyNameStopsTheStartWithCodeTwo) {
@@ -59,13 +60,13 @@ TEST_F(CheckSettingsDeathTest, ATranscriptThatCannotBeOpenedStopsTheStart) {
 TEST_F(CheckSettingsDeathTest, GoodSettingsPassAndOpenTheTranscript) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "check_settings_transcript.txt").string();
-  std::filesystem::remove(path);
+  std::filesystem::remove(path, ignored_);
   EXPECT_EXIT(CheckWith({{"TESS_DISPLAY", "script"},
                          {"TESS_KEYS", "Down \"x\" Enter"},
                          {"TESS_TRANSCRIPT", path.c_str()}}),
               ::testing::ExitedWithCode(0), "");
   EXPECT_TRUE(std::filesystem::exists(path));
-  std::filesystem::remove(path);
+  std::filesystem::remove(path, ignored_);
 }
 
 }  // namespace

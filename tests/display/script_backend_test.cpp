@@ -37,7 +37,8 @@ TEST(ScriptBackend, EightBitsAndNoMouseUnderPixBitsEight) {
 TEST(ScriptBackendDeathTest, RunningOutOfKeysEndsWithCodeThreeAndSaysSo) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "script_backend_end_of_keys.txt").string();
-  std::filesystem::remove(path);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
   EXPECT_EXIT(
       {
         transcript::Open(path);
@@ -47,11 +48,13 @@ TEST(ScriptBackendDeathTest, RunningOutOfKeysEndsWithCodeThreeAndSaysSo) {
         backend.WaitEvent();
       },
       ::testing::ExitedWithCode(3), "");
-  std::ifstream in(path, std::ios::binary);
   std::stringstream text;
-  text << in.rdbuf();
+  {
+    std::ifstream in(path, std::ios::binary);
+    text << in.rdbuf();
+  }
   EXPECT_EQ(text.str(), "chosen 0\nend of keys\n");
-  std::filesystem::remove(path);
+  std::filesystem::remove(path, ignored);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The saved picture is read back by ImageMagick, not by our own code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ChildProcess.h"
 #include "demo/DemoFrame.h"
+#include "display/BackendFactory.h"
 #include "display/Screenshot.h"
 
 namespace tess::display {
@@ -45,6 +48,23 @@ TEST(Png, FailuresAreReportedAndLeaveNothing) {
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
   EXPECT_FALSE(SaveFramePng(Frame{}, dir.File("empty.png"), error));
   EXPECT_EQ(error, "there is no screen image to save");
+}
+
+TEST(Screenshot, TheScreenIsSavedWhenTheProgramWaitsForAKey) {
+  TempDir dir;
+  const std::string path = dir.File("wait.png");
+  DisplaySettings settings;
+  settings.kind = BackendKind::Script;
+  settings.keys = "Enter";
+  settings.screenshot = path;
+  std::unique_ptr<Backend> backend = CreateBackend(settings);
+  ASSERT_NE(backend, nullptr);
+  demo::DemoScreen screen(4, 2);
+  backend->Present(screen.GetFrame());
+  EXPECT_FALSE(std::filesystem::exists(path));  // drawing alone saves nothing
+  EXPECT_EQ(backend->WaitEvent().key, 0x1C0D);
+  EXPECT_EQ(Capture("identify -format '%w %h' " + ShellQuote(path)), "32 28");
+  EXPECT_EQ(PixelAt(path, 31, 0), "srgb(0,0,255)");
 }
 
 }  // namespace

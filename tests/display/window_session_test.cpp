@@ -126,7 +126,11 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
   StartDemo();
   ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 20)) << ReadFile(dir_.File("log"));
   EXPECT_NE(ReadFile(dir_.File("log")).find(" 16 1\n"), std::string::npos);  // 16 bits, mouse
-  // The 320x140 window is centred; its left half is red and its right half blue.
+  // A window of the frame's pixel size, with the title, centred on the screen.
+  const std::string tree = X("xwininfo -root -tree");
+  EXPECT_NE(tree.find("\"Demo Window\""), std::string::npos) << tree;
+  EXPECT_NE(tree.find("320x140+352+314"), std::string::npos) << tree;
+  // Its left half is red and its right half blue.
   const std::string shot = dir_.File("root.png");
   X("import -window root " + ShellQuote(shot));
   const std::string histogram =

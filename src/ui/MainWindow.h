@@ -14,6 +14,10 @@
 
 namespace tess {
 
+namespace display {
+class Backend;
+}
+
 namespace toolkit {
 class Display;
 class Font;
@@ -38,8 +42,12 @@ class MainWindow {
   void SetLanguage(int index) { languageIndex_ = index; }
   int Language() const { return languageIndex_; }
 
+  // The screen is sized from the rectangle but never narrower than the chooser needs (see
+  // ScreenSize.h); the backend is the one the display settings choose unless UseBackend gave one.
   bool OpenDisplay(const char* title, const char* className, int left, int top, int right,
                    int bottom);
+  // The backend the next OpenDisplay uses instead of the one the display settings choose.
+  void UseBackend(std::unique_ptr<display::Backend> backend);
   bool CheckColourDepth();
   bool ShowLogo(const char* fileName);
   std::unique_ptr<platform::File> OpenProgramFile(const char* name, platform::OpenMode mode);
@@ -75,6 +83,8 @@ class MainWindow {
   std::unique_ptr<toolkit::Window> progress_;
   std::unique_ptr<toolkit::Window> logoWindow_;
   std::unique_ptr<toolkit::PixelMap> logoImage_;
+  std::unique_ptr<display::Backend> pendingBackend_;
+  bool programPathFits_ = true;  // false: the directory was too long to keep whole
 };
 
 // The file can be opened for reading in binary mode.

@@ -1,0 +1,82 @@
+#include "toolkit/Display.h"
+
+#include <algorithm>
+
+#include "toolkit/Window.h"
+
+namespace tess::toolkit {
+
+Display::Display(std::unique_ptr<display::Backend> backend, int columns, int rows)
+    : backend_(std::move(backend)), canvas_(columns, rows) {}
+
+Display::~Display() {
+  Close();
+}
+
+bool Display::Open(const char* title) {
+  if (backend_ == nullptr || open_) {
+    return false;
+  }
+  open_ = backend_->Open(title, Width(), Height(), Columns(), Rows());
+  return open_;
+}
+
+void Display::Close() {
+  if (open_) {
+    backend_->Close();
+    open_ = false;
+  }
+}
+
+int Display::ColourBits() const {
+  return backend_ != nullptr ? backend_->ColourBits() : 0;
+}
+
+bool Display::HasMouse() const {
+  return backend_ != nullptr && backend_->HasMouse();
+}
+
+void Display::Repaint() {
+  canvas_.Clear(rootColour_);
+  for (const Window* window : windows_) {
+    if (window->Shown()) {
+      window->Paint(canvas_);
+    }
+  }
+  ++repaintCount_;
+  if (open_) {
+    backend_->Present(canvas_.Frame());
+  }
+}
+
+display::Event Display::WaitEvent() {
+  if (!open_) {
+    // Nothing can ever arrive: answer as an operator who escapes.
+    display::Event escape;
+    escape.key = 0x011B;
+    return escape;
+  }
+  return backend_->WaitEvent();
+}
+
+bool Display::PollEvent(display::Event& out) {
+  return open_ && backend_->PollEvent(out);
+}
+
+void Display::Attach(Window* window) {
+  windows_.push_back(window);
+}
+
+void Display::Detach(Window* window) {
+  const auto found = std::find(windows_.begin(), windows_.end(), window);
+  if (found == windows_.end()) {
+    return;
+  }
+  const bool wasShown = window->Shown();
+  windows_.erase(found);
+  if (wasShown) {
+    Repaint();
+  }
+}
+
+}  // namespace tess::toolkit

@@ -1,0 +1,140 @@
+#include "ui/ClinicNameEditor.h"
+
+#include <cstring>
+#include <string>
+
+#include "display/Transcript.h"
+#include "platform/File.h"
+#include "toolkit/Display.h"
+#include "toolkit/MenuWindow.h"
+#include "ui/MainWindow.h"
+
+namespace tess {
+
+namespace {
+
+constexpr int kNameLength = 29;
+constexpr size_t kLineBufferSize = kNameLength + 1;  // fgets of 30 bytes: 29 characters
+constexpr int kSaveResult = 2;                       // the Save button's field number plus 1
+
+constexpr toolkit::Attribute kFieldColour = 0x8E;     // yellow on dark grey
+constexpr toolkit::Attribute kWindowColour = 0x87;    // light grey on dark grey
+constexpr toolkit::Attribute kSelectedColour = 0x4F;  // white on red
+constexpr toolkit::Attribute kHelpColour = 0x1C;      // the help line
+constexpr toolkit::Attribute kBorderColour = 0x7C;    // the border and its title
+
+struct HelpTexts {
+  const char* clinic;
+  const char* save;
+  const char* cancel;
+};
+
+constexpr HelpTexts kHelp[2] = {
+    {"Edit name and then click Save to record it", "Save Changes", "Discard Changes"},
+    {"Editar nombre y clickear Save para guardarlo", "Guardar Cambios", "Descartar Cambios"},
+};
+
+void AddFields(toolkit::MenuWindow& form, const HelpTexts& help) {
+  toolkit::FieldSpec clinic;
+  clinic.name = "Clinic";
+  clinic.row = 1;
+  clinic.column = 1;
+  clinic.prompt = " Clinic Name: ";
+  clinic.width = kNameLength;
+  clinic.recordLength = kNameLength;
+  clinic.kind = toolkit::FieldKind::Text;
+  clinic.help = help.clinic;
+  form.AddField(clinic);
+
+  toolkit::FieldSpec save;
+  save.name = "Save";
+  save.row = 3;
+  save.column = 48;
+  save.width = 5;
+  save.recordLength = 5;
+  save.kind = toolkit::FieldKind::Button;
+  save.help = help.save;
+  form.SetFieldText(form.AddField(save), " Save");
+
+  toolkit::FieldSpec cancel = save;
+  cancel.name = "Cancel";
+  cancel.column = 56;
+  cancel.width = 7;
+  cancel.recordLength = 7;
+  cancel.help = help.cancel;
+  form.SetFieldText(form.AddField(cancel), " Cancel");
+}
+
+// The first line of the file, at most 29 characters, without its line end; empty when the
+// file is missing or empty.
+std::string ReadClinicName(const std::string& path) {
+  std::unique_ptr<platform::File> file =
+      platform::File::Open(path.c_str(), platform::OpenMode::ReadText);
+  if (file == nullptr) {
+    return {};
+  }
+  char line[kLineBufferSize] = {};
+  const bool read = file->ReadLine(line, sizeof line);
+  file->Close();
+  if (!read) {
+    return {};
+  }
+  line[std::strcspn(line, "\n")] = '\0';
+  return line;
+}
+
+bool WriteClinicName(const std::string& path, const std::string& name) {
+  std::unique_ptr<platform::File> file =
+      platform::File::Open(path.c_str(), platform::OpenMode::WriteText);
+  if (file == nullptr) {
+    return false;
+  }
+  const std::string line = name + "\n";
+  const bool written = file->Write(line.data(), line.size()) == line.size();
+  // A write that fails is not reported as a saved name.
+  return file->Close() && written;
+}
+
+}  // namespace
+
+bool EditClinicName(MainWindow& window, const std::string& productRoot) {
+  if (!FileExists((productRoot + "\\qvb.exe").c_str())) {
+    window.ShowMessage("Install Tesselora first|Instalar Tesselora primero", "");
+    return false;
+  }
+  toolkit::Display* screen = window.Screen();
+  if (screen == nullptr) {
+    return false;
+  }
+  const HelpTexts& help = kHelp[window.Language() == 1 ? 1 : 0];
+  toolkit::MenuWindow form(*screen);
+  AddFields(form, help);
+  form.SetColours(kFieldColour, kWindowColour, kSelectedColour);
+
+  const std::string path = productRoot + "\\clinic.cnf";
+  const int clinic = form.FindField("Clinic");
+  form.SetFieldText(clinic, ReadClinicName(path));
+
+  const std::string title = window.SelectText("Edit Clinic Name|Editar el Nombre de la Cl\xA1nica");
+  form.SetBorder(kBorderColour);
+  form.SetTitle(title);
+  form.SizeToFields();
+  form.Center();
+  form.SetMouse(true);
+  form.SetHelpLine(screen->Rows() - 1, kHelpColour);
+  form.GotoField(clinic);
+  display::transcript::Form(title, form.FieldText(clinic));
+  const int result = form.Go();
+  display::transcript::FormEnd(result, form.FieldText(clinic));
+
+  if (result != kSaveResult) {
+    return true;  // Escape, Cancel, or Enter in the text field: nothing is written
+  }
+  if (!WriteClinicName(path, form.FieldText(clinic))) {
+    window.ShowMessage("Error creating clinic.cnf|Error creando clinic.cnf", "");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tess

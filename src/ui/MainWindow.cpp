@@ -1,0 +1,213 @@
+// The screen object's life: construction from the program path, the display start-up checks,
+// the logo, and the files beside the program.
+#include "ui/MainWindow.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/Backend.h"
+#include "display/BackendFactory.h"
+#include "display/Transcript.h"
+#include "platform/Process.h"
+#include "platform/Version.h"
+#include "toolkit/BmpLoader.h"
+#include "toolkit/Display.h"
+#include "toolkit/Font.h"
+#include "toolkit/Keyboard.h"
+#include "toolkit/MenuWindow.h"
+#include "toolkit/PixelMap.h"
+#include "toolkit/PixelMapWindow.h"
+#include "toolkit/Prompt.h"
+#include "ui/ScreenSize.h"
+
+namespace tess {
+
+namespace {
+
+constexpr int kOpenFileLimit = 50;
+constexpr int kFontSpacing = 6;
+constexpr int kLogoTop = 10;
+constexpr size_t kPathSize = 260;
+
+bool IsPathSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// Reads the whole file, refusing one larger than `limit` bytes.
+bool ReadWholeFile(platform::File& file, size_t limit, std::vector<uint8_t>& out) {
+  uint8_t chunk[16384];
+  for (;;) {
+    const size_t count = file.Read(chunk, sizeof chunk);
+    if (count > limit - out.size()) {
+      return false;
+    }
+    out.insert(out.end(), chunk, chunk + count);
+    if (count < sizeof chunk) {
+      return !file.Error();
+    }
+  }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const char* programPath) {
+  const char* rest = programPath != nullptr ? programPath : "";
+  if (rest[0] != '\0' && rest[1] == ':') {
+    programDrive_[0] = rest[0];
+    programDrive_[1] = ':';
+    rest += 2;
+  }
+  const char* lastSeparator = nullptr;
+  for (const char* p = rest; *p != '\0'; ++p) {
+    if (IsPathSeparator(*p)) {
+      lastSeparator = p;
+    }
+  }
+  if (lastSeparator != nullptr) {
+    const size_t length = static_cast<size_t>(lastSeparator - rest) + 1;
+    // A directory that does not fit is not kept cut short: files beside the program would be
+    // looked for in the wrong place.
+    programPathFits_ = length < sizeof programDirectory_;
+    if (programPathFits_) {
+      std::memcpy(programDirectory_, rest, length);
+      programDirectory_[length] = '\0';
+    }
+  }
+  platform::RaiseOpenFileLimit(kOpenFileLimit);
+}
+
+MainWindow::~MainWindow() {
+  chooser_.reset();
+  progress_.reset();
+  logoWindow_.reset();
+  logoImage_.reset();
+  formFont_.reset();
+  menuFont_.reset();
+  if (display_ != nullptr) {
+    display_->Close();
+  }
+  display_.reset();
+}
+
+void MainWindow::UseBackend(std::unique_ptr<display::Backend> backend) {
+  pendingBackend_ = std::move(backend);
+}
+
+bool MainWindow::OpenDisplay(const char* title, const char* className, int left, int top, int right,
+                             int bottom) {
+  // The backends name their window after the title; the class name only matters to the
+  // Windows port, which registers the class under the title as well.
+  (void)className;
+  if (display_ != nullptr) {
+    return false;
+  }
+  if (!platform::Kernel32Reachable()) {
+    std::fputs("Unexpected error: Can't get handle for KERNEL32\n", stdout);
+    std::fflush(stdout);
+    return false;
+  }
+  std::unique_ptr<display::Backend> backend =
+      pendingBackend_ != nullptr ? std::move(pendingBackend_) : display::CreateBackend();
+  const ScreenCells cells = ScreenCellsFor(left, top, right, bottom);
+  auto screen = std::make_unique<toolkit::Display>(std::move(backend), cells.columns, cells.rows);
+  if (!screen->Open(title != nullptr ? title : "")) {
+    std::fputs("\nPROGRAM: No se encontro hardware grafico.", stdout);
+    std::fflush(stdout);
+    return false;
+  }
+  display_ = std::move(screen);
+  display_->SetRootColour(0xF0);
+  display_->Repaint();
+  if (!display_->HasMouse()) {
+    display::transcript::Message("", "Mouse Driver not found !");
+    toolkit::RunPrompt(*display_, "", "Mouse Driver not found !");
+  }
+  formFont_ = toolkit::OpenFont(toolkit::kCellWidth, toolkit::kCellHeight);
+  if (formFont_ != nullptr) {
+    formFont_->SetSpacing(kFontSpacing);
+  }
+  menuFont_ = toolkit::OpenFont(toolkit::kCellWidth, toolkit::kCellHeight);
+  if (menuFont_ != nullptr) {
+    menuFont_->SetSpacing(kFontSpacing);
+  }
+  return true;
+}
+
+bool MainWindow::CheckColourDepth() {
+  if (display_ == nullptr) {
+    return false;
+  }
+  if (display_->ColourBits() > 8) {
+    return true;
+  }
+  const std::string text = SelectText("Please set display to Hi-Color (16 bits)");
+  display::transcript::Message("", text);
+  toolkit::RunPrompt(*display_, "", text);
+  return false;
+}
+
+bool MainWindow::ShowLogo(const char* fileName) {
+  logoWindow_.reset();
+  logoImage_.reset();
+  if (display_ == nullptr) {
+    return false;
+  }
+  std::unique_ptr<platform::File> file = OpenProgramFile(fileName, platform::OpenMode::ReadBinary);
+  if (file == nullptr) {
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  const bool read = ReadWholeFile(*file, toolkit::kMaxBitmapFileBytes, bytes);
+  file->Close();
+  if (!read) {
+    return false;
+  }
+  std::unique_ptr<toolkit::PixelMap> image = toolkit::LoadBmp(bytes.data(), bytes.size());
+  if (image == nullptr) {
+    return false;
+  }
+  const int left = (display_->Width() - image->Width()) / 2;
+  const toolkit::PixelRect box{left, kLogoTop, left + image->Width(), kLogoTop + image->Height()};
+  auto window = std::make_unique<toolkit::PixelMapWindow>(*display_, box);
+  window->SetPixelMap(image.get());
+  logoImage_ = std::move(image);
+  logoWindow_ = std::move(window);
+  logoWindow_->Show();
+  return true;
+}
+
+std::unique_ptr<platform::File> MainWindow::OpenProgramFile(const char* name,
+                                                            platform::OpenMode mode) {
+  if (name == nullptr || !programPathFits_) {
+    return nullptr;
+  }
+  char path[kPathSize];
+  const int length =
+      std::snprintf(path, sizeof path, "%s%s%s", programDrive_, programDirectory_, name);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+    return nullptr;
+  }
+  return platform::File::Open(path, mode);
+}
+
+void MainWindow::PollKeyboard() {
+  if (display_ != nullptr) {
+    toolkit::kb_CheckESC(*display_);
+  }
+}
+
+bool FileExists(const char* path) {
+  if (path == nullptr) {
+    return false;
+  }
+  std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (file == nullptr) {
+    return false;
+  }
+  file->Close();
+  return true;
+}
+
+}  // namespace tess

@@ -1,0 +1,207 @@
+#include <string>
+#include <vector>
+
+#include "ui/ClinicNameEditor.h"
+#include "ui/MainWindowFixture.h"
+#include "ui/UiTestFolder.h"
+
+namespace tess::testing {
+namespace {
+
+constexpr const char* kMissing = "<missing>";
+
+class ClinicNameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(transcript.Opened());
+    auto backend = std::make_unique<FakeBackend>();
+    fake = backend.get();
+    window.UseBackend(std::move(backend));
+    ASSERT_TRUE(window.OpenDisplay("t", "t", 96, 16, 704, 560));
+    folder.WriteFile("qvb.exe", "MZ");
+  }
+  void Start(const char* content) {
+    if (std::string(content) != kMissing) {
+      folder.WriteFile("clinic.cnf", content);
+    }
+  }
+  bool Edit() { return EditClinicName(window, folder.WindowsPath()); }
+
+  TranscriptCapture transcript;
+  UiTestFolder folder;
+  MainWindow window{"c:\\tess\\setup_tess.exe"};
+  FakeBackend* fake = nullptr;
+};
+
+struct EditCase {
+  const char* name;
+  const char* before;
+  std::vector<uint16_t> keys;
+  std::string shown;  // the text the form starts with
+  std::string after;  // the file afterwards
+  int result;         // the modal loop's result
+};
+
+class ClinicEditCase : public ClinicNameTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ClinicEditCase, WritesOnlyOnSave) {
+  const EditCase& c = GetParam();
+  Start(c.before);
+  for (uint16_t key : c.keys) {
+    fake->PushKey(key);
+  }
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(folder.ReadFile("clinic.cnf"), c.after);
+  EXPECT_EQ(fake->overruns, 0);
+  const std::vector<std::string> lines = transcript.Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "form Edit Clinic Name | " + c.shown);
+  EXPECT_EQ(lines[1].substr(0, 11), "form-end " + std::to_string(c.result) + " ");
+}
+
+const std::string kLong = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+const std::string kFirst29 = kLong.substr(0, 29);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClinicEditCase,
+    ::testing::Values(
+        EditCase{"MissingFileStartsEmpty",
+                 kMissing,
+                 {'A', 'c', 'm', 'e', kTab, kEnter},
+                 "",
+                 "Acme\r\n",
+                 2},
+        EditCase{"LongLineShowsAndSavesItsFirst29",
+                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\r\nmore\r\n",
+                 {kTab, kEnter},
+                 kFirst29,
+                 kFirst29 + "\r\n",
+                 2},
+        EditCase{"SeveralLinesSaveAsOne",
+                 "First\r\nSecond\r\n",
+                 {kTab, kEnter},
+                 "First",
+                 "First\r\n",
+                 2},
+        EditCase{"EmptySaveWritesALineEnd", kMissing, {kTab, kEnter}, "", "\r\n", 2},
+        EditCase{"EmptyFileStartsEmpty", "", {kDown, kEnter}, "", "\r\n", 2},
+        EditCase{"TypingAtTheEnd",
+                 "Clinica\r\n",
+                 {' ', 'S', 'u', 'r', kTab, kEnter},
+                 "Clinica",
+                 "Clinica Sur\r\n",
+                 2},
+        EditCase{
+            "EscapeKeepsTheFile", "Old Clinic\r\n", {'X', kEsc}, "Old Clinic", "Old Clinic\r\n", 0},
+        EditCase{"CancelKeepsTheFile",
+                 "Old Clinic\r\n",
+                 {kBackspace, kTab, kTab, kEnter},
+                 "Old Clinic",
+                 "Old Clinic\r\n",
+                 3},
+        EditCase{"EnterInTheFieldKeepsTheFile",
+                 "Old Clinic\r\n",
+                 {'X', kEnter},
+                 "Old Clinic",
+                 "Old Clinic\r\n",
+                 1},
+        EditCase{"EscapeWithoutAFileWritesNone", kMissing, {'X', kEsc}, "", kMissing, 0}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ClinicNameTest, FieldHoldsAtMost29Characters) {
+  for (int i = 0; i < 40; ++i) {
+    fake->PushKey(static_cast<uint16_t>('a' + i % 26));
+  }
+  fake->PushKeys({kTab, kEnter});
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(folder.ReadFile("clinic.cnf"), "abcdefghijklmnopqrstuvwxyzabc\r\n");
+}
+
+TEST_F(ClinicNameTest, TranscriptCarriesTheResultAndTheText) {
+  Start("Old\r\n");
+  fake->PushKeys({kBackspace, 'N', kTab, kEnter});
+  EXPECT_TRUE(Edit());
+  const std::vector<std::string> expected = {"form Edit Clinic Name | Old", "form-end 2 | OlN"};
+  EXPECT_EQ(transcript.Lines(), expected);
+}
+
+TEST_F(ClinicNameTest, WithoutTheProductTheFormNeverOpens) {
+  std::remove(folder.Host("qvb.exe").c_str());
+  Start("Kept\r\n");
+  window.SetLanguage(1);
+  fake->PushKey(kEnter);
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(transcript.Lines(), std::vector<std::string>{"message  | Instalar Tesselora primero"});
+  EXPECT_EQ(folder.ReadFile("clinic.cnf"), "Kept\r\n");
+}
+
+TEST_F(ClinicNameTest, FileThatCannotBeWrittenIsReportedAndKept) {
+  Start("Locked\r\n");
+  folder.MakeReadOnly("clinic.cnf");
+  fake->PushKeys({'!', kTab, kEnter, kEnter});
+  EXPECT_FALSE(Edit());
+  EXPECT_EQ(folder.ReadFile("clinic.cnf"), "Locked\r\n");
+  const std::vector<std::string> lines = transcript.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "message  | Error creating clinic.cnf");
+  EXPECT_EQ(fake->overruns, 0);
+}
+
+TEST_F(ClinicNameTest, SpanishTitleAndHelpOnTheBottomLine) {
+  window.SetLanguage(1);
+  fake->PushKeys({kTab, kEsc});
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(transcript.Lines().front(), "form Editar el Nombre de la Cl\xC3\xADnica | ");
+  // At the last wait the Save button was current.
+  EXPECT_EQ(fake->WaitRow(fake->rows - 1).substr(0, 15), "Guardar Cambios");
+  EXPECT_EQ(fake->waitCells[static_cast<size_t>((fake->rows - 1) * fake->columns)].attribute, 0x1C);
+}
+
+TEST_F(ClinicNameTest, EnglishHelpFollowsTheCurrentField) {
+  fake->PushKeys({kEsc});
+  Edit();
+  EXPECT_EQ(fake->WaitRow(fake->rows - 1).substr(0, 42),
+            "Edit name and then click Save to record it");
+  fake->PushKeys({kTab, kTab, kEsc});
+  Edit();
+  EXPECT_EQ(fake->WaitRow(fake->rows - 1).substr(0, 15), "Discard Changes");
+}
+
+TEST_F(ClinicNameTest, FormLayoutAndColours) {
+  Start("Name\r\n");
+  fake->PushKeys({kEsc});
+  Edit();
+  const int promptRow = fake->WaitRowShowing(" Clinic Name: Name");
+  ASSERT_GE(promptRow, 0);
+  const std::string row = fake->WaitRow(promptRow);
+  const size_t promptColumn = row.find(" Clinic Name: ");
+  const std::string buttons = fake->WaitRow(promptRow + 2);
+  // Save at column 48 and Cancel at 56 of the form, the prompt at column 1.
+  EXPECT_EQ(buttons.find(" Save"), promptColumn - 1 + 48);
+  EXPECT_EQ(buttons.find(" Cancel"), promptColumn - 1 + 56);
+  const auto attributeAt = [this](size_t column, int r) {
+    return fake->waitCells[static_cast<size_t>(r * fake->columns) + column].attribute;
+  };
+  EXPECT_EQ(attributeAt(promptColumn, promptRow), 0x4F);               // current: white on red
+  EXPECT_EQ(attributeAt(buttons.find(" Save"), promptRow + 2), 0x8E);  // yellow on dark grey
+  EXPECT_EQ(attributeAt(promptColumn - 1, promptRow), 0x87);           // the window
+  EXPECT_NE(fake->WaitRow(promptRow - 2).find("Edit Clinic Name"), std::string::npos);
+  EXPECT_EQ(attributeAt(promptColumn - 2, promptRow), 0x7C);  // the border
+}
+
+TEST_F(ClinicNameTest, ClickOnSaveSaves) {
+  Start("Clicked\r\n");
+  fake->PushKey(kTab);
+  fake->PushKey(kEsc);
+  Edit();
+  const int buttonRow = fake->WaitRowShowing(" Save");
+  const int column = static_cast<int>(fake->WaitRow(buttonRow).find(" Save"));
+  fake->PushClick(column * 8 + 12, buttonRow * 14 + 4);
+  EXPECT_TRUE(Edit());
+  EXPECT_EQ(folder.ReadFile("clinic.cnf"), "Clicked\r\n");
+  EXPECT_EQ(transcript.Lines().back(), "form-end 2 | Clicked");
+  EXPECT_EQ(fake->overruns, 0);
+}
+
+}  // namespace
+}  // namespace tess::testing

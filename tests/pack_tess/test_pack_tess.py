@@ -343,6 +343,14 @@ class VerifyAndExtractTest(PackTessCase):
                       "Error reading file (pos:%d size:%d)"
                       % (last["offset"], last["offset"], last["payloadSize"]), result.stderr)
 
+    def test_verify_reports_a_missing_package_file(self):
+        os.remove(self.dat)
+        result = run("verify", self.p.out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("qvtutor_tess payload 0 (qvtutor_tess.dat offset 0): "
+                      "File qvtutor_tess couldn't be opened", result.stderr)
+        self.assertIn("%d of 19 payloads failed" % len(self.table), result.stderr)
+
     def test_verify_reports_a_corrupted_builtin_payload(self):
         package = self.p.index()["builtin"][7]
         blob = os.path.join(self.p.out, "builtin_payloads.bin")

@@ -278,6 +278,16 @@ bool ReadEntryList(Reader& r, const Json& list, const std::string& where, EntryL
   return CheckDuplicates(r, out, where);
 }
 
+// "0" to "15" exactly as the program numbers them (no sign, no leading zero).
+bool IsPackageNumber(const std::string& key) {
+  for (int n = 0; n < kBuiltinPackageCount; ++n) {
+    if (key == std::to_string(n)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ReadBuiltin(Reader& r, const Json& root, Manifest& manifest) {
   if (!root.contains("builtin") || !root["builtin"].is_object()) {
     return r.Fail("manifest", "\"builtin\" must be an object of the packages \"0\" to \"15\"");
@@ -285,11 +295,7 @@ bool ReadBuiltin(Reader& r, const Json& root, Manifest& manifest) {
   const Json& builtin = root["builtin"];
   for (const auto& item : builtin.items()) {
     const std::string& key = item.key();
-    const bool number =
-        !key.empty() && key.size() <= 2 &&
-        std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-        (key.size() == 1 || key[0] != '0') && std::stoi(key) < kBuiltinPackageCount;
-    if (!number) {
+    if (!IsPackageNumber(key)) {
       return r.Fail("builtin", "package \"" + key + "\" is outside 0..15");
     }
   }

@@ -40,7 +40,10 @@ std::vector<PayloadRef> ListPayloads(const PackageIndex& index) {
 bool DecodePayload(const fs::path& outDir, const PayloadRef& payload, InstallerCore& core) {
   std::ifstream in(outDir / payload.file, std::ios::binary);
   if (!in) {
-    core.RecordFailure("File %s couldn't be opened", payload.file.c_str());
+    // As the program words it: a package file by its base name, without ".dat".
+    const bool packageFile = payload.file != kBlobName;
+    core.RecordFailure("File %s couldn't be opened",
+                       (packageFile ? payload.package : payload.file).c_str());
     return false;
   }
   const uint32_t size = payload.descriptor.payloadSize;

@@ -1,0 +1,259 @@
+// The real screens: the terminal display driven through tmux, and the window display on a virtual
+// X server, read back as the operator would see them.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "Machine.h"
+#include "Session.h"
+
+namespace tess::e2e {
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
+
+std::string Capture(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) {
+    return output;
+  }
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    output.append(buffer, got);
+  }
+  pclose(pipe);
+  return output;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+// The settings of the machine as `env` arguments, with the display chosen by the test.
+std::string EnvironmentFor(const Machine& machine, const std::string& display) {
+  std::ostringstream env;
+  env << "env -u TESS_KEYS -u TESS_SCREENSHOT TESS_DISPLAY=" << display
+      << " TESS_DRIVE_C=" << Quote(machine.DriveC().string())
+      << " TESS_DESKTOP_DIR=" << Quote(Machine::kDesktop)
+      << " TESS_APPDATA_DIR=" << Quote(Machine::kAppData) << " TZ=UTC";
+  return env.str();
+}
+
+// A tmux server of the test's own, so that nothing else on the machine is touched.
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Capture("command -v tmux").empty()) << "tmux is needed (scripts/install-deps.sh)";
+    socket_ = "tess-e2e-" + std::to_string(getpid());
+  }
+  void TearDown() override { Tmux("kill-server"); }
+
+  std::string Tmux(const std::string& arguments) {
+    return Capture("tmux -L " + socket_ + " " + arguments);
+  }
+  void Start(int columns, int rows) {
+    const std::string command = EnvironmentFor(machine_, "terminal") + " " +
+                                Quote(ProgramFile().string()) + "; echo $? > " +
+                                Quote(ExitFile().string()) + "; sleep 60";
+    Tmux("new-session -d -s run -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " " + Quote(command));
+  }
+  std::string Screen() { return Tmux("capture-pane -p -t run"); }
+  bool Shows(const std::string& text, int seconds = 20) {
+    return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, seconds);
+  }
+  fs::path ExitFile() const { return machine_.Root() / "exit"; }
+  std::string ExitCode() {
+    WaitUntil([&] { return fs::exists(ExitFile()) && !ReadFile(ExitFile()).empty(); }, 20);
+    return ReadFile(ExitFile());
+  }
+
+  Machine machine_;
+  std::string socket_;
+};
+
+TEST_F(Terminal, ShowsTheMenusAndTakesKeys) {
+  Start(100, 45);
+  ASSERT_TRUE(Shows("Select Language/Elegir Idioma")) << Screen();
+  EXPECT_NE(Screen().find("Spanish/Castellano"), std::string::npos);
+  Tmux("send-keys -t run Enter");
+  ASSERT_TRUE(Shows("Tesselora Installation Menu" + kBuildStamp)) << Screen();
+  const std::string menu = Screen();
+  for (const char* item : {"Install TESSELORA", "Install Demo Data Base and Studies",
+                           "Edit Clinic Name", "Unistall TESSELORA.  WARNING!", "Quit."}) {
+    EXPECT_NE(menu.find(item), std::string::npos) << item << "\n" << menu;
+  }
+  Tmux("send-keys -t run End");
+  Tmux("send-keys -t run Enter");
+  EXPECT_EQ(ExitCode(), "0\n") << Screen();
+}
+
+TEST_F(Terminal, ATerminalTooSmallIsToldTheSizeItNeeds) {
+  Start(60, 20);
+  EXPECT_TRUE(Shows("needs a terminal of at least")) << Screen();
+  EXPECT_EQ(ExitCode(), "1\n") << Screen();
+}
+
+// Sends keys through the X server's XTEST extension (X keysym names) from Python's ctypes, so that
+// the window receives them as real key presses.
+constexpr const char* kSendKeys = R"PY(
+import ctypes, sys, time
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+xtest = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XStringToKeysym.restype = ctypes.c_ulong
+display = ctypes.c_void_p(x.XOpenDisplay(None))
+xtest.XTestFakeMotionEvent(display, -1, 512, 384, 0)
+for name in sys.argv[1:]:
+    code = x.XKeysymToKeycode(display, ctypes.c_ulong(x.XStringToKeysym(name.encode())))
+    xtest.XTestFakeKeyEvent(display, code, 1, 0)
+    xtest.XTestFakeKeyEvent(display, code, 0, 0)
+    x.XFlush(display)
+    time.sleep(0.1)
+x.XCloseDisplay(display)
+)PY";
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Capture("command -v Xvfb").empty()) << "Xvfb is needed";
+    ASSERT_FALSE(Capture("command -v import").empty()) << "ImageMagick is needed";
+    StartServer();
+  }
+  void TearDown() override {
+    for (pid_t* child : {&program_, &server_}) {
+      if (*child > 0) {
+        kill(*child, SIGKILL);
+        waitpid(*child, nullptr, 0);
+      }
+    }
+  }
+
+  // -displayfd: the server takes a free display number and writes it to the pipe.
+  void StartServer() {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    server_ = fork();
+    if (server_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    const ssize_t got = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    ASSERT_GT(got, 1) << "Xvfb did not start";
+    display_ = ":" + std::string(number, static_cast<size_t>(got - 1));
+  }
+
+  void StartProgram() {
+    program_ = fork();
+    if (program_ == 0) {
+      const std::string command = EnvironmentFor(machine_, "window") + " DISPLAY=" + display_ +
+                                  " SDL_VIDEODRIVER=x11" +
+                                  " TESS_TRANSCRIPT=" + Quote(Transcript().string()) +
+                                  " ASAN_OPTIONS=detect_leaks=0 " + Quote(ProgramFile().string());
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  int WaitProgram() {
+    int status = 0;
+    const bool ended =
+        WaitUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 20);
+    if (!ended) {
+      return -1;
+    }
+    program_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  fs::path Transcript() const { return machine_.Root() / "transcript"; }
+  bool TranscriptHas(const std::string& text) {
+    return WaitUntil([&] { return ReadFile(Transcript()).find(text) != std::string::npos; }, 20);
+  }
+  void Send(const std::string& keys) {
+    Capture("DISPLAY=" + display_ + " /usr/bin/python3 -c " + Quote(kSendKeys) + " " + keys);
+  }
+  // Pixel counts of the screen by colour: "count: (r,g,b)" lines of ImageMagick's histogram.
+  std::vector<std::pair<long, std::array<int, 3>>> ScreenColours() {
+    const fs::path shot = machine_.Root() / "screen.png";
+    Capture("DISPLAY=" + display_ + " import -window root " + Quote(shot.string()));
+    std::istringstream lines(
+        Capture("convert " + Quote(shot.string()) + " -format %c histogram:info:-"));
+    std::vector<std::pair<long, std::array<int, 3>>> colours;
+    std::string line;
+    while (std::getline(lines, line)) {
+      long count = 0;
+      std::array<int, 3> rgb{};
+      if (std::sscanf(line.c_str(), " %ld: (%d,%d,%d", &count, &rgb[0], &rgb[1], &rgb[2]) == 4) {
+        colours.emplace_back(count, rgb);
+      }
+    }
+    return colours;
+  }
+
+  Machine machine_;
+  pid_t server_ = 0;
+  pid_t program_ = 0;
+  std::string display_;
+};
+
+TEST_F(Window, ShowsTheMainMenuInTheChoosersColours) {
+  StartProgram();
+  ASSERT_TRUE(TranscriptHas("choose  Select Language")) << ReadFile(Transcript());
+  Send("Return");
+  ASSERT_TRUE(TranscriptHas("choose  Tesselora Installation Menu")) << ReadFile(Transcript());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the frame reaches the server
+
+  long white = 0;
+  long red = 0;
+  long total = 0;
+  for (const auto& [count, rgb] : ScreenColours()) {
+    total += count;
+    if (rgb[0] > 240 && rgb[1] > 240 && rgb[2] > 240) {
+      white += count;
+    }
+    if (rgb[0] > 150 && rgb[1] < 40 && rgb[2] < 40) {
+      red += count;
+    }
+  }
+  ASSERT_EQ(total, 1024L * 768L);
+  // The chooser is black on white; the row the cursor is on is white on red (at least a row of
+  // 80 cells of 8x14 pixels, less its text).
+  EXPECT_GT(white, 100000) << "white " << white;
+  EXPECT_GT(red, 80 * 8 * 14 / 2) << "red " << red;
+
+  Send("End Return");
+  EXPECT_EQ(WaitProgram(), 0) << ReadFile(Transcript());
+  EXPECT_NE(ReadFile(Transcript()).find("chosen 8"), std::string::npos) << ReadFile(Transcript());
+}
+
+}  // namespace
+}  // namespace tess::e2e

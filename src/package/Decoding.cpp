@@ -69,7 +69,10 @@ bool InstallerCore::DecodePackage(const uint8_t digest[16], const uint8_t key[32
   return true;
 }
 
+// Both steps change the content in place, so the records and cursor of whatever it held before
+// are dropped first, also when they are called on their own.
 bool InstallerCore::DecipherContent() {
+  ResetImage();
   Blowfish cipher;
   cipher.SetKey(key_, Blowfish::kKeyLength);
   contentLength_ = 0;
@@ -92,6 +95,7 @@ bool InstallerCore::DecipherContent() {
 }
 
 bool InstallerCore::DecompressContent(uint32_t unpackedSize) {
+  ResetImage();
   if (unpackedSize == contentLength_) {
     return content_.HasBytes();  // stored: padding and stream length stay after the content
   }

@@ -281,5 +281,25 @@ TEST(Decode, WrongKeyOrIvFailsAfterTheDigest) {
   }
 }
 
+// The pipeline's steps are public; run on their own over a loaded package they must not leave
+// its records visible over bytes they changed.
+TEST(Decode, StepsCalledAloneDropTheRecords) {
+  const Payload p = Valid();
+  InstallerCore core;
+  ASSERT_TRUE(LoadFrom(core, p));
+  ASSERT_GT(core.EntryCount(), 0);
+  core.DecipherContent();
+  EXPECT_EQ(core.EntryCount(), 0);
+  const uint8_t* bytes;
+  uint32_t size;
+  const char* name;
+  EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
+
+  ASSERT_TRUE(LoadFrom(core, p));
+  core.DecompressContent(p.descriptor.unpackedSize + 1);
+  EXPECT_EQ(core.EntryCount(), 0);
+  EXPECT_FALSE(core.GetEntry(1, &bytes, &size, &name));
+}
+
 }  // namespace
 }  // namespace tess

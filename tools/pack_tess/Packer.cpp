@@ -3,6 +3,7 @@
 #include <fstream>
 #include <limits>
 
+#include "ParallelEncoder.h"
 #include "package/PayloadEncoder.h"
 
 namespace tess::pack {
@@ -28,16 +29,6 @@ bool AppendEntry(const ManifestEntry& entry, std::vector<uint8_t>& content, std:
   return true;
 }
 
-bool Encode(const std::vector<uint8_t>& content, const KeyPair& pair, const std::string& what,
-            std::vector<uint8_t>& payload, PackageDescriptor& descriptor, std::string& error) {
-  if (!EncodePayload(content, pair.key, pair.iv, payload, descriptor)) {
-    error = "cannot encode " + what;
-    return false;
-  }
-  descriptor.payload = 0;
-  return true;
-}
-
 bool CheckSize(uint64_t bytes, const std::string& what, std::string& error) {
   if (bytes <= kMaxContent) {
     return true;
@@ -46,35 +37,74 @@ bool CheckSize(uint64_t bytes, const std::string& what, std::string& error) {
   return false;
 }
 
+bool ReadPackage(const EntryList& entries, const std::string& what, EncodeJob& job,
+                 std::string& error) {
+  uint64_t total = 0;
+  for (const auto& entry : entries) {
+    total += RecordLength(entry);
+  }
+  if (!CheckSize(total, what, error)) {
+    return false;
+  }
+  job.content.reserve(total);
+  for (const auto& entry : entries) {
+    if (!AppendEntry(entry, job.content, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Encodes a batch of a package file's payloads and appends them to the file, in order.
+bool WriteBatch(std::vector<EncodeJob>& batch, std::ostream& dat, uint64_t& fileLength,
+                std::vector<PackageDescriptor>& table, std::string& error) {
+  EncodeAll(batch);
+  for (auto& job : batch) {
+    if (!job.ok) {
+      error = "cannot encode payload " + std::to_string(table.size());
+      return false;
+    }
+    fileLength += job.payload.size();
+    // Offsets into the file are 32-bit in the program.
+    if (!CheckSize(fileLength, "the package file", error)) {
+      return false;
+    }
+    dat.write(reinterpret_cast<const char*>(job.payload.data()),
+              static_cast<std::streamsize>(job.payload.size()));
+    table.push_back(job.descriptor);
+  }
+  batch.clear();
+  if (!dat) {
+    error = "cannot write the package file";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PackBuiltin(const Manifest& manifest, KeySource& keys, PackedBuiltin& out,
                  std::string& error) {
+  std::vector<EncodeJob> jobs(kBuiltinPackageCount);
+  for (int n = 0; n < kBuiltinPackageCount; ++n) {
+    jobs[n].keys = keys.Next();
+    if (!ReadPackage(manifest.builtin[n], "builtin package " + std::to_string(n), jobs[n], error)) {
+      return false;
+    }
+  }
+  EncodeAll(jobs);
   out.blob.clear();
   for (int n = 0; n < kBuiltinPackageCount; ++n) {
-    const std::string what = "builtin package " + std::to_string(n);
-    uint64_t total = 0;
-    for (const auto& entry : manifest.builtin[n]) {
-      total += RecordLength(entry);
-    }
-    if (!CheckSize(total, what, error)) {
+    if (!jobs[n].ok) {
+      error = "cannot encode builtin package " + std::to_string(n);
       return false;
     }
-    std::vector<uint8_t> content;
-    content.reserve(total);
-    for (const auto& entry : manifest.builtin[n]) {
-      if (!AppendEntry(entry, content, error)) {
-        return false;
-      }
-    }
-    std::vector<uint8_t> payload;
-    PackageDescriptor& descriptor = out.descriptors[n];
-    if (!Encode(content, keys.Next(), what, payload, descriptor, error) ||
-        !CheckSize(out.blob.size() + payload.size(), "the built-in payloads", error)) {
+    if (!CheckSize(out.blob.size() + jobs[n].payload.size(), "the built-in payloads", error)) {
       return false;
     }
-    descriptor.payload = static_cast<uint32_t>(out.blob.size());
-    out.blob.insert(out.blob.end(), payload.begin(), payload.end());
+    out.descriptors[n] = jobs[n].descriptor;
+    out.descriptors[n].payload = static_cast<uint32_t>(out.blob.size());
+    out.blob.insert(out.blob.end(), jobs[n].payload.begin(), jobs[n].payload.end());
   }
   return true;
 }
@@ -83,38 +113,23 @@ bool PackFile(const EntryList& entries, uint32_t payloadSize, const KeyPair& key
               std::ostream& dat, std::vector<PackageDescriptor>& table, std::string& error) {
   table.clear();
   uint64_t fileLength = 0;
-  std::vector<uint8_t> content;
-  auto flush = [&]() {
-    std::vector<uint8_t> payload;
-    PackageDescriptor descriptor{};
-    const std::string what = "payload " + std::to_string(table.size());
-    if (!Encode(content, keyPair, what, payload, descriptor, error)) {
-      return false;
-    }
-    fileLength += payload.size();
-    // Offsets into the file are 32-bit in the program.
-    if (!CheckSize(fileLength, "the package file", error)) {
-      return false;
-    }
-    dat.write(reinterpret_cast<const char*>(payload.data()),
-              static_cast<std::streamsize>(payload.size()));
-    table.push_back(descriptor);
-    content.clear();
-    if (!dat) {
-      error = "cannot write the package file";
-      return false;
-    }
-    return true;
-  };
+  std::vector<EncodeJob> batch;
+  const size_t batchSize = EncodeBatchSize();
   for (const auto& entry : entries) {
-    if (!content.empty() && content.size() + RecordLength(entry) > payloadSize && !flush()) {
-      return false;
+    const bool full = !batch.empty() && !batch.back().content.empty() &&
+                      batch.back().content.size() + RecordLength(entry) > payloadSize;
+    if (batch.empty() || full) {
+      if (full && batch.size() == batchSize && !WriteBatch(batch, dat, fileLength, table, error)) {
+        return false;
+      }
+      batch.emplace_back();
+      batch.back().keys = keyPair;
     }
-    if (!AppendEntry(entry, content, error)) {
+    if (!AppendEntry(entry, batch.back().content, error)) {
       return false;
     }
   }
-  return content.empty() || flush();
+  return WriteBatch(batch, dat, fileLength, table, error);
 }
 
 }  // namespace tess::pack

@@ -81,6 +81,25 @@ TEST(HostSettingsTest, DefaultFoldersAreAProfileUnderUsers) {
                                             posix::LoginName() + "/Desktop"));
 }
 
+TEST(HostSettingsTest, TheWholeProfileIsMadeAtTheFirstLookup) {
+  TestHost host;
+  std::string profile = "c:\\Users\\" + posix::LoginName();
+  std::string desktop;
+  ASSERT_TRUE(GetSpecialFolderPath(kCsidlDesktopDirectory, desktop));
+  EXPECT_TRUE(IsDirectory(
+      (profile + "\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch").c_str()));
+}
+
+TEST(HostSettingsTest, OnlyTheUnsetFolderOfTheProfileIsMade) {
+  TestHost host;
+  SetHostVariable("TESS_APPDATA_DIR", "c:\\Roaming");
+  std::string desktop;
+  ASSERT_TRUE(GetSpecialFolderPath(kCsidlDesktopDirectory, desktop));
+  EXPECT_TRUE(IsDirectory(desktop.c_str()));
+  EXPECT_FALSE(IsDirectory(("c:\\Users\\" + posix::LoginName() + "\\AppData").c_str()));
+  EXPECT_FALSE(IsDirectory("c:\\Roaming"));
+}
+
 TEST(HostSettingsTest, FolderVariablesAreAnsweredAsGivenAndCreateNothing) {
   TestHost host;
   SetHostVariable("TESS_DESKTOP_DIR", "c:\\Elsewhere\\Desk");

@@ -35,7 +35,8 @@ class TerminalSession : public ::testing::Test {
   // its exit code, land in files of the temporary folder.
   void Start(int paneColumns, int paneRows, int frameColumns, int frameRows) {
     const std::string demo = testing::TestBinDir() + "/terminal_demo";
-    const std::string script = "stty -g > " + ShellQuote(dir_.File("before")) + "; " +
+    // The shell ignores Ctrl-C, so that it lives on to record how the demo ended.
+    const std::string script = "trap '' INT; stty -g > " + ShellQuote(dir_.File("before")) + "; " +
                                ShellQuote(demo) + " " + ShellQuote(dir_.File("log")) + " " +
                                std::to_string(frameColumns) + " " + std::to_string(frameRows) +
                                "; echo $? > " + ShellQuote(dir_.File("status")) + "; stty -g > " +
@@ -98,6 +99,44 @@ TEST_F(TerminalSession, ATerminalTooSmallSaysTheSizeItNeedsAndExitsOne) {
             std::string::npos)
       << Pane();
   EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+}
+
+TEST_F(TerminalSession, CtrlCStopsTheProgramAndGivesTheTerminalBack) {
+  Start(90, 30, 80, 25);
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  Tmux("send-keys -t 0 C-c");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ReadFile(dir_.File("status")), "130\n");  // died of SIGINT
+  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+  EXPECT_EQ(Flag("alternate_on"), "0\n");
+}
+
+TEST_F(TerminalSession, AResizedTerminalIsDrawnAgain) {
+  Start(90, 30, 80, 25);
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  // Shrinking pushes the top rows out of the terminal; growing again does not bring them back.
+  Tmux("resize-window -t 0 -x 60 -y 20");
+  Tmux("resize-window -t 0 -x 120 -y 40");
+  auto row = [](const std::string& pane, int number) {
+    size_t at = 0;
+    for (int i = 1; i < number && at != std::string::npos; ++i) {
+      at = pane.find('\n', at);
+      at = at == std::string::npos ? at : at + 1;
+    }
+    return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
+  };
+  bool redrawn = false;
+  std::string pane;
+  for (int i = 0; i < 100 && !redrawn; ++i) {
+    usleep(20000);
+    pane = Pane();
+    redrawn = row(pane, 1) == demo::kTitleUtf8 && row(pane, 3) == demo::kSelectedText &&
+              row(pane, 25) == demo::kLastRowText;
+  }
+  EXPECT_TRUE(redrawn) << pane;
+  Tmux("send-keys -t 0 Escape");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");
 }
 
 TEST_F(TerminalSession, ASignalGivesTheTerminalBack) {

@@ -16,6 +16,7 @@ DemoScreen::DemoScreen(int columns, int rows)
   }
   PutText(0, kTitleText, 0xF0);
   PutText(2, kSelectedText, 0x4F);
+  PutText(rows - 1, kLastRowText, 0x07);
 }
 
 void DemoScreen::PutText(int row, const std::string& text, uint8_t attribute) {

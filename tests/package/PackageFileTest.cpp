@@ -108,6 +108,21 @@ TEST_F(PackageFile, OneByteShortFailsAtTheLastPayload) {
   EXPECT_EQ(core.EntryCount(), 0);
 }
 
+TEST_F(PackageFile, CorruptedPayloadFailsAloneWithTheChecksumText) {
+  Bytes corrupted = file_;
+  corrupted[offsets_[1] + 5] ^= 0x01;
+  ASSERT_TRUE(WriteFile(path_, corrupted));
+  InstallerCore core;
+  core.SetPackageDirectory(dir_.c_str());
+  auto file = core.OpenPackageFile("qvtutor_tess");
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(Load(core, file.get(), 0));
+  EXPECT_FALSE(Load(core, file.get(), 1));
+  EXPECT_STREQ(core.FailureText(), "Data checksum error");
+  EXPECT_EQ(core.EntryCount(), 0);
+  EXPECT_TRUE(Load(core, file.get(), 2)) << "the stream is still usable";
+}
+
 TEST_F(PackageFile, ReadErrorHookMaySkipThePayload) {
   ASSERT_TRUE(WriteFile(path_, Bytes(file_.begin(), file_.begin() + offsets_[1])));
   ReadErrorSkipper core;

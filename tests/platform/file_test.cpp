@@ -152,6 +152,12 @@ TEST_F(FileTest, OpenFailsForMissingFilesAndFolders) {
   EXPECT_EQ(File::Open("", OpenMode::ReadBinary), nullptr);
 }
 
+TEST_F(FileTest, NamesWithRefusedCharactersCannotBeCreated) {
+  for (const char* name : {"a?b", "a*b", "a<b", "a|b"}) {
+    EXPECT_EQ(File::Open(host_.Path(name).c_str(), OpenMode::WriteBinary), nullptr) << name;
+  }
+}
+
 TEST_F(FileTest, WriteBinaryNewRefusesAnExistingFile) {
   EXPECT_EQ(WriteThrough("new", OpenMode::WriteBinaryNew, "first"), "first");
   EXPECT_EQ(File::Open(host_.Path("new").c_str(), OpenMode::WriteBinaryNew), nullptr);

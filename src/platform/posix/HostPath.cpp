@@ -90,6 +90,18 @@ std::vector<std::string_view> SplitComponents(std::string_view rest) {
   return parts;
 }
 
+// Characters Windows refuses in a name (the wildcards among them), so that a name the real
+// system would reject is not quietly accepted here.
+bool IsValidName(std::string_view part) {
+  for (char c : part) {
+    if (static_cast<unsigned char>(c) < 0x20 ||
+        std::string_view("<>\"|?*").find(c) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string Join(const std::string& folder, std::string_view name) {
   std::string joined = folder;
   if (joined.empty() || joined.back() != '/') {
@@ -135,6 +147,9 @@ bool ToHostPath(const char* windowsPath, Lookup lookup, std::string& hostPath) {
   }
   bool searching = true;  // once a level is missing, nothing below it can exist
   for (std::string_view part : SplitComponents(path)) {
+    if (!IsValidName(part)) {
+      return false;
+    }
     std::string candidate = Join(folder, part);
     struct stat status;
     if (searching && lstat(candidate.c_str(), &status) != 0) {

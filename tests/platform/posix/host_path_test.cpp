@@ -73,6 +73,15 @@ TEST_F(HostPathTest, ADriveWithoutAFolderIsNotFound) {
   EXPECT_EQ(Map("d:\\x"), "<not found>");
 }
 
+TEST_F(HostPathTest, NamesWindowsRefusesAreRefused) {
+  for (const char* name :
+       {"c:\\a?b", "c:\\dir*\\x", "c:\\a<b", "c:\\a>b", "c:\\a|b", "c:\\a\"b", "c:\\tab\there"}) {
+    EXPECT_EQ(Map(name, Lookup::ForCreation), "<not found>") << name;
+  }
+  EXPECT_EQ(Map("c:\\a b.c-d_e(1)[2]{3}~$!#%&'+,;=@^`"),
+            DriveC() + "/a b.c-d_e(1)[2]{3}~$!#%&'+,;=@^`");
+}
+
 TEST_F(HostPathTest, LookupMatchesExactlyFirstThenIgnoringCase) {
   std::filesystem::create_directories(DriveC() + "/Vad/Doc");
   std::filesystem::create_directories(DriveC() + "/twin/DOC");

@@ -14,7 +14,8 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
   // so memory stays bounded by the largest payload.
   uint32_t offset = 0;
   bool ok = true;
-  for (uint32_t i = 0; ok && i < file.count; ++i) {
+  const uint32_t count = file.descriptors != nullptr ? file.count : 0;
+  for (uint32_t i = 0; ok && i < count; ++i) {
     const PackageDescriptor& descriptor = file.descriptors[i];
     ok = LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
                           descriptor.key, descriptor.iv, descriptor.unpackedSize);

@@ -260,9 +260,10 @@ std::unique_ptr<PixelMap> Reader::Load() {
 
 std::unique_ptr<PixelMap> LoadBmp(const uint8_t* bytes, size_t size, std::string* error) {
   if (bytes == nullptr) {
-    size = 0;
-    static const uint8_t kNothing = 0;
-    bytes = &kNothing;
+    if (error != nullptr) {
+      *error = "no data";
+    }
+    return nullptr;
   }
   return Reader(bytes, size, error).Load();
 }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,33 @@ TEST(BmpLoader, EveryCutOfAGoodFileIsRefusedOrRead) {
     for (size_t size = 0; size < bytes.size(); ++size) {
       const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(size));
       EXPECT_EQ(LoadBmp(cut.data(), cut.size()), nullptr) << name << " cut to " << size;
+    }
+  }
+}
+
+TEST(BmpLoader, CorruptedHeadersNeverReadOutOfBounds) {
+  // Fixed-seed byte damage in the headers and palette; under the sanitizers any read past the
+  // buffer or oversized allocation fails the test. What loads must stay within the limits.
+  std::mt19937 random(20231114);
+  for (const char* name : {"rgb24.bmp", "palette8.bmp", "palette4.bmp", "argb32.bmp"}) {
+    const std::vector<uint8_t> good = ReadFixture(name);
+    ASSERT_GT(good.size(), 60u);
+    for (int round = 0; round < 4000; ++round) {
+      std::vector<uint8_t> bytes = good;
+      const int flips = 1 + static_cast<int>(random() % 4);
+      for (int flip = 0; flip < flips; ++flip) {
+        const size_t at = random() % std::min<size_t>(bytes.size(), 140);
+        bytes[at] = static_cast<uint8_t>(random());
+      }
+      const auto image = LoadBmp(bytes.data(), bytes.size());
+      if (image != nullptr) {
+        EXPECT_GT(image->Width(), 0);
+        EXPECT_LE(image->Width(), kMaxBitmapSide);
+        EXPECT_GT(image->Height(), 0);
+        EXPECT_LE(image->Height(), kMaxBitmapSide);
+        // Nothing can be larger than the bytes it was read from allow.
+        EXPECT_LE(static_cast<uint64_t>(image->Width()) * image->Height(), bytes.size() * 8);
+      }
     }
   }
 }

@@ -276,5 +276,26 @@ TEST(CopyNamedFile, Failures) {
   EXPECT_TRUE(core.progress.empty());
 }
 
+#if !defined(_WIN32)
+// Without a table, or for an entry of slot 0, the file goes to the current directory, which the
+// simulated host keeps at c:\.
+TEST(CopyNamedFile, BareNameGoesToTheCurrentDirectory) {
+  TestFolder folder;
+  TestStore store;
+  const PackageDescriptor* descriptor = store.Add({{"loose.cnf", 0, 3, "slot zero"}});
+  for (bool withTable : {false, true}) {
+    RecordingCore core;
+    if (withTable) {
+      ASSERT_TRUE(core.SetDestination(1, folder.Path().c_str(), VerifyOnly));
+    }
+    core.UseProductStore(store.Store());
+    ASSERT_TRUE(core.LoadPackage(descriptor));
+    const char* name = withTable ? "second.cnf" : nullptr;
+    ASSERT_TRUE(core.CopyNamedFile("loose.cnf", name, false)) << core.FailureText();
+    EXPECT_EQ(ReadDiskFile(withTable ? "c:\\second.cnf" : "c:\\loose.cnf"), "slot zero");
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace tess

@@ -188,6 +188,15 @@ class BuildTest(PackTessCase):
         pairs = [(d["key"], d["iv"]) for d in p.index()["builtin"]]
         self.assertEqual(len(set(pairs)), 16)  # one fresh pair per built-in package
 
+    def test_oracle_notices_a_difference_from_the_manifest(self):
+        p = self.p
+        p.basic()
+        self.build_ok()
+        p.file("src/a.txt", b"a file\r\n", 1600000001)  # same bytes, another time
+        self.assertEqual(len(pack_oracle.check(p.out, p.manifest_path)), 16)
+        p.file("src/a.txt", b"A file\r\n")
+        self.assertEqual(len(pack_oracle.check(p.out, p.manifest_path)), 16)
+
     def test_depfile_names_every_input(self):
         p = self.p
         p.file("src/tree/x.txt", b"x")

@@ -123,6 +123,20 @@ TEST_F(TreeDeletionTest, LinkInsideTheTreeStaysWithoutRecurse) {
   EXPECT_TRUE(platform::IsLink((folder_ / "tree\\escape").c_str()));
 }
 
+TEST_F(TreeDeletionTest, LinkToAFileOutsideGoesAsALink) {
+  ASSERT_TRUE(platform::MakeDirectory((folder_ / "outside").c_str()));
+  ASSERT_TRUE(WriteDiskFile(folder_ / "outside\\clinic.db", "patients"));
+  ASSERT_TRUE(testing::MakeReadOnly(folder_ / "outside\\clinic.db"));
+  // On POSIX any symbolic link will do; Windows junctions only point at folders.
+  if (!testing::MakeDirectoryLink(folder_ / "tree\\clinic.db", folder_ / "outside\\clinic.db")) {
+    GTEST_SKIP() << "the host cannot link to a file";
+  }
+  EXPECT_EQ(deltree(Tree().c_str(), 0, 0), 1);
+  EXPECT_FALSE(Exists(folder_ / "tree\\clinic.db"));
+  EXPECT_EQ(testing::ReadDiskFile(folder_ / "outside\\clinic.db"), "patients");
+  EXPECT_TRUE(testing::IsReadOnly(folder_ / "outside\\clinic.db")) << "its target is not touched";
+}
+
 TEST_F(TreeDeletionTest, TreeThatIsALink) {
   ASSERT_TRUE(platform::MakeDirectory((folder_ / "outside").c_str()));
   ASSERT_TRUE(platform::MakeDirectory((folder_ / "outside\\keep").c_str()));

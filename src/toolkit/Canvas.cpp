@@ -36,7 +36,7 @@ void Canvas::FillPixels(const PixelRect& rect, uint16_t colour) {
   const int bottom = std::min(rect.bottom, Height());
   for (int y = top; y < bottom; ++y) {
     uint16_t* row = pixels_.data() + static_cast<size_t>(y) * Width();
-    std::fill(row + std::max(left, 0), row + std::max(right, left), colour);
+    std::fill(row + left, row + std::max(right, left), colour);
   }
 }
 

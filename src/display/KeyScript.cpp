@@ -12,6 +12,17 @@ namespace {
 // A key file larger than this is not a key script but a mistake (a wrong path).
 constexpr long kMaxScriptBytes = 1 << 20;
 
+// Where the n-th character of a UTF-8 text starts.
+size_t Utf8Offset(std::string_view utf8, size_t n) {
+  size_t at = 0;
+  for (size_t i = 0; i < n && at < utf8.size(); ++i) {
+    do {
+      ++at;
+    } while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80);
+  }
+  return at;
+}
+
 bool IsSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -104,8 +115,14 @@ class ScriptParser {
       at_ = textStart + bad;
       return Fail("character with no code page 437 form (or not UTF-8) in text");
     }
-    for (char c : cp437) {
-      keys_.push_back(static_cast<unsigned char>(c));
+    for (size_t i = 0; i < cp437.size(); ++i) {
+      const auto c = static_cast<unsigned char>(cp437[i]);
+      // The screen forms of the control codes (§ is 0x15, ⌂ is 0x7F) would arrive as Ctrl keys.
+      if (c < 0x20 || c == 0x7F) {
+        at_ = textStart + Utf8Offset(utf8, i);
+        return Fail("character that cannot be typed (a control code on the keyboard) in text");
+      }
+      keys_.push_back(c);
     }
     return true;
   }
@@ -152,7 +169,11 @@ bool ReadScriptFile(const std::string& path, std::string& contents, std::string&
 bool ParseKeyScript(std::string_view script, std::vector<uint16_t>& keys, std::string& error) {
   keys.clear();
   error.clear();
-  return ScriptParser(script, keys, error).Parse();
+  if (!ScriptParser(script, keys, error).Parse()) {
+    keys.clear();  // half a script is no script
+    return false;
+  }
+  return true;
 }
 
 bool LoadKeyScript(const std::string& setting, std::vector<uint16_t>& keys, std::string& error) {

@@ -56,12 +56,16 @@ TEST(KeyScript, ReportsWhatIsWrongAndWhere) {
       {"\"\xE2\x82\xAC\"",
        "TESS_KEYS: line 1, column 2: character with no code page 437 form (or not UTF-8) in text"},
       {"\"a\tb\"", "TESS_KEYS: line 1, column 3: a control character cannot be typed"},
+      {"\"\xC3\xA9\xC2\xA7\"",
+       "TESS_KEYS: line 1, column 4: character that cannot be typed (a "
+       "control code on the keyboard) in text"},
   };
   for (const Case& c : cases) {
     Keys keys;
     std::string error;
     EXPECT_FALSE(ParseKeyScript(c.script, keys, error)) << c.script;
     EXPECT_EQ(error, c.error) << c.script;
+    EXPECT_TRUE(keys.empty()) << c.script;
   }
 }
 

@@ -73,9 +73,17 @@ TEST(Install, WritesTheProductPresetsShortcutsAndComponent) {
   EXPECT_NE(ReadFile(registration).find("zylrend.ax"), std::string::npos);
 }
 
-TEST(Install, WithoutAdministratorRightsWritesNothing) {
+struct RightsCase {
+  const char* winver;
+  const char* admin;
+};
+
+class WithoutAdministratorRights : public ::testing::TestWithParam<RightsCase> {};
+
+TEST_P(WithoutAdministratorRights, InstallWritesNothing) {
   Machine machine;
-  machine.Set("TESS_ADMIN", "0");
+  machine.Set("TESS_WINVER", GetParam().winver);
+  machine.Set("TESS_ADMIN", GetParam().admin);
   const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit);
   EXPECT_EXIT_CODE(run, 1);
   EXPECT_TRUE(run.Has("message Setup Error | Installer must be run with Administrator privileges"))
@@ -83,6 +91,51 @@ TEST(Install, WithoutAdministratorRightsWritesNothing) {
   EXPECT_EQ(run.Count("message"), 1u) << run.Dump();
   EXPECT_FALSE(fs::exists(machine.Product()));
   EXPECT_TRUE(fs::is_empty(machine.Desktop()));
+}
+
+// Windows 95 and the DOS extender never have the rights; on NT the Service Control Manager says.
+INSTANTIATE_TEST_SUITE_P(Hosts, WithoutAdministratorRights,
+                         ::testing::Values(RightsCase{"nt", "0"}, RightsCase{"95", "1"},
+                                           RightsCase{"dosx", "1"}));
+
+TEST(Install, OnWindows98NothingIsAsked) {
+  Machine machine;
+  machine.Set("TESS_WINVER", "98");
+  machine.Set("TESS_ADMIN", "0");
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  ExpectInstalled(machine, ProductFiles(0, true, true));
+}
+
+TEST(Install, ADamagedBuiltInPackageStopsThereAndKeepsWhatCameBefore) {
+  Machine machine;
+  const fs::path program = ProgramWithDamagedPackage(machine, 7);
+  ASSERT_FALSE(program.empty());
+  machine.SetProgram(program);
+  // The copy has no package files beside it.
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + "Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(run, 1);
+  EXPECT_TRUE(run.Has("message Setup Error | Data checksum error")) << run.Dump();
+  EXPECT_EQ(run.Count("message"), 1u) << run.Dump();
+  for (int number = 0; number <= 6; ++number) {
+    ExpectInstalled(machine, PackageEntries(std::to_string(number)));
+  }
+  for (int number = 7; number <= 13; ++number) {
+    ExpectAbsent(machine, PackageEntries(std::to_string(number)));
+  }
+  EXPECT_FALSE(fs::exists(machine.Desktop() / "TESSELORA.lnk"));
+  EXPECT_FALSE(fs::exists(machine.QuickLaunch() / "Shortcut to MEDIA.lnk"));
+  EXPECT_FALSE(fs::exists(machine.DriveC() / "Windows" / "Registry"));
+}
+
+TEST(Install, WithoutADesktopFolderMakesOnlyTheQuickLaunchShortcuts) {
+  Machine machine;
+  machine.Set("TESS_DESKTOP_DIR", "");
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+  EXPECT_TRUE(fs::is_empty(machine.Desktop()));
+  EXPECT_TRUE(fs::is_regular_file(machine.QuickLaunch() / "Shortcut to MEDIA.lnk"));
 }
 
 TEST(Install, ADirectoryThatCannotBeMadeStopsBeforeAnyFile) {

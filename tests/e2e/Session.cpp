@@ -8,9 +8,7 @@ std::vector<ExpectedFile> ProductFiles(int language, bool documentation, bool tu
   std::vector<ExpectedFile> files;
   auto add = [&files](const std::string& package) {
     for (ExpectedFile& file : PackageEntries(package)) {
-      if (file.slot != 0) {  // entries without a destination are never installed
-        files.push_back(file);
-      }
+      files.push_back(file);
     }
   };
   for (int number = 0; number <= 12; ++number) {
@@ -29,6 +27,9 @@ void ExpectInstalled(const Machine& machine, const std::vector<ExpectedFile>& fi
   ASSERT_FALSE(files.empty());
   int wrong = 0;
   for (const ExpectedFile& file : files) {
+    if (file.slot == 0) {
+      continue;
+    }
     const fs::path installed = machine.Host(InstalledPath(file));
     const bool same = fs::is_regular_file(installed) &&
                       ReadFile(installed) == ReadFile(file.source) &&
@@ -44,6 +45,9 @@ void ExpectInstalled(const Machine& machine, const std::vector<ExpectedFile>& fi
 void ExpectAbsent(const Machine& machine, const std::vector<ExpectedFile>& files) {
   ASSERT_FALSE(files.empty());
   for (const ExpectedFile& file : files) {
+    if (file.slot == 0) {
+      continue;
+    }
     ASSERT_FALSE(fs::exists(machine.Host(InstalledPath(file)))) << InstalledPath(file);
   }
 }
@@ -85,6 +89,24 @@ std::vector<std::pair<std::string, std::string>> Snapshot(const fs::path& folder
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+fs::path ProgramWithDamagedPackage(const Machine& machine, int number) {
+  std::string program = ReadFile(ProgramFile());
+  const std::string blob = ReadFile(PackedDir() / "builtin_payloads.bin");
+  const size_t blobStart = program.find(blob.substr(0, 4096));
+  EXPECT_NE(blobStart, std::string::npos) << "the payload blob is not inside the program";
+  if (blobStart == std::string::npos || blob.size() < 4096) {
+    return {};
+  }
+  uint64_t offset = 0;
+  uint64_t size = 0;
+  BuiltinPayload(number, offset, size);
+  program[blobStart + offset + size / 2] ^= 0x40;
+  const fs::path copy = machine.Root() / "bin" / "setup_tess";
+  WriteFile(copy, program);
+  fs::permissions(copy, fs::perms::owner_all);
+  return copy;
 }
 
 }  // namespace tess::e2e

@@ -46,7 +46,8 @@ inline const char* const kSampleComponentClsid = "{6F1E2D3C-4B5A-4978-8C1D-2E3F4
 // The files of packages 0-12 and, for the language, the documentation and the tutorial.
 std::vector<ExpectedFile> ProductFiles(int language, bool documentation, bool tutorial);
 
-// Each file is on disk with its source's bytes and the package's date.
+// Each file is on disk with its source's bytes and the package's date. Entries without a
+// destination (slot 0) are never installed and are passed over by both checks.
 void ExpectInstalled(const Machine& machine, const std::vector<ExpectedFile>& files);
 // None of the files is on disk.
 void ExpectAbsent(const Machine& machine, const std::vector<ExpectedFile>& files);
@@ -59,6 +60,10 @@ std::string MainMenuLine(int language, const std::string& stamp = kBuildStamp);
 
 // Every regular file below a folder, as relative paths with their bytes: a snapshot to compare.
 std::vector<std::pair<std::string, std::string>> Snapshot(const fs::path& folder);
+
+// A copy of the program in the machine's folder whose built-in package `number` has one byte
+// changed; empty (with a test failure) when the payloads cannot be found in the program.
+fs::path ProgramWithDamagedPackage(const Machine& machine, int number);
 
 // The run ended on its own with this code; the transcript explains otherwise.
 #define EXPECT_EXIT_CODE(run, code) EXPECT_EQ((run).exitCode, (code)) << (run).Dump()

@@ -107,28 +107,9 @@ TEST(Startup, QuitAfterAFailureAndThenASuccessExitsWithZero) {
 namespace tess::e2e {
 namespace {
 
-// A copy of the program whose built-in package 0 has one byte changed.
-fs::path ProgramWithDamagedPackageZero(const Machine& machine) {
-  std::string program = ReadFile(ProgramFile());
-  const std::string blob = ReadFile(PackedDir() / "builtin_payloads.bin");
-  const size_t blobStart = program.find(blob.substr(0, 4096));
-  EXPECT_NE(blobStart, std::string::npos) << "the payload blob is not inside the program";
-  if (blobStart == std::string::npos) {
-    return {};
-  }
-  uint64_t offset = 0;
-  uint64_t size = 0;
-  BuiltinPayload(0, offset, size);
-  program[blobStart + offset + size / 2] ^= 0x40;
-  const fs::path copy = machine.Root() / "bin" / "setup_tess";
-  WriteFile(copy, program);
-  fs::permissions(copy, fs::perms::owner_all);
-  return copy;
-}
-
 TEST(Startup, ADamagedPackageZeroLeavesTheStampEmptyAndItsFailure) {
   Machine machine;
-  const fs::path program = ProgramWithDamagedPackageZero(machine);
+  const fs::path program = ProgramWithDamagedPackage(machine, 0);
   ASSERT_FALSE(program.empty());
   machine.SetProgram(program);
   const RunResult run = machine.Run(kEnglish + kQuit);

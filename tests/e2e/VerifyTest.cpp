@@ -39,6 +39,16 @@ TEST_F(Verify, AnUntouchedInstallationShowsNoBox) {
   EXPECT_LT(VerifyPercent(0), 100);
 }
 
+TEST(VerifyInSpanish, ComparesTheSpanishDocumentation) {
+  Machine machine;
+  ASSERT_EQ(machine.Run(kSpanish + InstallKeys() + kQuit).exitCode, 0);
+  const RunResult run = machine.Run(kSpanish + Menu(kVerify) + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_TRUE(run.Has("choose Verificando Instalación Tesselora ...")) << run.Dump();
+  EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+  EXPECT_EQ(run.LastProgress(), VerifyPercent(1)) << run.Dump();
+}
+
 TEST_F(Verify, OneModifiedFileGivesExactlyOneCompareError) {
   // Same size and date, different content: only the content comparison can see it.
   const fs::path file = machine_.Host("c:\\vad\\qv5\\lang\\eng.txt");

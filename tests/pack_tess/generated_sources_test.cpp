@@ -104,7 +104,8 @@ TEST(DepFileTest, EscapesWhatMakeWouldSplit) {
   manifest.builtin[0].push_back(entry);
   manifest.folders.push_back("/p/my files");
   const std::string text = DepFileText("/out/packages.json", "/p/manifest.json", manifest);
-  EXPECT_EQ(text.rfind("/out/packages.json:", 0), 0u) << text;
+  // The target comes first; on Windows every path gains its drive.
+  EXPECT_LT(text.find("/out/packages.json: \\\n"), 3u) << text;
   EXPECT_NE(text.find("/p/my\\ files/a\\#1.txt"), std::string::npos) << text;
   EXPECT_NE(text.find("/p/manifest.json"), std::string::npos);
 }

@@ -54,6 +54,23 @@ def decode_payload(payload, desc):
     return content, stored
 
 
+def encode_payload(content, key, iv, compress=True):
+    """A payload and its packages.json descriptor, made the way the format describes."""
+    stream = bz2.compress(content, 9) if compress else content
+    if compress and len(stream) == len(content):
+        raise FormatError("a compressed stream as long as the content would read as stored")
+    framed = stream + bytes((-(len(stream) + 4)) % 8) + struct.pack("<I", len(stream))
+    cipher = Blowfish.new(key, Blowfish.MODE_CBC, iv=swap_words(iv))
+    payload = swap_words(cipher.encrypt(swap_words(framed)))
+    return payload, {"payloadSize": len(payload), "digest": hashlib.md5(payload).hexdigest(),
+                     "key": key.hex(), "iv": iv.hex(), "unpackedSize": len(content)}
+
+
+def record(name, slot, time, data):
+    raw = name.encode("latin-1") + b"\0"
+    return struct.pack("<IIB", 10 + len(raw) - 1 + len(data), time, slot) + raw + data
+
+
 def parse_records(content):
     """[(name, slot, time, bytes)] of a content, checking the record framing."""
     records = []

@@ -388,5 +388,60 @@ class VerifyAndExtractTest(PackTessCase):
         self.assertEqual(run("extract", self.p.out, only, "qvdemodb_tess").returncode, 1)
 
 
+class ForeignOutputTest(unittest.TestCase):
+    """OUTDIRs made by the Python encoder, not by pack_tess: the program's decoder must read
+    them, and refuse a package whose names would leave the destination."""
+
+    KEY = bytes(range(100, 132))
+    IV = b"\x01\x02\x03\x04\x05\x06\x07\x08"
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="pack_tess_foreign.")
+        self.out = os.path.join(self.tmp, "out")
+        os.makedirs(self.out)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def write_outdir(self, contents):
+        blob = b""
+        builtin = []
+        for number, content in enumerate(contents):
+            payload, desc = pack_oracle.encode_payload(content, self.KEY, self.IV,
+                                                       compress=number % 2 == 0)
+            builtin.append(dict(number=number, offset=len(blob), **desc))
+            blob += payload
+        with open(os.path.join(self.out, "builtin_payloads.bin"), "wb") as f:
+            f.write(blob)
+        with open(os.path.join(self.out, "packages.json"), "w") as f:
+            json.dump({"builtin": builtin, "files": {}}, f)
+
+    def test_program_decoder_reads_independently_encoded_payloads(self):
+        contents = [pack_oracle.record("p%d\\f.txt" % n, n + 1, 1700000000 + n,
+                                       TEXT[:100 * n]) for n in range(16)]
+        self.write_outdir(contents)
+        self.assertEqual(run("verify", self.out).returncode, 0)
+        listing = run("list", self.out).stdout
+        self.assertIn("   16       1500  2023-11-14 22:13:35  p15\\f.txt", listing)
+        dest = os.path.join(self.tmp, "dest")
+        self.assertEqual(run("extract", self.out, dest, "7").returncode, 0)
+        self.assertEqual(read_bytes(os.path.join(dest, "8", "p7", "f.txt")), TEXT[:700])
+
+    def test_names_that_leave_the_destination_are_refused(self):
+        good = pack_oracle.record("ok.txt", 1, 0, b"ok")
+        contents = [good] * 16
+        contents[3] = pack_oracle.record("..\\..\\escaped.txt", 1, 0, b"bad")
+        contents[4] = pack_oracle.record("c:\\escaped.txt", 1, 0, b"bad")
+        self.write_outdir(contents)
+        dest = os.path.join(self.tmp, "deep", "dest")
+        result = run("extract", self.out, dest)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("package 3", result.stderr)
+        self.assertIn("package 4", result.stderr)
+        found = [os.path.join(root, n) for root, _, names in os.walk(self.tmp) for n in names]
+        self.assertEqual([f for f in found if "escaped" in f], [])
+        self.assertTrue(os.path.exists(os.path.join(dest, "1", "ok.txt")))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -271,6 +271,12 @@ class ManifestErrorTest(PackTessCase):
             (lambda m: m.update({"payload_size": 0}), "payload_size"),
             (lambda m: m.update({"key_file": "src/a.txt"}), "must hold 40"),
             (lambda m: m.update({"builtin": []}), "\"builtin\" must be an object"),
+            (lambda m: m.update({"files": []}), "\"files\" must be an object"),
+            (lambda m: m.update({"key_file": 3}), "\"key_file\" must be a string"),
+            (lambda m: m.update({"key_file": "none.bin"}), "cannot open key file"),
+            (lambda m: m.update({"payload_size": 1.5}), "must be an integer"),
+            (lambda m: m.update({"packages": {}}), "unknown key \"packages\""),
+            (lambda m: m.update({"files": {"qvtutor_tess": []}}), "qvtutor_tess: has no files"),
         ]
         for change, words in cases:
             with self.subTest(words=words):

@@ -89,8 +89,13 @@ bool InstallPackages(SetupTess& state) {
 
 void FinishInstall(Session& session) {
   SetupTess& state = session.state;
+  // A shortcut that could not be made is recorded as well as shown: the installation goes on,
+  // but a scripted run must not end as if everything had been done.
   MakeShortcuts(session.productRoot, session.desktopFolder, session.quickLaunchFolder,
-                state.Terason(), [&state](const char* text) { state.ShowMessage(text, ""); });
+                state.Terason(), [&state](const char* text) {
+                  state.RecordFailure("%s", text);
+                  state.ShowMessage(text, "");
+                });
   if (!RegisterComponent((session.productRoot + "\\zylrend.ax").c_str())) {
     state.RecordFailure("Error registering component");
     state.ShowMessage("Error registering component", "Setup Error");

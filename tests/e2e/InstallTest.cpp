@@ -128,6 +128,21 @@ TEST(Install, ADamagedBuiltInPackageStopsThereAndKeepsWhatCameBefore) {
   EXPECT_FALSE(fs::exists(machine.DriveC() / "Windows" / "Registry"));
 }
 
+TEST(Install, AShortcutThatCannotBeMadeIsShownAndTheInstallationGoesOn) {
+  Machine machine;
+  fs::remove_all(machine.QuickLaunch());
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + "Enter\n" + kQuit);
+  EXPECT_TRUE(run.Has("message  | Error creating Quick Launch shortcut(s)")) << run.Dump();
+  EXPECT_EQ(run.Count("message"), 1u) << run.Dump();
+  EXPECT_TRUE(fs::is_regular_file(machine.Desktop() / "TESSELORA.lnk"));
+  // The Quick Launch folder is only registered, never made.
+  EXPECT_FALSE(fs::exists(machine.QuickLaunch()));
+  const fs::path registration = machine.DriveC() / "Windows" / "Registry" / "CLSID" /
+                                (std::string(kSampleComponentClsid) + ".reg");
+  EXPECT_TRUE(fs::exists(registration));
+  EXPECT_EXIT_CODE(run, 1);
+}
+
 TEST(Install, WithoutADesktopFolderMakesOnlyTheQuickLaunchShortcuts) {
   Machine machine;
   machine.Set("TESS_DESKTOP_DIR", "");

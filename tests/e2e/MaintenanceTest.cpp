@@ -119,6 +119,15 @@ TEST_F(ClinicName, ALongNameIsCutAtTwentyNineCharacters) {
   EXPECT_EQ(ReadFile(File()), "Clinica_de_Ecografia_Avanzada\r\n");
 }
 
+TEST_F(ClinicName, AFileThatCannotBeWrittenIsReportedAndKept) {
+  WriteFile(File(), "Old Name\r\n");
+  fs::permissions(File(), fs::perms::owner_read);
+  const RunResult run =
+      machine_.Run(kEnglish + Menu(kClinicName) + "\" edited\" Tab Enter Enter\n" + kQuit);
+  EXPECT_TRUE(run.Has("message  | Error creating clinic.cnf")) << run.Dump();
+  EXPECT_EQ(ReadFile(File()), "Old Name\r\n");
+}
+
 TEST_F(ClinicName, SpanishShowsTheSpanishTitle) {
   const RunResult run = machine_.Run(kSpanish + Menu(kClinicName) + "Esc\n" + kQuit);
   EXPECT_EXIT_CODE(run, 0);

@@ -90,6 +90,18 @@ TEST_F(Verify, AMissingDesktopFolderIsReportedAndEverythingStillCompared) {
   EXPECT_EXIT_CODE(run, 1);
 }
 
+TEST_F(Verify, BothShellFoldersMissingRepeatTheFirstFailure) {
+  fs::remove_all(machine_.Desktop());
+  fs::remove_all(machine_.QuickLaunch());
+  const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + "Enter Enter\n" + kQuit);
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 2u) << run.Dump();
+  EXPECT_EQ(boxes[0], boxes[1]);
+  EXPECT_NE(boxes[0].find("Desktop"), std::string::npos) << boxes[0];
+  EXPECT_EQ(run.LastProgress(), VerifyPercent(0)) << run.Dump();
+  EXPECT_EXIT_CODE(run, 1);
+}
+
 TEST(DemoDatabase, InstallsThePackageFile) {
   Machine machine;
   const RunResult run = machine.Run(kEnglish + Menu(kDemoDatabase) + kQuit);

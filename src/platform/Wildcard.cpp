@@ -1,11 +1,9 @@
 #include "platform/Wildcard.h"
 
+#include "platform/AsciiCase.h"
+
 namespace tess::platform {
 namespace {
-
-char FoldCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Iterative glob with one backtrack point: linear in practice, never exponential.
 bool Glob(std::string_view pattern, std::string_view name) {

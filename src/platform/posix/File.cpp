@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/StdioStream.h"
+#include "platform/posix/FolderNames.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostStat.h"
 
@@ -80,6 +81,9 @@ std::unique_ptr<File> File::Open(const char* path, OpenMode mode) {
   int fd = writing ? OpenForWriting(hostPath, mode) : OpenForReading(hostPath);
   if (fd < 0) {
     return nullptr;
+  }
+  if (writing) {
+    posix::NoteCreated(hostPath);
   }
   FILE* stream = fdopen(fd, writing ? "wb" : "rb");
   if (stream == nullptr) {

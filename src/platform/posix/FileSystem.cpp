@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/posix/FolderNames.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostStat.h"
 
@@ -46,7 +47,11 @@ bool MakeDirectory(const char* path) {
     errno = ENOENT;
     return false;
   }
-  return mkdir(hostPath.c_str(), 0777) == 0;
+  if (mkdir(hostPath.c_str(), 0777) != 0) {
+    return false;
+  }
+  posix::NoteCreated(hostPath);
+  return true;
 }
 
 bool RemoveDirectory(const char* path) {

@@ -2,13 +2,14 @@
 // ToHostPath, so the drive, separator and case rules live only here.
 #include "platform/posix/HostPath.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <string_view>
 #include <vector>
 
+#include "platform/AsciiCase.h"
+#include "platform/posix/FolderNames.h"
 #include "platform/posix/HostSettingValues.h"
 
 namespace tess::platform::posix {
@@ -16,22 +17,6 @@ namespace {
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-char FoldCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // mkdir -p for a drive folder that is not there yet.
@@ -109,23 +94,6 @@ std::string Join(const std::string& folder, std::string_view name) {
   }
   joined.append(name);
   return joined;
-}
-
-// The entry of `folder` that is `name` ignoring A-Z case; false when there is none.
-bool FindIgnoringCase(const std::string& folder, std::string_view name, std::string& found) {
-  DIR* directory = opendir(folder.empty() ? "/" : folder.c_str());
-  if (directory == nullptr) {
-    return false;
-  }
-  bool match = false;
-  while (const dirent* entry = readdir(directory)) {
-    if (EqualIgnoringCase(entry->d_name, name) && (!match || found > entry->d_name)) {
-      found = entry->d_name;  // the smallest of several matches, so the answer is stable
-      match = true;
-    }
-  }
-  closedir(directory);
-  return match;
 }
 
 }  // namespace

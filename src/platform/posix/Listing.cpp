@@ -9,16 +9,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/AsciiCase.h"
 #include "platform/Wildcard.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostStat.h"
 
 namespace tess::platform {
 namespace {
-
-char FoldCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 int Rank(const std::string& name) {
   return name == "." ? 0 : name == ".." ? 1 : 2;

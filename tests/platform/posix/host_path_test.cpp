@@ -9,6 +9,8 @@
 #include <string>
 
 #include "TestHost.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/Process.h"
 
 namespace tess::platform::posix {
@@ -101,6 +103,50 @@ TEST_F(HostPathTest, LookupMatchesExactlyFirstThenIgnoringCase) {
   for (const Case& c : cases) {
     EXPECT_EQ(Map(c.windows, Lookup::ForCreation), DriveC() + c.underC) << c.windows;
     EXPECT_EQ(Map(c.windows, Lookup::Existing), DriveC() + c.underC) << c.windows;
+  }
+}
+
+// The names of a folder read once are kept; changes made behind the program's back must still
+// be seen at the next lookup.
+TEST_F(HostPathTest, FolderChangesOutsideTheProgramAreSeen) {
+  std::filesystem::create_directories(DriveC() + "/box");
+  EXPECT_EQ(Map("c:\\box\\missing"), DriveC() + "/box/missing");  // reads the folder
+  testing::WriteHostFile(DriveC() + "/box/Outside.TXT", "x");
+  EXPECT_EQ(Map("c:\\box\\outside.txt", Lookup::ForCreation), DriveC() + "/box/Outside.TXT");
+  std::filesystem::remove(DriveC() + "/box/Outside.TXT");
+  EXPECT_EQ(Map("c:\\box\\outside.txt", Lookup::ForCreation), DriveC() + "/box/outside.txt");
+}
+
+TEST_F(HostPathTest, NamesCreatedByTheProgramAreFoundInAnyCase) {
+  ASSERT_TRUE(MakeDirectory("c:\\Many"));
+  for (int i = 0; i < 50; ++i) {
+    std::string name = "c:\\many\\File" + std::to_string(i) + ".Txt";
+    auto file = File::Open(name.c_str(), OpenMode::WriteBinary);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->Close());
+    std::string again = "C:\\MANY\\FILE" + std::to_string(i) + ".TXT";
+    EXPECT_EQ(Map(again.c_str(), Lookup::ForCreation),
+              DriveC() + "/Many/File" + std::to_string(i) + ".Txt");
+  }
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DriveC() + "/Many")) {
+    (void)entry;
+    ++count;
+  }
+  EXPECT_EQ(count, 50u);
+}
+
+TEST_F(HostPathTest, ManyFoldersStayCorrect) {
+  for (int i = 0; i < 80; ++i) {  // more folders than are kept at once
+    std::string folder = DriveC() + "/f" + std::to_string(i);
+    std::filesystem::create_directories(folder);
+    testing::WriteHostFile(folder + "/Name", "x");
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 80; ++i) {
+      std::string windows = "c:\\F" + std::to_string(i) + "\\NAME";
+      EXPECT_EQ(Map(windows.c_str()), DriveC() + "/f" + std::to_string(i) + "/Name");
+    }
   }
 }
 

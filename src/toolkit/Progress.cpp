@@ -45,10 +45,10 @@ void PaintCells(Canvas& canvas, const Window& window, const ProgressRecord& reco
     const bool done = record.horizontal != 0 ? centre < split : row * kCellHeight < split;
     const int offset = column - textColumn;
     if (offset >= 0 && static_cast<size_t>(offset) < length) {
-      const int background = done ? Foreground(colour) : Background(colour);
-      canvas.SetCell(
-          column, row,
-          {static_cast<uint8_t>(record.text[offset]), MakeAttribute(background, textForeground)});
+      // Over the done part the text keeps its colour; over the rest a terminal would show light
+      // grey on white, which hardly reads, so there it takes the bar's colour.
+      const Attribute cell = done ? MakeAttribute(Foreground(colour), textForeground) : colour;
+      canvas.SetCell(column, row, {static_cast<uint8_t>(record.text[offset]), cell});
     } else {
       canvas.SetCell(column, row, {done ? kFullBlock : kLightShade, colour});
     }

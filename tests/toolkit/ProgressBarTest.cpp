@@ -86,7 +86,12 @@ TEST_F(ToolkitTest, TerminalCellsShowTheBarAndItsText) {
   const std::string row = fake->Row(512 / 14);
   EXPECT_EQ(static_cast<uint8_t>(row[11]), 0xDB);  // done: full block
   EXPECT_EQ(static_cast<uint8_t>(row[76]), 0xB0);  // rest: light shade
-  EXPECT_NE(row.find("50 %"), std::string::npos);
+  const size_t text = row.find("50 %");
+  ASSERT_NE(text, std::string::npos);
+  // The text sits in the middle; its first half on the done part, light grey on blue, the rest
+  // in the bar's colours.
+  EXPECT_EQ(fake->CellAt(static_cast<int>(text), 512 / 14).attribute, 0x17);
+  EXPECT_EQ(fake->CellAt(static_cast<int>(text) + 3, 512 / 14).attribute, 0xF1);
   EXPECT_EQ(row[10], ' ');
   EXPECT_EQ(row[77], ' ');
 }

@@ -27,6 +27,7 @@ struct FieldSpec {
   bool selectable = true;
   std::string name;    // for lookups by name; may be empty
   std::string prompt;  // text drawn before a text field's cells, in the field's colours
+  char fill = ' ';     // shown in the cells after the text, so a text field shows its length
   std::string help;    // shown on the help line while the field is current
 };
 

@@ -239,13 +239,14 @@ void MenuWindow::PaintField(Canvas& canvas, int number) const {
   for (size_t cell = 0; cell < width; ++cell) {
     const size_t index = offset + cell;
     const uint8_t character =
-        index < field.text.size() ? static_cast<uint8_t>(field.text[index]) : ' ';
+        index < field.text.size() ? static_cast<uint8_t>(field.text[index]) : field.spec.fill;
     canvas.PutChar(column + static_cast<int>(cell), row, character, colour);
   }
   if (current && field.spec.kind == FieldKind::Text && width > 0) {
     const size_t cell = std::min(field.cursor - offset, width - 1);
-    const uint8_t character =
-        field.cursor < field.text.size() ? static_cast<uint8_t>(field.text[field.cursor]) : ' ';
+    const uint8_t character = field.cursor < field.text.size()
+                                  ? static_cast<uint8_t>(field.text[field.cursor])
+                                  : field.spec.fill;
     canvas.PutChar(column + static_cast<int>(cell), row, character, Swapped(colour));
   }
 }

@@ -43,6 +43,7 @@ void AddFields(toolkit::MenuWindow& form, const HelpTexts& help) {
   clinic.width = kNameLength;
   clinic.recordLength = kNameLength;
   clinic.kind = toolkit::FieldKind::Text;
+  clinic.fill = '_';  // the free places of the 29 show, so the operator sees where it ends
   clinic.help = help.clinic;
   form.AddField(clinic);
 

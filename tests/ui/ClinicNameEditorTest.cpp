@@ -175,6 +175,8 @@ TEST_F(ClinicNameTest, FormLayoutAndColours) {
   ASSERT_GE(promptRow, 0);
   const std::string row = fake->WaitRow(promptRow);
   const size_t promptColumn = row.find(" Clinic Name: ");
+  // The field's 29 places: the name, then the free ones marked.
+  EXPECT_EQ(row.substr(promptColumn + 14, 30), "Name" + std::string(25, '_') + " ");
   const std::string buttons = fake->WaitRow(promptRow + 2);
   // Save at column 48 and Cancel at 56 of the form, the prompt at column 1.
   EXPECT_EQ(buttons.find(" Save"), promptColumn - 1 + 48);

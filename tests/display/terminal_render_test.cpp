@@ -46,6 +46,13 @@ TEST(TerminalRender, FirstFrameInFullThenOnlyChangedCells) {
   EXPECT_EQ(renderer.Render(CellsFrame(cells, 3, 2)).substr(0, 6), "\x1b[1;1H");
 }
 
+TEST(TerminalRender, ControlCodesInTextAreShownNeverSentToTheTerminal) {
+  // A file name in a message could hold ESC or a line feed; the terminal must not act on them.
+  std::vector<Cell> cells = {{0x1B, 0x07}, {'\n', 0x07}, {'\r', 0x07}, {0x07, 0x07}};
+  TerminalRenderer renderer;
+  EXPECT_EQ(renderer.Render(CellsFrame(cells, 4, 1)), "\x1b[1;1H\x1b[0;37;40m←◙♪•\x1b[0m");
+}
+
 TEST(TerminalRender, AFrameOfAnotherSizeIsDrawnInFull) {
   std::vector<Cell> small(2, Cell{'a', 0x07});
   std::vector<Cell> wide(3, Cell{'a', 0x07});

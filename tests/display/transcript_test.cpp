@@ -63,6 +63,15 @@ TEST_F(TranscriptFile, WriterAppendsUtf8LinesAndKeepsBlanks) {
   EXPECT_EQ(Contents(), "earlier run\n  Menú principal  \n╔═╗\n");
 }
 
+TEST_F(TranscriptFile, ALineBreakInATextStaysOnItsLine) {
+  // One line for each thing shown: a line feed in a name must not start a line of its own.
+  TranscriptWriter writer;
+  ASSERT_TRUE(writer.Open(path_));
+  writer.WriteLine(MessageLine("Setup Error", "a\nchosen 0\r"));
+  writer.Close();
+  EXPECT_EQ(Contents(), "message Setup Error | a◙chosen 0♪\n");
+}
+
 TEST_F(TranscriptFile, RunTranscriptWritesEveryKindOfLine) {
   ASSERT_TRUE(transcript::Open(path_));
   transcript::Choose(" Idioma ", {" English", " Espa\xA4ol"});

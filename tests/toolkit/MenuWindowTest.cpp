@@ -181,3 +181,29 @@ TEST_F(ToolkitTest, WindowsLeaveTheScreenWhenDestroyed) {
 
 }  // namespace
 }  // namespace tess::testing
+
+namespace tess::testing {
+namespace {
+
+TEST_F(ToolkitTest, TextLongerThanItsFieldScrollsToKeepTheCursorInSight) {
+  toolkit::MenuWindow menu(*display);
+  toolkit::FieldSpec spec;
+  spec.width = 5;
+  spec.recordLength = 10;
+  spec.kind = toolkit::FieldKind::Text;
+  spec.fill = '.';
+  menu.AddField(spec);
+  menu.SizeToFields();
+  menu.Center();
+  menu.GotoField(0);
+  fake->PushText("abcdefgh");
+  fake->PushKey(0x011B);
+  EXPECT_EQ(menu.Go(), 0);
+  EXPECT_EQ(menu.FieldText(0), "abcdefgh");
+  const std::string row = fake->WaitRow(menu.InnerRow());
+  // The cursor after "h" is the last cell: "efgh" and the cursor's fill before it.
+  EXPECT_EQ(row.substr(static_cast<size_t>(menu.InnerColumn()), 5), "efgh.");
+}
+
+}  // namespace
+}  // namespace tess::testing

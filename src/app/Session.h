@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/SetupTess.h"
+#include "procedures/ProductLayout.h"
 
 namespace tess {
 
@@ -13,7 +14,7 @@ struct Session {
   explicit Session(SetupTess& s) : state(s) {}
 
   SetupTess& state;
-  std::string productRoot = "c:\\vad";
+  std::string productRoot = kProductRoot;
   std::string desktopFolder;      // empty when the shell has none
   std::string quickLaunchFolder;  // never empty
   // Argument 1 as the program sees it; only used when `hasPackageDirectory`.

@@ -48,6 +48,8 @@ TEST(Install, WritesTheProductPresetsShortcutsAndComponent) {
   EXPECT_EQ(run.Count("choose Select Ultrasound Scanner Preset"), 1u) << run.Dump();
   EXPECT_EQ(run.Lines("progress ").front(), "progress 0");
   EXPECT_EQ(run.LastProgress(), 100) << run.Dump();
+  // The bar replaces the per-file trace lines of the bare installer state.
+  EXPECT_EQ(run.out, "");
 
   ExpectInstalled(machine, ProductFiles(0, true, true));
   // The missing presets, the English ones, and the chosen scanner's preset as stygrab1.cnf.

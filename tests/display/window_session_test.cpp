@@ -128,7 +128,7 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
   EXPECT_NE(ReadFile(dir_.File("log")).find(" 16 1\n"), std::string::npos);  // 16 bits, mouse
   // A window of the frame's pixel size, with the title, centred on the screen.
   const std::string tree = X("xwininfo -root -tree");
-  EXPECT_NE(tree.find("\"Demo Window\""), std::string::npos) << tree;
+  EXPECT_NE(tree.find("\"Demo Window é\""), std::string::npos) << tree;
   EXPECT_NE(tree.find("320x140+352+314"), std::string::npos) << tree;
   // Its left half is red and its right half blue.
   const std::string shot = dir_.File("root.png");

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "display/CodePage437.h"
@@ -47,8 +48,10 @@ bool SdlBackend::Open(const char* title, int width, int height, int, int) {
   videoStarted_ = true;
   width_ = width;
   height_ = height;
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_SHOWN);
+  // The program's texts are code page 437; SDL wants UTF-8.
+  const std::string utf8Title = Cp437ToUtf8(title != nullptr ? title : "");
+  window_ = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height, SDL_WINDOW_SHOWN);
   // A 16-bit screen of a few hundred thousand pixels needs no graphics card, and the software
   // renderer starts at once on any X server, virtual ones included.
   if (window_ != nullptr) {

@@ -20,7 +20,8 @@ inline int RunDemo(const char* logPath, int columns, int rows) {
   }
   std::unique_ptr<Backend> backend = CreateBackend();
   DemoScreen screen(columns, rows);
-  if (!backend || !backend->Open("Demo Window", screen.Width(), screen.Height(), columns, rows)) {
+  if (!backend ||
+      !backend->Open("Demo Window \x82", screen.Width(), screen.Height(), columns, rows)) {
     std::fprintf(log, "open failed\n");
     std::fclose(log);
     return 11;

@@ -227,12 +227,14 @@ TEST(Install, TwiceOverwritesTheProductAndKeepsThePresets) {
   WriteFile(machine.Host("c:\\vad\\qvb.cnf"), "operator's own configuration");
   WriteFile(machine.Host("c:\\vad\\anatreg3.cnf"), "operator's own anatomy presets");
   WriteFile(machine.Host("c:\\vad\\qvcore.dll"), "damaged");
+  SetModificationTime(machine.Host("c:\\vad\\qvb.cnf"), 1500000000);
 
   const RunResult run = machine.Run(kEnglish + Menu(kInstall) + kQuit);
   EXPECT_EXIT_CODE(run, 0);
   // A scanner preset exists, so nothing is asked.
   EXPECT_EQ(run.Count("choose Select Ultrasound Scanner Preset"), 0u) << run.Dump();
   EXPECT_EQ(ReadFile(machine.Host("c:\\vad\\qvb.cnf")), "operator's own configuration");
+  EXPECT_EQ(ModificationTime(machine.Host("c:\\vad\\qvb.cnf")), 1500000000);
   EXPECT_EQ(ReadFile(machine.Host("c:\\vad\\anatreg3.cnf")), "operator's own anatomy presets");
   ExpectInstalled(machine, ProductFiles(0, true, true));
 }

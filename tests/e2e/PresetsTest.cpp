@@ -97,6 +97,16 @@ TEST_F(Presets, TerasonRemovesTheDesktopShortcutsAndLaterInstallsMakeNone) {
   EXPECT_TRUE(fs::is_regular_file(machine_.Desktop() / "TESSELORA.lnk"));
 }
 
+TEST_F(Presets, AnotherScannerAfterTerasonLetsInstallMakeDesktopShortcutsAgain) {
+  const RunResult run =
+      machine_.Run(kEnglish + Menu(kSelectScanner) + "Down Down Enter\n" + Menu(kSelectScanner) +
+                   "Down Enter\n" + Menu(kInstall) + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EQ(ReadFile(File("stygrab1.cnf")), Factory("14", "scstds.cnf"));
+  EXPECT_TRUE(fs::is_regular_file(machine_.Desktop() / "TESSELORA.lnk"));
+  EXPECT_TRUE(fs::is_regular_file(machine_.Desktop() / "TESSELORA Solo 3D.lnk"));
+}
+
 TEST_F(Presets, SpanishPresetsUseTheSameNames) {
   WriteFile(File("anatreg3.cnf"), "edited");
   const RunResult run = machine_.Run(kSpanish + Menu(kResetAnatomy) + kContinue + kQuit);

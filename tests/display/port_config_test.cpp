@@ -65,6 +65,14 @@ TEST(PortConfig, SystemMemoryOverridesEveryFullScreenRequest) {
   EXPECT_EQ(config.style, kWsOverlappedWindow);
 }
 
+TEST(PortConfig, SystemMemoryAlsoOverridesTheEightBitFallback) {
+  PortVariables vars;
+  vars.systemMemory = "1";
+  const PortConfig config = ConfigurePort(Desktop(32), vars);
+  EXPECT_EQ(config.requestedDepth, 8);
+  EXPECT_EQ(config.mode, PresentationMode::SystemMemory);
+}
+
 TEST(PortConfig, FullScreenOnlyWhenOne) {
   for (auto [value, full] : {std::pair{"1", true}, {"0", false}, {"yes", false}, {"", false}}) {
     PortVariables vars;

@@ -230,25 +230,25 @@ TEST_F(Window, ShowsTheMainMenuInTheChoosersColours) {
   ASSERT_TRUE(TranscriptHas("choose  Select Language")) << ReadFile(Transcript());
   Send("Return");
   ASSERT_TRUE(TranscriptHas("choose  Tesselora Installation Menu")) << ReadFile(Transcript());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the frame reaches the server
-
+  // The chooser is black on white; the row the cursor is on is white on red (at least half of a
+  // row of 80 cells of 8x14 pixels: the rest is its text). The frame may reach the X server a
+  // little after the transcript line, so the screen is read until it shows the menu.
   long white = 0;
   long red = 0;
   long total = 0;
-  for (const auto& [count, rgb] : ScreenColours()) {
-    total += count;
-    if (rgb[0] > 240 && rgb[1] > 240 && rgb[2] > 240) {
-      white += count;
-    }
-    if (rgb[0] > 150 && rgb[1] < 40 && rgb[2] < 40) {
-      red += count;
-    }
-  }
-  ASSERT_EQ(total, 1024L * 768L);
-  // The chooser is black on white; the row the cursor is on is white on red (at least a row of
-  // 80 cells of 8x14 pixels, less its text).
-  EXPECT_GT(white, 100000) << "white " << white;
-  EXPECT_GT(red, 80 * 8 * 14 / 2) << "red " << red;
+  const bool shown = WaitUntil(
+      [&] {
+        white = red = total = 0;
+        for (const auto& [count, rgb] : ScreenColours()) {
+          total += count;
+          white += rgb[0] > 240 && rgb[1] > 240 && rgb[2] > 240 ? count : 0;
+          red += rgb[0] > 150 && rgb[1] < 40 && rgb[2] < 40 ? count : 0;
+        }
+        return white > 100000 && red > 80 * 8 * 14 / 2;
+      },
+      10);
+  EXPECT_TRUE(shown) << "white " << white << ", red " << red;
+  EXPECT_EQ(total, 1024L * 768L);
 
   Send("End Return");
   EXPECT_EQ(WaitProgram(), 0) << ReadFile(Transcript());

@@ -4,9 +4,11 @@ fractional hexadecimal digits of pi in order (P first, then S0 to S3).
 
 pi is computed here with Machin's formula in integer arithmetic, so the table comes from its
 definition rather than from a typed copy. Run from this folder: ./make_blowfish_tables.py
+(an optional argument names another output file; the tests use it to check the committed one).
 """
 
 import os
+import sys
 
 WORDS = 18 + 4 * 256
 BITS = WORDS * 32
@@ -62,7 +64,8 @@ def main():
         out += ["  {", format_words(words[start : start + 256], "    "), "  },"]
     out += ["};", "// clang-format on", "", "}  // namespace tess::blowfish_tables", ""]
     here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "BlowfishTables.cpp"), "w") as f:
+    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "BlowfishTables.cpp")
+    with open(target, "w") as f:
         f.write("\n".join(out))
 
 

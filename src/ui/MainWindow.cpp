@@ -50,6 +50,15 @@ bool ReadWholeFile(platform::File& file, size_t limit, std::vector<uint8_t>& out
   }
 }
 
+std::unique_ptr<toolkit::Font> OpenScreenFont() {
+  std::unique_ptr<toolkit::Font> font =
+      toolkit::OpenFont(toolkit::kCellWidth, toolkit::kCellHeight);
+  if (font != nullptr) {
+    font->SetSpacing(kFontSpacing);
+  }
+  return font;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const char* programPath) {
@@ -124,14 +133,9 @@ bool MainWindow::OpenDisplay(const char* title, const char* className, int left,
     display::transcript::Message("", "Mouse Driver not found !");
     toolkit::RunPrompt(*display_, "", "Mouse Driver not found !");
   }
-  formFont_ = toolkit::OpenFont(toolkit::kCellWidth, toolkit::kCellHeight);
-  if (formFont_ != nullptr) {
-    formFont_->SetSpacing(kFontSpacing);
-  }
-  menuFont_ = toolkit::OpenFont(toolkit::kCellWidth, toolkit::kCellHeight);
-  if (menuFont_ != nullptr) {
-    menuFont_->SetSpacing(kFontSpacing);
-  }
+  // A font that cannot be opened stays null; the screen still works with the built-in one.
+  formFont_ = OpenScreenFont();
+  menuFont_ = OpenScreenFont();
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "display/KeyNames.h"
+#include "display/ScriptBackend.h"
 #include "ui/MainWindowFixture.h"
 
 namespace tess::testing {
@@ -164,6 +166,31 @@ TEST_F(ChooserTest, SecondOpenFailsAndChooseOpensTwelveRowsWhenNoneIsOpen) {
   second->PushKeys({kEnd, kEnter});
   EXPECT_EQ(
       other.Choose("T", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}), 11);
+}
+
+}  // namespace
+}  // namespace tess::testing
+
+namespace tess::testing {
+namespace {
+
+// The same chooser on the program's own script backend, with the codes its key names give.
+TEST(ChooserOnScriptBackend, NamedKeysDriveTheChooser) {
+  TranscriptCapture transcript;
+  MainWindow window("c:\\tess\\setup_tess.exe");
+  std::vector<uint16_t> keys;
+  for (const char* name : {"Down", "Down", "Up", "Enter", "End", "Enter"}) {
+    keys.push_back(*display::KeyCodeForName(name));
+  }
+  window.UseBackend(std::make_unique<display::ScriptBackend>(keys, 16));
+  ASSERT_TRUE(window.OpenDisplay("t", "t", 96, 16, 704, 560));
+  ASSERT_TRUE(window.CheckColourDepth());
+  ASSERT_TRUE(window.OpenChooser(9, 80, 80));
+  EXPECT_EQ(window.Choose("T", {"a", "b", "c"}), 1);
+  EXPECT_EQ(window.Choose("T", {"a", "b", "c"}), 2);
+  const std::vector<std::string> expected = {"choose T | a | b | c", "chosen 1",
+                                             "choose T | a | b | c", "chosen 2"};
+  EXPECT_EQ(transcript.Lines(), expected);
 }
 
 }  // namespace

@@ -120,3 +120,38 @@ TEST(Startup, ADamagedPackageZeroLeavesTheStampEmptyAndItsFailure) {
 
 }  // namespace
 }  // namespace tess::e2e
+
+namespace tess::e2e {
+namespace {
+
+// Every question of the program in Spanish, answered with Escape: the texts as the operator reads
+// them, accents included.
+TEST(Spanish, EveryQuestionReadsAsWritten) {
+  Machine machine;
+  const RunResult run = machine.Run(
+      kSpanish + Menu(kResetAnatomy) + "Esc\n" + Menu(kSelectScanner) + "Esc\n" + Menu(kResetAll) +
+          "Esc\n" + Menu(kUninstall) + "Up Enter Esc\n" + Menu(kDemoDatabase) + "Esc\n" + kQuit,
+      {(machine.Root() / "none").string() + "/"});
+  for (const char* line : {
+           "choose Atención: Este proceso pone los presets del Anatomy Deck en su valor original | "
+           "Continuar | Volver al menú",
+           "choose Seleccionar Ecógrafo | Standard Video Compuesto | Standard S-Video | Terason | "
+           "Trainer | No copiar preset (dejar ecógrafo existente)",
+           "choose Atención: Este proceso pone todas las configuraciones en su valor original | "
+           "Continuar | Volver al menú",
+           "choose  Atención: Este proceso borra todos los programas |  Continuar |  Volver al "
+           "menú",
+           "choose  Realmente desea borrar todos los programas? |  Continuar |  Volver al menú",
+           "choose Instalando Base de Datos e Imágenes de Demo",
+           "message  | Demo Data Base package not present",
+       }) {
+    EXPECT_TRUE(run.Has(line)) << line << "\n" << run.Dump();
+  }
+  EXPECT_EQ(run.transcript.back(), "chosen 8") << run.Dump();
+  // The directories made for the preset actions are all that was written.
+  EXPECT_TRUE(fs::is_directory(machine.Host("c:\\vad\\dicom\\dexarch\\images")));
+  EXPECT_TRUE(Snapshot(machine.Desktop()).empty());
+}
+
+}  // namespace
+}  // namespace tess::e2e

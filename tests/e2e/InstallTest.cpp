@@ -267,6 +267,12 @@ TEST(Install, EscapeInTheScannerChooserGoesOnWithoutAPreset) {
   EXPECT_FALSE(fs::exists(machine.Host("c:\\vad\\stygrab1.cnf")));
   ExpectInstalled(machine, ProductFiles(0, true, true));
   EXPECT_TRUE(fs::is_regular_file(machine.Desktop() / "TESSELORA.lnk"));
+
+  // "Don't copy preset" leaves it missing the same way, and every Install asks again.
+  const RunResult again = machine.Run(kEnglish + Menu(kInstall) + "End Enter\n" + kQuit);
+  EXPECT_EXIT_CODE(again, 0);
+  EXPECT_EQ(again.Count("choose Select Ultrasound Scanner Preset"), 1u) << again.Dump();
+  EXPECT_FALSE(fs::exists(machine.Host("c:\\vad\\stygrab1.cnf")));
 }
 
 TEST(Install, InSpanishWritesTheSpanishPresetsAndDocumentation) {

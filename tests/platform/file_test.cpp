@@ -75,6 +75,21 @@ TEST_F(FileTest, TextStreamsTranslateLineEnds) {
   }
 }
 
+// Many lines in one write and back, checked against a plain replace of every LF.
+TEST_F(FileTest, LongTextRoundTrip) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += std::string(static_cast<size_t>(i % 7), 'a' + static_cast<char>(i % 26));
+    text += i % 5 == 0 ? "\n\n" : "\n";
+  }
+  std::string onDisk;
+  for (char c : text) {
+    onDisk += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  EXPECT_EQ(WriteThrough("long.txt", OpenMode::WriteText, text), onDisk);
+  EXPECT_EQ(ReadThrough("long.txt", OpenMode::ReadText), text);
+}
+
 TEST_F(FileTest, TextReadDropsCrBeforeLf) {
   struct Case {
     std::string onDisk;

@@ -11,7 +11,7 @@ cd "$root"
 
 bash scripts/install-deps.sh
 cmake --preset native >/dev/null
-cmake --build --preset native
+cmake --build --preset native --target setup_tess
 
 program=$root/build/native/bin/setup_tess
 [ -x "$program" ] || { echo "run-sample.sh: $program was not built" >&2; exit 1; }

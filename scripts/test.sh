@@ -45,20 +45,25 @@ cmake --build --preset mingw -j "$jobs"
 wait "$wine_setup" || { cat "$logs/wine-setup.log"; echo "test.sh: Wine prefix setup failed"; exit 1; }
 wine_setup=""
 
-# As root the tests run under Wine as an unprivileged user, who must reach the build tree.
-if [ "$(id -u)" = 0 ] && ! runuser -u tess-wine -- test -r "$root/build/mingw/CTestTestfile.cmake"; then
+# As root the tests run under Wine as an unprivileged user, who must reach the build tree and the
+# test data in the sources. A CI clone is ours to open up; anywhere else we only say what is wrong.
+wine_user_reads() { runuser -u tess-wine -- test -r "$1"; }
+if [ "$(id -u)" = 0 ] && ! { wine_user_reads "$root/CMakeLists.txt" &&
+  wine_user_reads "$root/build/mingw/CTestTestfile.cmake"; }; then
   if [ "${CI:-}" = true ]; then
-    dir=$root
-    while [ "$dir" != / ]; do
-      if [ ! -x "$dir" ] || ! runuser -u tess-wine -- test -x "$dir"; then
+    # From the top down: a folder can only be reached once the ones above it can.
+    IFS=/ read -r -a parts <<<"${root#/}"
+    dir=""
+    for part in "${parts[@]}"; do
+      dir=$dir/$part
+      if ! runuser -u tess-wine -- test -x "$dir"; then
         echo "test.sh: letting the Wine user traverse $dir"
         chmod o+x "$dir"
       fi
-      dir=$(dirname "$dir")
     done
-    chmod -R o+rX "$root/build/mingw"
+    chmod -R o+rX "$root"
   else
-    echo "test.sh: the user tess-wine cannot read $root/build/mingw;"
+    echo "test.sh: the user tess-wine cannot read $root or its build/mingw;"
     echo "         make the folders above it traversable (chmod o+x) or clone elsewhere"
     exit 1
   fi

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include "ChildProcess.h"
 #include "demo/DemoFrame.h"
 
@@ -33,14 +35,25 @@ class TerminalSession : public ::testing::Test {
 
   // Starts the demo in a pane of columns x rows; the terminal settings before and after it, and
   // its exit code, land in files of the temporary folder.
-  void Start(int paneColumns, int paneRows, int frameColumns, int frameRows) {
+  // With `jobControl` the shell runs the demo as a job of its own, as an interactive shell does
+  // (Ctrl-Z stops only such a job), records the state when the job stops, and brings it back
+  // with fg once the test has created the file "resume".
+  void Start(int paneColumns, int paneRows, int frameColumns, int frameRows,
+             bool jobControl = false) {
     const std::string demo = testing::TestBinDir() + "/terminal_demo";
     // The shell ignores Ctrl-C, so that it lives on to record how the demo ended.
-    const std::string script = "trap '' INT; stty -g > " + ShellQuote(dir_.File("before")) + "; " +
-                               ShellQuote(demo) + " " + ShellQuote(dir_.File("log")) + " " +
-                               std::to_string(frameColumns) + " " + std::to_string(frameRows) +
-                               "; echo $? > " + ShellQuote(dir_.File("status")) + "; stty -g > " +
-                               ShellQuote(dir_.File("after")) + "; sleep 60";
+    std::string script = std::string(jobControl ? "set -m; " : "") + "trap '' INT; stty -g > " +
+                         ShellQuote(dir_.File("before")) + "; " + ShellQuote(demo) + " " +
+                         ShellQuote(dir_.File("log")) + " " + std::to_string(frameColumns) + " " +
+                         std::to_string(frameRows) + "; echo $? > " +
+                         ShellQuote(dir_.File("status")) + "; stty -g > " +
+                         ShellQuote(dir_.File("after")) + "; ";
+    if (jobControl) {
+      script += "while [ ! -e " + ShellQuote(dir_.File("resume")) + " ]; do sleep 0.02; done; " +
+                "fg; echo $? > " + ShellQuote(dir_.File("status2")) + "; stty -g > " +
+                ShellQuote(dir_.File("after2")) + "; ";
+    }
+    script += "sleep 60";
     Tmux("-u -f /dev/null new-session -d -x " + std::to_string(paneColumns) + " -y " +
          std::to_string(paneRows) + " -e LC_ALL=C.UTF-8 " + ShellQuote(script));
   }
@@ -137,6 +150,33 @@ TEST_F(TerminalSession, AResizedTerminalIsDrawnAgain) {
   Tmux("send-keys -t 0 Escape");
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");
+}
+
+TEST_F(TerminalSession, CtrlZGivesTheTerminalBackUntilTheProgramContinues) {
+  Start(90, 30, 80, 25, true);
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  Tmux("send-keys -t 0 C-z");
+  // Stopped: the shell has its terminal as it was.
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ReadFile(dir_.File("status")), "148\n");  // stopped by SIGTSTP
+  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+  EXPECT_EQ(Flag("alternate_on"), "0\n");
+  EXPECT_EQ(Flag("mouse_any_flag"), "0\n");
+  std::ofstream(dir_.File("resume")) << "\n";
+  // Continued by fg: raw again, and the whole screen drawn again.
+  bool back = false;
+  for (int i = 0; i < 200 && !back; ++i) {
+    usleep(20000);
+    back = Flag("alternate_on") == "1\n" && Pane().rfind(demo::kTitleUtf8, 0) == 0 &&
+           Pane().find(demo::kSelectedText) != std::string::npos;
+  }
+  EXPECT_TRUE(back) << Pane();
+  Tmux("send-keys -t 0 Down Escape");
+  ASSERT_TRUE(WaitForFile(dir_.File("after2"), "\n", 10));
+  EXPECT_EQ(ReadFile(dir_.File("status2")), "0\n");
+  EXPECT_NE(ReadFile(dir_.File("log")).find("key 0x5000\nkey 0x011b\nclosed\n"), std::string::npos)
+      << ReadFile(dir_.File("log"));
+  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after2")));
 }
 
 TEST_F(TerminalSession, ASignalGivesTheTerminalBack) {

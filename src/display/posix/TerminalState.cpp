@@ -17,6 +17,7 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 int g_fd = -1;
 termios g_saved;
+termios g_raw;
 volatile sig_atomic_t g_active = 0;
 volatile sig_atomic_t g_resized = 0;
 bool g_handlersInstalled = false;
@@ -43,6 +44,31 @@ void OnResize(int) {
   g_resized = 1;
 }
 
+// Ctrl-Z: give the shell its terminal back, stop, and take the terminal again when continued
+// (and draw everything anew: the shell has written over the screen meanwhile).
+void OnSuspend(int) {
+  const bool wasActive = g_active != 0;
+  LeaveRawTerminal();
+  signal(SIGTSTP, SIG_DFL);
+  // The handler runs with SIGTSTP blocked; let it through so the stop happens here and now.
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+  raise(SIGTSTP);
+  // Continued here.
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnSuspend;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+  if (wasActive && tcsetattr(g_fd, TCSAFLUSH, &g_raw) == 0) {
+    g_active = 1;
+    WriteAll(g_fd, kEnter, sizeof kEnter - 1);
+    g_resized = 1;
+  }
+}
+
 void InstallHandlers() {
   if (g_handlersInstalled) {
     return;
@@ -57,6 +83,8 @@ void InstallHandlers() {
   }
   action.sa_handler = OnResize;
   sigaction(SIGWINCH, &action, nullptr);
+  action.sa_handler = OnSuspend;
+  sigaction(SIGTSTP, &action, nullptr);
   // exit() from anywhere (end of keys, a failed start) must give the terminal back too.
   std::atexit(LeaveRawTerminal);
 }
@@ -73,6 +101,7 @@ bool EnterRawTerminal(int fd) {
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
+  g_raw = settings;
   g_fd = fd;
   InstallHandlers();
   if (tcsetattr(fd, TCSAFLUSH, &settings) != 0) {

@@ -1,5 +1,7 @@
 #include "Machine.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -234,6 +236,10 @@ RunResult Machine::Run(const std::string& keys, const std::vector<std::string>& 
   result.transcript = ReadLines(transcript);
   result.out = ReadFile(out);
   result.err = ReadFile(err);
+  // A run that a sanitizer stopped may still end with the code a test expects (1).
+  EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.Dump();
+  EXPECT_EQ(result.err.find("runtime error:"), std::string::npos) << result.Dump();
+  EXPECT_FALSE(result.timedOut) << result.Dump();
   return result;
 }
 

@@ -144,6 +144,7 @@ TEST(Spanish, EveryQuestionReadsAsWritten) {
            "choose  Realmente desea borrar todos los programas? |  Continuar |  Volver al menú",
            "choose Instalando Base de Datos e Imágenes de Demo",
            "message  | Demo Data Base package not present",
+           "message  | Instalar Tesselora primero",
        }) {
     EXPECT_TRUE(run.Has(line)) << line << "\n" << run.Dump();
   }

@@ -107,6 +107,22 @@ TEST_F(FileSystemTest, RemoveFileRefusesReadOnlyFilesAndFolders) {
   EXPECT_TRUE(IsDirectory(P("d").c_str()));
 }
 
+// Windows keeps an open file: it cannot be deleted until it is closed.
+TEST_F(FileSystemTest, AnOpenFileIsNotRemoved) {
+  for (OpenMode mode : {OpenMode::ReadBinary, OpenMode::WriteBinary, OpenMode::ReadText}) {
+    Touch("open");
+    auto file = File::Open(P("open").c_str(), mode);
+    ASSERT_NE(file, nullptr);
+    auto second = File::Open(P("OPEN").c_str(), OpenMode::ReadBinary);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(RemoveFile(P("open").c_str())) << static_cast<int>(mode);
+    EXPECT_TRUE(file->Close());
+    EXPECT_FALSE(RemoveFile(P("open").c_str())) << "the second stream still holds it";
+    second.reset();
+    EXPECT_TRUE(RemoveFile(P("open").c_str())) << static_cast<int>(mode);
+  }
+}
+
 TEST_F(FileSystemTest, FileTimesAreSetAndReadBack) {
   Touch("f");
   const int64_t access = 1700000000;  // well inside 32 bits either side

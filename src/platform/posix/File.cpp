@@ -1,5 +1,6 @@
 // File streams of the simulated host. The host itself refuses to write a read-only file,
-// because the machines here run as root, whom permission bits do not stop.
+// because the machines here run as root, whom permission bits do not stop, and it keeps count
+// of the files it holds open so that they cannot be deleted, as on Windows.
 #include "platform/File.h"
 
 #include <fcntl.h>
@@ -13,13 +14,26 @@
 #include "platform/posix/FolderNames.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostStat.h"
+#include "platform/posix/OpenFiles.h"
 
 namespace tess::platform {
 namespace {
 
 class PosixFile final : public StdioStream {
  public:
-  using StdioStream::StdioStream;
+  PosixFile(FILE* stream, bool text, const struct stat& status)
+      : StdioStream(stream, text), device_(status.st_dev), inode_(status.st_ino) {
+    posix::NoteOpened(device_, inode_);
+  }
+  ~PosixFile() override { Close(); }
+
+  bool Close() override {
+    if (!closed_) {
+      closed_ = true;
+      posix::NoteClosed(device_, inode_);
+    }
+    return StdioStream::Close();
+  }
 
   bool SeekStream(uint64_t offset) override {
     return fseeko(Stream(), static_cast<off_t>(offset), SEEK_SET) == 0;
@@ -33,6 +47,11 @@ class PosixFile final : public StdioStream {
     out = posix::ToFileStatus(host);
     return true;
   }
+
+ private:
+  dev_t device_;
+  ino_t inode_;
+  bool closed_ = false;
 };
 
 bool IsWriteMode(OpenMode mode) {
@@ -85,13 +104,14 @@ std::unique_ptr<File> File::Open(const char* path, OpenMode mode) {
   if (writing) {
     posix::NoteCreated(hostPath);
   }
-  FILE* stream = fdopen(fd, writing ? "wb" : "rb");
+  struct stat status;
+  FILE* stream = fstat(fd, &status) == 0 ? fdopen(fd, writing ? "wb" : "rb") : nullptr;
   if (stream == nullptr) {
     close(fd);
     return nullptr;
   }
   bool text = mode == OpenMode::ReadText || mode == OpenMode::WriteText;
-  return std::make_unique<PosixFile>(stream, text);
+  return std::make_unique<PosixFile>(stream, text, status);
 }
 
 }  // namespace tess::platform

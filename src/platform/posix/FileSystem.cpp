@@ -12,6 +12,7 @@
 #include "platform/posix/FolderNames.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostStat.h"
+#include "platform/posix/OpenFiles.h"
 
 namespace tess::platform {
 namespace {
@@ -77,7 +78,7 @@ bool RemoveFile(const char* path) {
   if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
     return false;
   }
-  if (S_ISDIR(host.st_mode) || posix::IsReadOnly(host)) {
+  if (S_ISDIR(host.st_mode) || posix::IsReadOnly(host) || posix::IsOpen(host.st_dev, host.st_ino)) {
     errno = EACCES;
     return false;
   }

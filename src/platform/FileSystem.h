@@ -23,7 +23,7 @@ bool QueryStatus(const char* path, FileStatus& out);  // follows links, like _st
 bool IsDirectory(const char* path);                   // status succeeds and type is directory
 bool MakeDirectory(const char* path);                 // one level; the parent must exist
 // <windows.h> defines RemoveDirectory as a macro: a file that includes both #undefs it.
-bool RemoveDirectory(const char* path);  // must be empty and writable
+bool RemoveDirectory(const char* path);               // must be empty and writable
 bool RemoveFile(const char* path);                    // refused for a read-only file
 bool SetPermission(const char* path, uint16_t mode);  // chmod: kModeWrite makes writable
 bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime);

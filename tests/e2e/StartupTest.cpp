@@ -128,10 +128,11 @@ namespace {
 // them, accents included.
 TEST(Spanish, EveryQuestionReadsAsWritten) {
   Machine machine;
-  const RunResult run = machine.Run(
-      kSpanish + Menu(kResetAnatomy) + "Esc\n" + Menu(kSelectScanner) + "Esc\n" + Menu(kResetAll) +
-          "Esc\n" + Menu(kUninstall) + "Up Enter Esc\n" + Menu(kDemoDatabase) + "Esc\n" + kQuit,
-      {(machine.Root() / "none").string() + "/"});
+  const RunResult run =
+      machine.Run(kSpanish + Menu(kResetAnatomy) + "Esc\n" + Menu(kSelectScanner) + "Esc\n" +
+                      Menu(kResetAll) + "Esc\n" + Menu(kUninstall) + "Up Enter Esc\n" +
+                      Menu(kDemoDatabase) + "Esc\n" + Menu(kClinicName) + "Esc\n" + kQuit,
+                  {(machine.Root() / "none").string() + "/"});
   for (const char* line : {
            "choose Atención: Este proceso pone los presets del Anatomy Deck en su valor original | "
            "Continuar | Volver al menú",

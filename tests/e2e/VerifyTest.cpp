@@ -49,25 +49,58 @@ TEST(VerifyInSpanish, ComparesTheSpanishDocumentation) {
   EXPECT_EQ(run.LastProgress(), VerifyPercent(1)) << run.Dump();
 }
 
-TEST_F(Verify, OneModifiedFileGivesExactlyOneCompareError) {
-  // Same size and date, different content: only the content comparison can see it.
-  const fs::path file = machine_.Host("c:\\vad\\qv5\\lang\\eng.txt");
+// One installed file changed in one way; every other file stays as installed.
+struct Change {
+  const char* name;
+  const char* file;
+  void (*apply)(const fs::path& file);
+};
+
+void ChangeContentKeepingSizeAndDate(const fs::path& file) {
   const int64_t time = ModificationTime(file);
   std::string bytes = ReadFile(file);
   bytes[bytes.size() / 2] ^= 0x20;
   WriteFile(file, bytes);
   SetModificationTime(file, time);
-  ASSERT_EQ(ModificationTime(file), time);
+}
+void Remove(const fs::path& file) {
+  fs::remove(file);
+}
+void ChangeDate(const fs::path& file) {
+  SetModificationTime(file, ModificationTime(file) + 2);
+}
+void AppendByte(const fs::path& file) {
+  const int64_t time = ModificationTime(file);
+  WriteFile(file, ReadFile(file) + "x");
+  SetModificationTime(file, time);
+}
+
+class VerifyOneChange : public Verify, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(VerifyOneChange, GivesExactlyOneCompareErrorNamingTheFile) {
+  const fs::path file = machine_.Host(GetParam().file);
+  ASSERT_TRUE(fs::is_regular_file(file));
+  GetParam().apply(file);
 
   const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit);
   const std::vector<std::string> boxes = run.Lines("message ");
   ASSERT_EQ(boxes.size(), 1u) << run.Dump();
   EXPECT_EQ(boxes[0].rfind("message Compare Error | ", 0), 0u) << boxes[0];
-  EXPECT_NE(boxes[0].find("c:\\vad\\qv5\\lang\\eng.txt"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find(GetParam().file), std::string::npos) << boxes[0];
   // Every other file was still compared.
   EXPECT_EQ(run.LastProgress(), VerifyPercent(0)) << run.Dump();
   EXPECT_EXIT_CODE(run, 1);
 }
+
+// Files of a built-in package and of a package file, changed in each way a comparison can see.
+INSTANTIATE_TEST_SUITE_P(
+    Changes, VerifyOneChange,
+    ::testing::Values(Change{"Content", "c:\\vad\\qv5\\lang\\eng.txt",
+                             &ChangeContentKeepingSizeAndDate},
+                      Change{"Removed", "c:\\vad\\dicom\\US\\modality.ini", &Remove},
+                      Change{"Date", "c:\\vad\\doc\\manual\\ch03\\page080.htm", &ChangeDate},
+                      Change{"Size", "c:\\vad\\media\\tutorial\\lesson2.avi", &AppendByte}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Verify, AMissingProductDirectoryStopsBeforeAnyComparison) {
   fs::remove_all(machine_.Host("c:\\vad\\dicom\\UN"));

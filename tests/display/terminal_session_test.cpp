@@ -104,6 +104,21 @@ TEST_F(TerminalSession, DrawsTheCellsReadsKeysAndMouseAndGivesTheTerminalBack) {
   EXPECT_EQ(Flag("cursor_flag"), "1\n");
 }
 
+TEST_F(TerminalSession, TheKeyboardPollNeverWaitsAndSeesWhatIsTyped) {
+  Start(90, 30, 80, 25);
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  Tmux("send-keys -t 0 p");
+  // The poll with nothing typed came back by itself.
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "polling 0\n", 10)) << ReadFile(dir_.File("log"));
+  Tmux("send-keys -t 0 a Down b");
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "polled", 10));
+  const std::string log = ReadFile(dir_.File("log"));
+  EXPECT_NE(log.find("polled key 0x0061 key 0x5000 key 0x0062\n"), std::string::npos) << log;
+  Tmux("send-keys -t 0 Escape");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");
+}
+
 TEST_F(TerminalSession, ATerminalTooSmallSaysTheSizeItNeedsAndExitsOne) {
   Start(60, 20, 84, 39);
   ASSERT_TRUE(WaitForExit());

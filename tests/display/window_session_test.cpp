@@ -154,5 +154,18 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
       << log;
 }
 
+TEST_F(WindowSession, TheKeyboardPollNeverWaitsAndSeesWhatIsTyped) {
+  StartDemo();
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 20)) << ReadFile(dir_.File("log"));
+  Send("move:500,380 p");
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "polling 0\n", 10)) << ReadFile(dir_.File("log"));
+  Send("a Down b");
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "polled", 10));
+  const std::string log = ReadFile(dir_.File("log"));
+  EXPECT_NE(log.find("polled key 0x0061 key 0x5000 key 0x0062\n"), std::string::npos) << log;
+  Send("Escape");
+  EXPECT_EQ(WaitDemo(), 0);
+}
+
 }  // namespace
 }  // namespace tess::display

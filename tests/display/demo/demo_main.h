@@ -4,14 +4,41 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "demo/DemoFrame.h"
 #include "display/BackendFactory.h"
 #include "display/KeyNames.h"
 
 namespace tess::display::demo {
+
+// The keyboard poll of long work: 'p' polls once with nothing pending and logs "polling" when
+// that returned (a poll that waited would never get there before the next key), then polls
+// (never waiting) until three more keys came or five seconds passed: "polled key ... ".
+inline void PollThree(Backend& backend, std::FILE* log) {
+  const auto start = std::chrono::steady_clock::now();
+  Event event;
+  std::fprintf(log, "polling %d\n", backend.PollEvent(event) ? 1 : 0);
+  std::fflush(log);
+  std::string line = "polled";
+  int seen = 0;
+  while (seen < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    if (backend.PollEvent(event)) {
+      if (event.type == EventType::Key) {
+        line += " " + DescribeEvent(event);
+        ++seen;
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  std::fprintf(log, "%s\n", line.c_str());
+  std::fflush(log);
+}
 
 inline int RunDemo(const char* logPath, int columns, int rows) {
   std::FILE* log = std::fopen(logPath, "w");
@@ -37,6 +64,9 @@ inline int RunDemo(const char* logPath, int columns, int rows) {
     std::fflush(log);
     if (event.type == EventType::Key && event.key == kKeyEsc) {
       break;
+    }
+    if (event.type == EventType::Key && event.key == 'p') {
+      PollThree(*backend, log);
     }
     screen.PutText(4, line, 0x1E);
     backend->Present(screen.GetFrame());

@@ -158,7 +158,8 @@ TEST(Install, WithoutADesktopFolderMakesOnlyTheQuickLaunchShortcuts) {
 TEST(Install, ADirectoryThatCannotBeMadeStopsBeforeAnyFile) {
   Machine machine;
   WriteFile(machine.Host("c:\\vad\\dicom"), "a plain file where a folder belongs");
-  const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit);
+  // Escape closes a message box as Enter does.
+  const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Esc\n" + kQuit);
   EXPECT_EXIT_CODE(run, 1);
   const std::vector<std::string> boxes = run.Lines("message ");
   ASSERT_EQ(boxes.size(), 1u) << run.Dump();

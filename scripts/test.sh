@@ -2,7 +2,8 @@
 # The whole pipeline in one command: installs the Debian packages, builds the two flavours once each
 # (native clang with ASan+UBSan and the fuzz targets, then the MinGW i686 build, which packs its
 # product with the native build's pack_tess), and runs both test suites side by side, the MinGW one
-# under Wine. Prints each suite's ctest summary; exits non-zero when anything fails.
+# under Wine. Also checks the formatting of the sources. Prints each suite's ctest summary; exits
+# non-zero when anything fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +18,11 @@ step "installing packages"
 bash scripts/install-deps.sh
 
 mkdir -p "$logs"
+
+# A formatting slip fails the run but does not stop the builds and tests from reporting.
+step "checking the formatting"
+format_status=0
+bash scripts/check-format.sh || format_status=1
 
 # wineboot takes half a minute; it makes the run's prefix while the native build compiles.
 export TESS_WINE_ROOT
@@ -94,5 +100,10 @@ summary mingw "$mingw_status"
 
 status=0
 [ "$native_status" = 0 ] && [ "$mingw_status" = 0 ] || status=1
+if [ "$format_status" != 0 ]; then
+  printf '\n== formatting\n'
+  bash scripts/check-format.sh || true
+  status=1
+fi
 step "done: $([ "$status" = 0 ] && echo passed || echo FAILED)"
 exit "$status"

@@ -65,11 +65,16 @@ class WindowSession : public ::testing::Test {
       _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    const ssize_t got = read(fds[0], number, sizeof number - 1);
+    // The number and its line feed may come in separate writes: read up to the line feed, and
+    // only then close our end (Xvfb gives up when it cannot write the line feed).
+    std::string number;
+    char c = 0;
+    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
     close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    display_ = ":" + std::string(number, static_cast<size_t>(got - 1));
+    ASSERT_TRUE(c == '\n' && !number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
   }
   void TearDown() override {
     if (demo_ > 0) {

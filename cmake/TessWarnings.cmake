@@ -2,6 +2,9 @@
 add_library(tess_warnings INTERFACE)
 target_compile_options(tess_warnings INTERFACE -Wall -Wextra -Werror)
 
+if(TESS_SANITIZE AND (WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang|GNU"))
+  message(FATAL_ERROR "TESS_SANITIZE is for the native Linux build (clang or gcc)")
+endif()
 if(TESS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)

@@ -166,11 +166,15 @@ class Window : public ::testing::Test {
       _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    const ssize_t got = read(fds[0], number, sizeof number - 1);
+    // The number and its line feed may arrive in separate writes: read up to the line feed.
+    std::string number;
+    char c = 0;
+    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
     close(fds[0]);
-    ASSERT_GT(got, 1) << "Xvfb did not start";
-    display_ = ":" + std::string(number, static_cast<size_t>(got - 1));
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
   }
 
   void StartProgram() {

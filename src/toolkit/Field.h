@@ -18,7 +18,7 @@ enum class FieldKind {
   Button,       // chooses when Enter is pressed on it or it is clicked
 };
 
-struct FieldSpec {
+struct FieldDef {
   int row = 0;
   int column = 0;
   int width = 0;
@@ -32,14 +32,14 @@ struct FieldSpec {
 };
 
 struct Field {
-  FieldSpec spec;
+  FieldDef def;
   std::string text;  // never longer than the record length
   bool selectable = true;
   std::optional<Attribute> colour;          // overrides the window's field colour
   std::optional<Attribute> selectedColour;  // overrides the window's selected colour
   size_t cursor = 0;                        // text fields: position in `text`
 
-  int Cells() const { return static_cast<int>(spec.prompt.size()) + spec.width; }
+  int Cells() const { return static_cast<int>(def.prompt.size()) + def.width; }
 };
 
 }  // namespace tess::toolkit

@@ -25,19 +25,19 @@ MenuWindow::MenuWindow(Display& display) : Window(display, PixelRect{}, 0xF0) {
   UpdateBox();
 }
 
-int MenuWindow::AddField(const FieldSpec& spec) {
+int MenuWindow::AddField(const FieldDef& def) {
   Field field;
-  field.spec = spec;
-  field.spec.width = std::max(spec.width, 0);
-  field.spec.recordLength = std::max(spec.recordLength, 0);
-  field.selectable = spec.selectable;
+  field.def = def;
+  field.def.width = std::max(def.width, 0);
+  field.def.recordLength = std::max(def.recordLength, 0);
+  field.selectable = def.selectable;
   fields_.push_back(field);
   return FieldCount() - 1;
 }
 
 int MenuWindow::FindField(std::string_view name) const {
   for (int field = 0; field < FieldCount(); ++field) {
-    if (GetField(field).spec.name == name) {
+    if (GetField(field).def.name == name) {
       return field;
     }
   }
@@ -46,7 +46,7 @@ int MenuWindow::FindField(std::string_view name) const {
 
 void MenuWindow::SetFieldText(int field, std::string_view text) {
   Field& target = fields_[static_cast<size_t>(field)];
-  target.text.assign(text.substr(0, static_cast<size_t>(target.spec.recordLength)));
+  target.text.assign(text.substr(0, static_cast<size_t>(target.def.recordLength)));
   target.cursor = target.text.size();
 }
 
@@ -93,8 +93,8 @@ void MenuWindow::SizeToFields() {
   int width = static_cast<int>(title_.size()) + 2;
   int height = 1;
   for (const Field& field : fields_) {
-    width = std::max(width, field.spec.column + field.Cells());
-    height = std::max(height, field.spec.row + 1);
+    width = std::max(width, field.def.column + field.Cells());
+    height = std::max(height, field.def.row + 1);
   }
   innerWidth_ = std::max(width, 1);
   innerHeight_ = height;
@@ -146,8 +146,8 @@ int MenuWindow::FieldAt(int x, int y) const {
   const int row = y / kCellHeight - innerRow_;
   for (int field = 0; field < FieldCount(); ++field) {
     const Field& candidate = GetField(field);
-    if (candidate.spec.row == row && column >= candidate.spec.column &&
-        column < candidate.spec.column + candidate.Cells()) {
+    if (candidate.def.row == row && column >= candidate.def.column &&
+        column < candidate.def.column + candidate.Cells()) {
       return field;
     }
   }
@@ -224,29 +224,29 @@ void MenuWindow::PaintField(Canvas& canvas, int number) const {
   const bool current = number == current_ && field.selectable;
   const Attribute colour = current ? field.selectedColour.value_or(selectedColour_)
                                    : field.colour.value_or(fieldColour_);
-  int column = innerColumn_ + field.spec.column;
-  const int row = innerRow_ + field.spec.row;
-  canvas.PutText(column, row, field.spec.prompt, colour);
-  column += static_cast<int>(field.spec.prompt.size());
+  int column = innerColumn_ + field.def.column;
+  const int row = innerRow_ + field.def.row;
+  canvas.PutText(column, row, field.def.prompt, colour);
+  column += static_cast<int>(field.def.prompt.size());
 
   // A record longer than the field scrolls so that the cursor stays in sight.
-  const size_t width = static_cast<size_t>(field.spec.width);
+  const size_t width = static_cast<size_t>(field.def.width);
   size_t offset = 0;
-  if (field.spec.kind == FieldKind::Text && field.spec.recordLength > field.spec.width &&
+  if (field.def.kind == FieldKind::Text && field.def.recordLength > field.def.width &&
       field.cursor >= width && width > 0) {
     offset = field.cursor - width + 1;
   }
   for (size_t cell = 0; cell < width; ++cell) {
     const size_t index = offset + cell;
     const uint8_t character =
-        index < field.text.size() ? static_cast<uint8_t>(field.text[index]) : field.spec.fill;
+        index < field.text.size() ? static_cast<uint8_t>(field.text[index]) : field.def.fill;
     canvas.PutChar(column + static_cast<int>(cell), row, character, colour);
   }
-  if (current && field.spec.kind == FieldKind::Text && width > 0) {
+  if (current && field.def.kind == FieldKind::Text && width > 0) {
     const size_t cell = std::min(field.cursor - offset, width - 1);
     const uint8_t character = field.cursor < field.text.size()
                                   ? static_cast<uint8_t>(field.text[field.cursor])
-                                  : field.spec.fill;
+                                  : field.def.fill;
     canvas.PutChar(column + static_cast<int>(cell), row, character, Swapped(colour));
   }
 }
@@ -256,7 +256,7 @@ void MenuWindow::PaintHelp(Canvas& canvas) const {
     return;
   }
   std::string line(static_cast<size_t>(canvas.Columns()), ' ');
-  const std::string& help = GetField(current_).spec.help;
+  const std::string& help = GetField(current_).def.help;
   line.replace(0, std::min(help.size(), line.size()), help.substr(0, line.size()));
   canvas.PutText(0, helpRow_, line, helpColour_);
 }

@@ -17,7 +17,7 @@ class MenuWindow : public Window {
   explicit MenuWindow(Display& display);
 
   // menu_Printf of one field; returns its number.
-  int AddField(const FieldSpec& spec);
+  int AddField(const FieldDef& def);
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   int FindField(std::string_view name) const;  // -1 when there is none
   const Field& GetField(int field) const { return fields_[static_cast<size_t>(field)]; }

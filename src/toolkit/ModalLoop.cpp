@@ -40,9 +40,9 @@ int MenuWindow::HandleKey(uint16_t code) {
   if (key.action == KeyAction::Enter) {
     return current_ >= 0 ? current_ + 1 : 0;
   }
-  if (CanBeCurrent(current_) && GetField(current_).spec.kind == FieldKind::Text) {
+  if (CanBeCurrent(current_) && GetField(current_).def.kind == FieldKind::Text) {
     Field& field = fields_[static_cast<size_t>(current_)];
-    LineEdit edit{field.text, field.cursor, static_cast<size_t>(field.spec.recordLength)};
+    LineEdit edit{field.text, field.cursor, static_cast<size_t>(field.def.recordLength)};
     if (edit.Apply(key)) {
       field.text = edit.text;
       field.cursor = edit.cursor;
@@ -86,14 +86,14 @@ int MenuWindow::HandleMouse(int x, int y, uint8_t buttons) {
   if (!CanBeCurrent(field)) {
     return kGoOn;
   }
-  if (GetField(field).spec.kind != FieldKind::Text) {
+  if (GetField(field).def.kind != FieldKind::Text) {
     return field + 1;
   }
   // A click in a text field puts the cursor under the pointer.
   Enter(field);
   Field& target = fields_[static_cast<size_t>(field)];
-  const int cellColumn = x / kCellWidth - innerColumn_ - target.spec.column -
-                         static_cast<int>(target.spec.prompt.size());
+  const int cellColumn = x / kCellWidth - innerColumn_ - target.def.column -
+                         static_cast<int>(target.def.prompt.size());
   if (cellColumn >= 0 && static_cast<size_t>(cellColumn) < target.text.size()) {
     target.cursor = static_cast<size_t>(cellColumn);
   }

@@ -59,7 +59,7 @@ int RunPrompt(Display& display, std::string_view title, std::string_view text) {
   const PromptLayout layout = LayOutPrompt(title, text, display.Columns() - 2);
   MenuWindow box(display);
   for (size_t row = 0; row < layout.lines.size(); ++row) {
-    FieldSpec line;
+    FieldDef line;
     line.row = static_cast<int>(row);
     line.column = 1;
     line.width = static_cast<int>(layout.lines[row].size());
@@ -67,7 +67,7 @@ int RunPrompt(Display& display, std::string_view title, std::string_view text) {
     line.selectable = false;
     box.SetFieldText(box.AddField(line), layout.lines[row]);
   }
-  FieldSpec ok;
+  FieldDef ok;
   ok.row = layout.okRow;
   ok.column = layout.okColumn;
   ok.width = static_cast<int>(kOk.size());

@@ -26,7 +26,7 @@ bool MainWindow::OpenChooser(int itemRows, int fieldWidth, int recordLength) {
   }
   auto menu = std::make_unique<toolkit::MenuWindow>(*display_);
   for (int k = 0; k <= itemRows; ++k) {
-    toolkit::FieldSpec row;
+    toolkit::FieldDef row;
     row.row = k == 0 ? 0 : k * rowSpacing_ + 1;
     row.column = kChooserColumn;
     row.width = fieldWidth;

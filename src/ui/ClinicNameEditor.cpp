@@ -35,7 +35,7 @@ constexpr HelpTexts kHelp[2] = {
 };
 
 void AddFields(toolkit::MenuWindow& form, const HelpTexts& help) {
-  toolkit::FieldSpec clinic;
+  toolkit::FieldDef clinic;
   clinic.name = "Clinic";
   clinic.row = 1;
   clinic.column = 1;
@@ -47,7 +47,7 @@ void AddFields(toolkit::MenuWindow& form, const HelpTexts& help) {
   clinic.help = help.clinic;
   form.AddField(clinic);
 
-  toolkit::FieldSpec save;
+  toolkit::FieldDef save;
   save.name = "Save";
   save.row = 3;
   save.column = 48;
@@ -57,7 +57,7 @@ void AddFields(toolkit::MenuWindow& form, const HelpTexts& help) {
   save.help = help.save;
   form.SetFieldText(form.AddField(save), " Save");
 
-  toolkit::FieldSpec cancel = save;
+  toolkit::FieldDef cancel = save;
   cancel.name = "Cancel";
   cancel.column = 56;
   cancel.width = 7;

@@ -7,8 +7,8 @@
 namespace tess::testing {
 namespace {
 
+using toolkit::FieldDef;
 using toolkit::FieldKind;
-using toolkit::FieldSpec;
 using toolkit::MenuWindow;
 
 constexpr uint16_t kEnter = 0x1C0D;
@@ -27,7 +27,7 @@ class FormTest : public ToolkitTest {
   void SetUp() override {
     ToolkitTest::SetUp();
     form = std::make_unique<MenuWindow>(*display);
-    FieldSpec text;
+    FieldDef text;
     text.row = 1;
     text.column = 1;
     text.prompt = " Name: ";
@@ -36,7 +36,7 @@ class FormTest : public ToolkitTest {
     text.kind = FieldKind::Text;
     text.help = "Type a name";
     form->AddField(text);
-    FieldSpec save;
+    FieldDef save;
     save.row = 3;
     save.column = 20;
     save.width = 5;
@@ -45,7 +45,7 @@ class FormTest : public ToolkitTest {
     save.name = "Save";
     save.help = "Save it";
     form->SetFieldText(form->AddField(save), " Save");
-    FieldSpec cancel = save;
+    FieldDef cancel = save;
     cancel.column = 28;
     cancel.width = 7;
     cancel.recordLength = 7;
@@ -105,8 +105,8 @@ TEST_F(FormTest, ClickOnAButtonChoosesItAndTheHelpLineFollowsTheField) {
   EXPECT_EQ(fake->waitCells[37 * 88].attribute, 0x1C);
 
   const toolkit::Field& save = form->GetField(1);
-  const int x = (form->InnerColumn() + save.spec.column + 1) * 8;
-  const int y = (form->InnerRow() + save.spec.row) * 14 + 3;
+  const int x = (form->InnerColumn() + save.def.column + 1) * 8;
+  const int y = (form->InnerRow() + save.def.row) * 14 + 3;
   fake->PushClick(x, y);
   EXPECT_EQ(form->Go(), 2);
 }
@@ -132,11 +132,11 @@ TEST_F(FormTest, CurrentFieldIsDrawnInTheSelectedColourWithTheCursorAtTheEnd) {
 TEST_F(ToolkitTest, HomeAndEndJumpBetweenRowsOfAChooser) {
   MenuWindow menu(*display);
   for (int row = 0; row < 4; ++row) {
-    FieldSpec spec;
-    spec.row = row;
-    spec.width = 5;
-    spec.recordLength = 5;
-    menu.AddField(spec);
+    FieldDef def;
+    def.row = row;
+    def.width = 5;
+    def.recordLength = 5;
+    menu.AddField(def);
   }
   menu.HideField(3);
   menu.SizeToFields();
@@ -151,11 +151,11 @@ TEST_F(ToolkitTest, HomeAndEndJumpBetweenRowsOfAChooser) {
 
 TEST_F(ToolkitTest, ClickWithoutMouseHandlingIsIgnored) {
   MenuWindow menu(*display);
-  FieldSpec spec;
-  spec.width = 5;
-  spec.recordLength = 5;
-  spec.kind = FieldKind::Button;
-  menu.AddField(spec);
+  FieldDef def;
+  def.width = 5;
+  def.recordLength = 5;
+  def.kind = FieldKind::Button;
+  menu.AddField(def);
   menu.SizeToFields();
   fake->PushClick(menu.InnerColumn() * 8 + 1, menu.InnerRow() * 14 + 1);
   fake->PushKey(kEsc);
@@ -165,10 +165,10 @@ TEST_F(ToolkitTest, ClickWithoutMouseHandlingIsIgnored) {
 TEST_F(ToolkitTest, WindowsLeaveTheScreenWhenDestroyed) {
   {
     MenuWindow menu(*display);
-    FieldSpec spec;
-    spec.width = 5;
-    spec.recordLength = 5;
-    menu.SetFieldText(menu.AddField(spec), "HELLO");
+    FieldDef def;
+    def.width = 5;
+    def.recordLength = 5;
+    menu.SetFieldText(menu.AddField(def), "HELLO");
     menu.SizeToFields();
     menu.Center();
     menu.Draw();
@@ -187,12 +187,12 @@ namespace {
 
 TEST_F(ToolkitTest, TextLongerThanItsFieldScrollsToKeepTheCursorInSight) {
   toolkit::MenuWindow menu(*display);
-  toolkit::FieldSpec spec;
-  spec.width = 5;
-  spec.recordLength = 10;
-  spec.kind = toolkit::FieldKind::Text;
-  spec.fill = '.';
-  menu.AddField(spec);
+  toolkit::FieldDef def;
+  def.width = 5;
+  def.recordLength = 10;
+  def.kind = toolkit::FieldKind::Text;
+  def.fill = '.';
+  menu.AddField(def);
   menu.SizeToFields();
   menu.Center();
   menu.GotoField(0);

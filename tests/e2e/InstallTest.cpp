@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Machine.h"
 #include "Session.h"
@@ -73,6 +75,40 @@ TEST(Install, WritesTheProductPresetsShortcutsAndComponent) {
   const fs::path registration = machine.DriveC() / "Windows" / "Registry" / "CLSID" /
                                 (std::string(kSampleComponentClsid) + ".reg");
   EXPECT_NE(ReadFile(registration).find("zylrend.ax"), std::string::npos);
+}
+
+// What the operator sees, in order: the status with the stamp, the scanner question, the status
+// without it, and a bar that starts again at 0 for the product and ends at 100. Bar steps between
+// are left out; their values depend on the product's sizes.
+TEST(Install, ShowsItsStepsInOrder) {
+  Machine machine;
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  std::vector<std::string> shown;
+  for (const std::string& line : run.transcript) {
+    if (line.rfind("progress ", 0) != 0 || line == "progress 0" || line == "progress 100") {
+      shown.push_back(line);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "choose  Select Language/Elegir Idioma |  English/Inglés |  Spanish/Castellano |  "
+      "Quit/Salir",
+      "chosen 0",
+      MainMenuLine(0),
+      "chosen 0",
+      "choose Installing Tesselora" + kBuildStamp + " ...",
+      "choose Select Ultrasound Scanner Preset | Standard Composite | Standard S-Video | Terason | "
+      "Trainer | Don't copy preset (leave exsisting scanner)",
+      "chosen 0",
+      "progress 0",
+      "progress 100",  // the sample's scanner preset is more than the 450 bytes its bar counts
+      "choose Installing Tesselora ...",
+      "progress 0",
+      "progress 100",
+      MainMenuLine(0),
+      "chosen 8",
+  };
+  EXPECT_EQ(shown, expected) << run.Dump();
 }
 
 struct RightsCase {

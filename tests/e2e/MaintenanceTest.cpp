@@ -84,6 +84,15 @@ TEST(UninstallWithoutProduct, GoesThroughQuietly) {
   EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
 }
 
+TEST(UninstallInSpanish, TheStatusLineIsSpanishToo) {
+  Machine machine;
+  const RunResult run = machine.Run(kSpanish + Menu(kUninstall) + kContinue + kContinue + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  const std::vector<std::string> statuses = run.Lines("choose Desinstalando");
+  ASSERT_EQ(statuses.size(), 1u) << run.Dump();
+  EXPECT_EQ(statuses[0], "choose Desinstalando Tesselora ...");
+}
+
 // The clinic name needs only the product's main program to be there.
 class ClinicName : public ::testing::Test {
  protected:

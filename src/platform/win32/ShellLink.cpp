@@ -11,12 +11,20 @@
 namespace tess::platform {
 namespace {
 
+// Every successful CoInitialize (S_OK, or S_FALSE when the thread had COM already) is balanced by
+// one CoUninitialize; a failed one (another apartment mode) must not be.
 class ComSession {
  public:
-  ComSession() { CoInitialize(nullptr); }
-  ~ComSession() { CoUninitialize(); }
+  ComSession() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
+  ~ComSession() {
+    if (ok_)
+      CoUninitialize();
+  }
   ComSession(const ComSession&) = delete;
   ComSession& operator=(const ComSession&) = delete;
+
+ private:
+  bool ok_;
 };
 
 bool IsSet(const char* text) {

@@ -1,0 +1,21 @@
+# The Windows programs must start on a bare Windows: every DLL they import is the system's, none is
+# a MinGW runtime (libgcc_s, libstdc++, libwinpthread) or another library that would have to lie
+# beside them. cmake -DOBJDUMP=... -DFILES="a.exe;b.dll" -P SystemDllsOnly.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(file IN LISTS FILES)
+  execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE headers RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${file}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
+  if(NOT imports)
+    message(FATAL_ERROR "${file} imports no DLL at all: not a Windows program?")
+  endif()
+  foreach(import IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    if(dll MATCHES "^lib" OR dll MATCHES "bz2|gtest|pthread|stdc\\+\\+|gcc")
+      message(FATAL_ERROR "${file} needs ${dll}, which a Windows machine does not have")
+    endif()
+  endforeach()
+endforeach()

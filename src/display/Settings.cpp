@@ -1,10 +1,12 @@
 #include "display/Settings.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "display/KeyScript.h"
 #include "display/Transcript.h"
+#include "platform/Environment.h"
 
 namespace tess::display {
 namespace {
@@ -70,8 +72,15 @@ DisplaySettings ReadDisplaySettings(const EnvironmentLookup& lookup) {
 }
 
 const DisplaySettings& Settings() {
-  static const DisplaySettings settings =
-      ReadDisplaySettings([](const char* name) { return std::getenv(name); });
+  static const DisplaySettings settings = ReadDisplaySettings([](const char* name) -> const char* {
+    // A key script types UTF-8 text; read it so on every platform (Windows would hand the
+    // narrow variable over in its ANSI code page, where "é" is no UTF-8 at all).
+    static std::string keys;
+    if (std::strcmp(name, "TESS_KEYS") == 0) {
+      return platform::GetEnvironmentUtf8(name, keys) ? keys.c_str() : nullptr;
+    }
+    return std::getenv(name);
+  });
   return settings;
 }
 

@@ -25,7 +25,7 @@ bool DisplayReachable() {
     return false;
   }
   // A variable left over from another session names a display nobody can reach: ask SDL.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!StartSdlVideo()) {
     return false;
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

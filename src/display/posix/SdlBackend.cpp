@@ -35,6 +35,11 @@ Event KeyEvent(uint16_t key) {
 
 }  // namespace
 
+bool StartSdlVideo() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 SdlBackend::SdlBackend(int colourBits) : colourBits_(colourBits) {}
 
 SdlBackend::~SdlBackend() {
@@ -42,7 +47,7 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::Open(const char* title, int width, int height, int, int) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!StartSdlVideo()) {
     std::fprintf(stderr, "setup_tess: no window can be opened: %s\n", SDL_GetError());
     return false;
   }

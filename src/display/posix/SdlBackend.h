@@ -43,4 +43,9 @@ class SdlBackend : public Backend {
   std::deque<Event> ready_;
 };
 
+// Starts SDL's video. SDL is told to leave SIGINT and SIGTERM alone: it would turn them into a
+// quit event, which the window ignores (its close button does not close the program), and the
+// program could then only be stopped with SIGKILL.
+bool StartSdlVideo();
+
 }  // namespace tess::display

@@ -15,12 +15,14 @@ namespace tess::display {
 
 class ScriptBackend : public Backend {
  public:
-  // `colourBits` 16, or 8 under DDRAW_PIXBITS=8 (which also leaves it without a mouse).
+  // `colourBits` 16, or 8 under DDRAW_PIXBITS=8. It always offers a mouse, as the other
+  // backends do: DDRAW_PIXBITS changes the colour depth and nothing else, so a colour refusal
+  // reads the same on every backend.
   ScriptBackend(std::vector<uint16_t> keys, int colourBits);
 
   bool Open(const char* title, int width, int height, int columns, int rows) override;
   int ColourBits() const override { return colourBits_; }
-  bool HasMouse() const override { return colourBits_ > 8; }
+  bool HasMouse() const override { return true; }
   void Present(const Frame& frame) override;
   Event WaitEvent() override;
   bool PollEvent(Event& out) override;

@@ -28,10 +28,10 @@ TEST(ScriptBackend, ModalWaitsTakeTheKeysInOrder) {
   EXPECT_EQ(backend.KeysLeft(), 0u);
 }
 
-TEST(ScriptBackend, EightBitsAndNoMouseUnderPixBitsEight) {
+TEST(ScriptBackend, EightBitsUnderPixBitsEightAndStillAMouse) {
   ScriptBackend backend({}, 8);
   EXPECT_EQ(backend.ColourBits(), 8);
-  EXPECT_FALSE(backend.HasMouse());
+  EXPECT_TRUE(backend.HasMouse());
 }
 
 TEST(ScriptBackendDeathTest, RunningOutOfKeysEndsWithCodeThreeAndSaysSo) {

@@ -243,10 +243,12 @@ void MenuWindow::PaintField(Canvas& canvas, int number) const {
     canvas.PutChar(column + static_cast<int>(cell), row, character, colour);
   }
   if (current && field.def.kind == FieldKind::Text && width > 0) {
+    // A full field has its cursor after the last cell; it then rests on the last character,
+    // which stays in sight rather than being painted over by the fill.
     const size_t cell = std::min(field.cursor - offset, width - 1);
-    const uint8_t character = field.cursor < field.text.size()
-                                  ? static_cast<uint8_t>(field.text[field.cursor])
-                                  : field.def.fill;
+    const size_t index = offset + cell;
+    const uint8_t character =
+        index < field.text.size() ? static_cast<uint8_t>(field.text[index]) : field.def.fill;
     canvas.PutChar(column + static_cast<int>(cell), row, character, Swapped(colour));
   }
 }

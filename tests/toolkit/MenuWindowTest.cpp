@@ -129,6 +129,17 @@ TEST_F(FormTest, CurrentFieldIsDrawnInTheSelectedColourWithTheCursorAtTheEnd) {
   EXPECT_NE(fake->WaitRow(form->InnerRow() - 1).find("Form"), std::string::npos);
 }
 
+TEST_F(FormTest, AFullFieldKeepsItsLastCharacterInSight) {
+  form->SetFieldText(0, "abcdefghij");
+  fake->PushKey(kEsc);
+  form->Go();
+  const int row = form->InnerRow() + 1;
+  const int textColumn = form->InnerColumn() + 1 + 7;
+  EXPECT_EQ(fake->WaitRow(row).substr(static_cast<size_t>(textColumn), 10), "abcdefghij");
+  // The cursor rests on the last character.
+  EXPECT_EQ(fake->waitCells[static_cast<size_t>(row * 88 + textColumn + 9)].attribute, 0xF4);
+}
+
 TEST_F(ToolkitTest, HomeAndEndJumpBetweenRowsOfAChooser) {
   MenuWindow menu(*display);
   for (int row = 0; row < 4; ++row) {

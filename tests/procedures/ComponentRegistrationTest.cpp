@@ -2,45 +2,17 @@
 // libraries that lack an entry point or fail.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
+#include "ComponentRecord.h"
 #include "TestFolder.h"
 #include "procedures/ComponentRegistration.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace tess {
 namespace {
 
+using testing::RegisteredServer;
 using testing::TestFolder;
-
-constexpr char kClsid[] = "{6F1E2D3C-4B5A-4978-8C1D-2E3F4A5B6C7D}";
-
-// The server path the sample component's registration names; empty when it is not registered.
-std::string RegisteredServer() {
-#if defined(_WIN32)
-  const std::string key = std::string("CLSID\\") + kClsid + "\\InprocServer32";
-  char value[MAX_PATH] = {};
-  LONG size = sizeof value;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS) {
-    return "";
-  }
-  return value;
-#else
-  const char* drive = std::getenv("TESS_DRIVE_C");
-  std::ifstream record(std::string(drive) + "/Windows/Registry/CLSID/" + kClsid + ".reg");
-  std::string line;
-  while (std::getline(record, line)) {
-    if (line.rfind("InprocServer32=", 0) == 0) {
-      return line.substr(15);
-    }
-  }
-  return "";
-#endif
-}
 
 const std::string kRenderer = TestFolder::BuildFile(ZYLREND_FILE);
 const std::string kRegisterOnly = TestFolder::BuildFile(REGISTER_ONLY_FILE);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/Compiler.h"
@@ -130,6 +131,12 @@ class InstallerCore {
   const uint8_t* ContentEnd() const;
   // engine/: counts one processed entry and asks OnProgress whether to go on.
   bool CountEntry(int32_t entryIndex, uint32_t step, uint32_t& packageBytesDone);
+  // engine/: the walk the copy and compare passes share. `visit` gets every entry that has a
+  // slot, with its destination path; false from it ends the pass with false. Every entry,
+  // slot 0 included, is counted; an OnProgress that answers false records `abortedText`.
+  using EntryVisitor = std::function<bool(const char* path, const char* name, const uint8_t* bytes,
+                                          uint32_t size, uint32_t fileTime)>;
+  bool WalkEntries(const char* abortedText, const EntryVisitor& visit);
 
   // Package image.
   ContentBlock content_;

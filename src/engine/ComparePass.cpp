@@ -1,46 +1,15 @@
 // The compare process: every file of the loaded package image against the disk.
-#include <cstring>
-
 #include "core/InstallerCore.h"
-#include "engine/DestinationPath.h"
 
 namespace tess {
 
 bool InstallerCore::CompareAllFiles(bool checkDates) {
-  if (!HasDestinationTable()) {
-    RecordFailure("Destination paths are not set");
-    return false;
-  }
-  uint32_t packageBytesDone = 0;
-  for (int32_t index = 0; index < entryCount_; ++index) {
-    const uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    const char* name = nullptr;
-    uint32_t fileTime = 0;
-    uint8_t slot = 0;
-    if (!GetEntry(index, &bytes, &size, &name, &fileTime, &slot)) {
-      RecordFailure("File #%d to be copied not found", index);
-      return false;
-    }
-    const uint32_t step = size + static_cast<uint32_t>(std::strlen(name)) + 10;
-    if (slot != 0) {
-      char path[kDestinationPathSize];
-      const char* directory = Destination(slot);
-      if (directory == nullptr || !FormDestinationPath(directory, name, path)) {
-        RecordFailure("Destination path #%d not set", slot);
-        return false;
-      }
-      // The mismatch text stays recorded whatever the hook answers.
-      if (!CompareEntryFile(path, bytes, size, checkDates, fileTime) && !OnCompareError()) {
-        return false;
-      }
-    }
-    if (!CountEntry(index, step, packageBytesDone)) {
-      RecordFailure("Error: Compare process aborted");
-      return false;
-    }
-  }
-  return true;
+  return WalkEntries(
+      "Error: Compare process aborted",
+      [&](const char* path, const char*, const uint8_t* bytes, uint32_t size, uint32_t fileTime) {
+        // The mismatch text stays recorded whatever the hook answers.
+        return CompareEntryFile(path, bytes, size, checkDates, fileTime) || OnCompareError();
+      });
 }
 
 bool InstallerCore::VerifyPackage(const PackageDescriptor* descriptor, bool checkDates) {

@@ -8,46 +8,19 @@
 namespace tess {
 
 bool InstallerCore::CopyAllFiles(bool keepExisting) {
-  if (!HasDestinationTable()) {
-    RecordFailure("Destination paths are not set");
-    return false;
-  }
-  uint32_t packageBytesDone = 0;
-  for (int32_t index = 0; index < entryCount_; ++index) {
-    const uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    const char* name = nullptr;
-    uint32_t fileTime = 0;
-    uint8_t slot = 0;
-    if (!GetEntry(index, &bytes, &size, &name, &fileTime, &slot)) {
-      RecordFailure("File #%d to be copied not found", index);
-      return false;
-    }
-    const uint32_t step = size + static_cast<uint32_t>(std::strlen(name)) + 10;
-    if (slot != 0) {
-      char path[kDestinationPathSize];
-      const char* directory = Destination(slot);
-      if (directory == nullptr || !FormDestinationPath(directory, name, path)) {
-        RecordFailure("Destination path #%d not set", slot);
-        return false;
-      }
-      if (NameHasSubdirectory(name) && !platform::CreateAllDirectories(path)) {
-        RecordFailure("Error creating directory for file %.220s", path);
-        return false;
-      }
-      if (!WriteEntryFile(path, bytes, size, fileTime, keepExisting)) {
-        RecordFailure("Error writing file %.220s", path);
-        if (!OnWriteError()) {
-          return false;
-        }
-      }
-    }
-    if (!CountEntry(index, step, packageBytesDone)) {
-      RecordFailure("Error: Copy process aborted");
-      return false;
-    }
-  }
-  return true;
+  return WalkEntries("Error: Copy process aborted",
+                     [&](const char* path, const char* name, const uint8_t* bytes, uint32_t size,
+                         uint32_t fileTime) {
+                       if (NameHasSubdirectory(name) && !platform::CreateAllDirectories(path)) {
+                         RecordFailure("Error creating directory for file %.220s", path);
+                         return false;
+                       }
+                       if (!WriteEntryFile(path, bytes, size, fileTime, keepExisting)) {
+                         RecordFailure("Error writing file %.220s", path);
+                         return OnWriteError();
+                       }
+                       return true;
+                     });
 }
 
 bool InstallerCore::InstallPackage(const PackageDescriptor* descriptor, bool keepExisting) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "XvfbServer.h"
 #include "demo/DemoFrame.h"
 
 namespace tess::display {
@@ -53,37 +54,13 @@ class WindowSession : public ::testing::Test {
     if (Capture("command -v Xvfb").empty() || Capture("command -v import").empty()) {
       GTEST_SKIP() << "Xvfb or ImageMagick is not installed";
     }
-    // -displayfd: the server picks a free display and tells us its number.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The number and its line feed may come in separate writes: read up to the line feed, and
-    // only then close our end (Xvfb gives up when it cannot write the line feed).
-    std::string number;
-    char c = 0;
-    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') {
-      number += c;
-    }
-    close(fds[0]);
-    ASSERT_TRUE(c == '\n' && !number.empty()) << "Xvfb did not start";
-    display_ = ":" + number;
+    ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
+    display_ = xvfb_.Display();
   }
   void TearDown() override {
     if (demo_ > 0) {
       kill(demo_, SIGKILL);
       waitpid(demo_, nullptr, 0);
-    }
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
     }
   }
 
@@ -121,7 +98,7 @@ class WindowSession : public ::testing::Test {
     return -1;
   }
 
-  pid_t xvfb_ = 0;
+  tess::testing::XvfbServer xvfb_;
   pid_t demo_ = 0;
   std::string display_;
   TempDir dir_;

@@ -15,6 +15,7 @@
 
 #include "Machine.h"
 #include "Session.h"
+#include "XvfbServer.h"
 
 namespace tess::e2e {
 namespace {
@@ -145,36 +146,15 @@ class Window : public ::testing::Test {
     StartServer();
   }
   void TearDown() override {
-    for (pid_t* child : {&program_, &server_}) {
-      if (*child > 0) {
-        kill(*child, SIGKILL);
-        waitpid(*child, nullptr, 0);
-      }
+    if (program_ > 0) {
+      kill(program_, SIGKILL);
+      waitpid(program_, nullptr, 0);
     }
   }
 
-  // -displayfd: the server takes a free display number and writes it to the pipe.
   void StartServer() {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    server_ = fork();
-    if (server_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The number and its line feed may arrive in separate writes: read up to the line feed.
-    std::string number;
-    char c = 0;
-    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') {
-      number += c;
-    }
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display_ = ":" + number;
+    ASSERT_TRUE(server_.Start()) << "Xvfb did not start";
+    display_ = server_.Display();
   }
 
   void StartProgram() {
@@ -224,7 +204,7 @@ class Window : public ::testing::Test {
   }
 
   Machine machine_;
-  pid_t server_ = 0;
+  testing::XvfbServer server_;
   pid_t program_ = 0;
   std::string display_;
 };

@@ -53,4 +53,15 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   return false;
 }
 
+ListingPath SplitListingPath(std::string_view path) {
+  const size_t split = path.find_last_of("\\/:");
+  const std::string_view last = split == std::string_view::npos ? path : path.substr(split + 1);
+  if (!HasWildcard(last)) {
+    return {std::string(path), std::string()};
+  }
+  const std::string_view folder =
+      split == std::string_view::npos ? std::string_view() : path.substr(0, split + 1);
+  return {std::string(folder), std::string(last)};
+}
+
 }  // namespace tess::platform

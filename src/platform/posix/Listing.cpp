@@ -72,17 +72,9 @@ std::unique_ptr<Listing> Listing::Open(const char* directoryOrPattern) {
   if (directoryOrPattern == nullptr || directoryOrPattern[0] == '\0') {
     return nullptr;
   }
-  std::string path(directoryOrPattern);
-  size_t split = path.find_last_of("\\/:");
-  std::string last = split == std::string::npos ? path : path.substr(split + 1);
-  std::string folder = path;
-  std::string pattern;
-  if (HasWildcard(last)) {
-    pattern = last;
-    folder = split == std::string::npos ? std::string() : path.substr(0, split + 1);
-    if (folder.empty()) {
-      folder = ".";  // the current directory, c:\ on this host
-    }
+  auto [folder, pattern] = SplitListingPath(directoryOrPattern);
+  if (folder.empty()) {
+    folder = ".";  // a bare pattern: the current directory, c:\ on this host
   }
   std::string hostFolder;
   if (!posix::ToHostPath(folder.c_str(), posix::Lookup::Existing, hostFolder)) {

@@ -61,16 +61,11 @@ std::unique_ptr<Listing> Listing::Open(const char* directoryOrPattern) {
   if (directoryOrPattern == nullptr || directoryOrPattern[0] == '\0') {
     return nullptr;
   }
-  std::string path(directoryOrPattern);
-  size_t split = path.find_last_of("\\/:");
-  std::string last = split == std::string::npos ? path : path.substr(split + 1);
+  const std::string path(directoryOrPattern);
+  const std::string folder = SplitListingPath(path).folder;
   std::string search = path;
-  std::string folder;
-  if (HasWildcard(last)) {
-    folder = split == std::string::npos ? std::string() : path.substr(0, split + 1);
-  } else {
-    folder = path;
-    char end = path.back();
+  if (folder == path) {  // a plain directory: list what is in it
+    const char end = path.back();
     search += end == '\\' || end == '/' || end == ':' ? "*" : "\\*";
   }
   WIN32_FIND_DATAA data;

@@ -94,12 +94,21 @@ TEST_F(MakeShortcutsTest, FourLinksWithTheirFields) {
   }
 }
 
+// The link is compared field by field: a shell-made link also records the times of the folders on
+// its target's path, and those move between two runs.
 TEST_F(MakeShortcutsTest, SecondRunReplacesTheLinks) {
+  const std::string link = Desktop() + "\\TESSELORA.lnk";
+  const std::string stale = folder_ / "old.exe";
+  ASSERT_TRUE(testing::WriteDiskFile(stale, "MZ"));
+  ASSERT_TRUE(CreateShortcut(stale, link, "An older link", "-old", folder_.Path(), "", 0));
   Make(Desktop(), QuickLaunch(), false);
-  const auto first = testing::ReadDiskFile(Desktop() + "\\TESSELORA.lnk");
   Make(Desktop(), QuickLaunch(), false);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(testing::ReadDiskFile(Desktop() + "\\TESSELORA.lnk"), first);
+  const LinkFields fields = ReadLink(link);
+  EXPECT_EQ(fields.target, Root() + "\\qvb.exe");
+  EXPECT_EQ(fields.description, "Tesselora 3D Ultrasound Software");
+  EXPECT_EQ(fields.arguments, "");
+  EXPECT_EQ(fields.workingDirectory, Root());
 }
 
 TEST_F(MakeShortcutsTest, TerasonMakesOnlyTheQuickLaunchLinks) {

@@ -27,6 +27,19 @@ struct Frame {
   const Cell* cells = nullptr;
 };
 
+// What the program asks of its screen. The title is code page 437 text; the class name and the
+// desktop position of the window's top-left corner concern only backends that open a window.
+struct ScreenRequest {
+  std::string title;
+  std::string className;
+  int left = 0;
+  int top = 0;
+  int width = 0;  // the frame's pixels
+  int height = 0;
+  int columns = 0;  // the frame's cells
+  int rows = 0;
+};
+
 enum class EventType { Key, Mouse };
 
 struct Event {
@@ -43,8 +56,8 @@ struct Event {
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Opens a screen for frames of width x height pixels and columns x rows cells.
-  virtual bool Open(const char* title, int width, int height, int columns, int rows) = 0;
+  // Opens a screen for frames of the request's size.
+  virtual bool Open(const ScreenRequest& request) = 0;
   virtual int ColourBits() const = 0;  // 16; 8 when DDRAW_PIXBITS=8 asks for it
   virtual bool HasMouse() const = 0;
   virtual void Present(const Frame& frame) = 0;

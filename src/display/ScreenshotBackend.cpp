@@ -9,8 +9,8 @@ namespace tess::display {
 ScreenshotBackend::ScreenshotBackend(std::unique_ptr<Backend> inner, std::string path)
     : inner_(std::move(inner)), path_(std::move(path)) {}
 
-bool ScreenshotBackend::Open(const char* title, int width, int height, int columns, int rows) {
-  return inner_->Open(title, width, height, columns, rows);
+bool ScreenshotBackend::Open(const ScreenRequest& request) {
+  return inner_->Open(request);
 }
 
 void ScreenshotBackend::Present(const Frame& frame) {

@@ -15,7 +15,7 @@ class ScreenshotBackend : public Backend {
  public:
   ScreenshotBackend(std::unique_ptr<Backend> inner, std::string path);
 
-  bool Open(const char* title, int width, int height, int columns, int rows) override;
+  bool Open(const ScreenRequest& request) override;
   int ColourBits() const override { return inner_->ColourBits(); }
   bool HasMouse() const override { return inner_->HasMouse(); }
   void Present(const Frame& frame) override;

@@ -9,7 +9,7 @@ namespace tess::display {
 ScriptBackend::ScriptBackend(std::vector<uint16_t> keys, int colourBits)
     : keys_(std::move(keys)), colourBits_(colourBits) {}
 
-bool ScriptBackend::Open(const char*, int, int, int, int) {
+bool ScriptBackend::Open(const ScreenRequest&) {
   return true;
 }
 

@@ -20,7 +20,7 @@ class ScriptBackend : public Backend {
   // reads the same on every backend.
   ScriptBackend(std::vector<uint16_t> keys, int colourBits);
 
-  bool Open(const char* title, int width, int height, int columns, int rows) override;
+  bool Open(const ScreenRequest& request) override;
   int ColourBits() const override { return colourBits_; }
   bool HasMouse() const override { return true; }
   void Present(const Frame& frame) override;

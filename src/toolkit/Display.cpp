@@ -13,11 +13,20 @@ Display::~Display() {
   Close();
 }
 
-bool Display::Open(const char* title) {
+bool Display::Open(const char* title, const char* className, int left, int top) {
   if (backend_ == nullptr || open_) {
     return false;
   }
-  open_ = backend_->Open(title, Width(), Height(), Columns(), Rows());
+  display::ScreenRequest request;
+  request.title = title != nullptr ? title : "";
+  request.className = className != nullptr ? className : "";
+  request.left = left;
+  request.top = top;
+  request.width = Width();
+  request.height = Height();
+  request.columns = Columns();
+  request.rows = Rows();
+  open_ = backend_->Open(request);
   return open_;
 }
 

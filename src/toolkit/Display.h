@@ -22,8 +22,9 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  // disp_Init: opens the backend's screen for the image. False when it cannot.
-  bool Open(const char* title);
+  // disp_Init: opens the backend's screen for the image, a window named `title` of the class
+  // `className` at (left, top) of the desktop where the backend opens one. False when it cannot.
+  bool Open(const char* title, const char* className = nullptr, int left = 0, int top = 0);
   // disp_Close; also done by the destructor.
   void Close();
   bool IsOpen() const { return open_; }

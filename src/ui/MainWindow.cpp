@@ -106,9 +106,6 @@ void MainWindow::UseBackend(std::unique_ptr<display::Backend> backend) {
 
 bool MainWindow::OpenDisplay(const char* title, const char* className, int left, int top, int right,
                              int bottom) {
-  // The backends name their window after the title; the class name only matters to the
-  // Windows port, which registers the class under the title as well.
-  (void)className;
   if (display_ != nullptr) {
     return false;
   }
@@ -121,7 +118,8 @@ bool MainWindow::OpenDisplay(const char* title, const char* className, int left,
       pendingBackend_ != nullptr ? std::move(pendingBackend_) : display::CreateBackend();
   const ScreenCells cells = ScreenCellsFor(left, top, right, bottom);
   auto screen = std::make_unique<toolkit::Display>(std::move(backend), cells.columns, cells.rows);
-  if (!screen->Open(title != nullptr ? title : "")) {
+  // The rectangle gives the window's place; its size is the screen's, which may be larger.
+  if (!screen->Open(title, className, left, top)) {
     std::fputs("\nPROGRAM: No se encontro hardware grafico.", stdout);
     std::fflush(stdout);
     return false;

@@ -13,7 +13,13 @@ namespace {
 
 TEST(ScriptBackend, ModalWaitsTakeTheKeysInOrder) {
   ScriptBackend backend({kKeyDown, 'a', kKeyEnter}, 16);
-  ASSERT_TRUE(backend.Open("title", 640, 480, 80, 34));
+  ScreenRequest request;
+  request.title = "title";
+  request.width = 640;
+  request.height = 480;
+  request.columns = 80;
+  request.rows = 34;
+  ASSERT_TRUE(backend.Open(request));
   EXPECT_EQ(backend.ColourBits(), 16);
   EXPECT_TRUE(backend.HasMouse());
   Event event;

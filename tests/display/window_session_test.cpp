@@ -108,10 +108,11 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
   StartDemo();
   ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 20)) << ReadFile(dir_.File("log"));
   EXPECT_NE(ReadFile(dir_.File("log")).find(" 16 1\n"), std::string::npos);  // 16 bits, mouse
-  // A window of the frame's pixel size, with the title, centred on the screen.
+  // A window of the frame's pixel size, with the title and class, where it was asked to be.
   const std::string tree = X("xwininfo -root -tree");
   EXPECT_NE(tree.find("\"Demo Window é\""), std::string::npos) << tree;
-  EXPECT_NE(tree.find("320x140+352+314"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("(\"Demo Class\" \"Demo Class\")"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("320x140+96+16"), std::string::npos) << tree;
   // Its left half is red and its right half blue.
   const std::string shot = dir_.File("root.png");
   X("import -window root " + ShellQuote(shot));
@@ -120,8 +121,8 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
   EXPECT_NE(histogram.find("22400: (255,0,0) #FF0000"), std::string::npos) << histogram;
   EXPECT_NE(histogram.find("22400: (0,0,255) #0000FF"), std::string::npos) << histogram;
 
-  // The window spans x 352-671, y 314-453 on the 1024x768 screen.
-  Send("move:360,320 Down Return Shift_L+Tab Tab F1 F10 Home End BackSpace Delete a click");
+  // The window spans x 96-415, y 16-155 on the 1024x768 screen.
+  Send("move:104,22 Down Return Shift_L+Tab Tab F1 F10 Home End BackSpace Delete a click");
   ASSERT_TRUE(WaitForFile(dir_.File("log"), "mouse 8 6 0", 10)) << ReadFile(dir_.File("log"));
   Send("Escape");
   EXPECT_EQ(WaitDemo(), 0);
@@ -139,7 +140,7 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
 TEST_F(WindowSession, TheKeyboardPollNeverWaitsAndSeesWhatIsTyped) {
   StartDemo();
   ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 20)) << ReadFile(dir_.File("log"));
-  Send("move:500,380 p");
+  Send("move:244,82 p");
   ASSERT_TRUE(WaitForFile(dir_.File("log"), "polling 0\n", 10)) << ReadFile(dir_.File("log"));
   Send("a Down b");
   ASSERT_TRUE(WaitForFile(dir_.File("log"), "polled", 10));

@@ -212,6 +212,17 @@ class Window : public ::testing::Test {
 TEST_F(Window, ShowsTheMainMenuInTheChoosersColours) {
   StartProgram();
   ASSERT_TRUE(TranscriptHas("choose  Select Language")) << ReadFile(Transcript());
+  // The program's window: its title and class name, at the rectangle's corner, 88x38 cells.
+  const std::string window =
+      "\"Tesselora Installer\": (\"Tesselora Installer\" \"Tesselora Installer\")  704x532+96+16";
+  std::string tree;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        tree = Capture("DISPLAY=" + display_ + " xwininfo -root -tree");
+        return tree.find(window) != std::string::npos;
+      },
+      10))
+      << tree;
   Send("Return");
   ASSERT_TRUE(TranscriptHas("choose  Tesselora Installation Menu")) << ReadFile(Transcript());
   // The chooser is black on white; the row the cursor is on is white on red (at least half of a

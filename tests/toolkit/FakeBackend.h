@@ -76,12 +76,13 @@ class FakeBackend : public display::Backend {
   uint16_t PixelAt(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
 
   // Backend side.
-  bool Open(const char* title, int w, int h, int c, int r) override {
-    openedTitle = title;
-    width = w;
-    height = h;
-    columns = c;
-    rows = r;
+  bool Open(const display::ScreenRequest& request) override {
+    opened = request;
+    openedTitle = request.title;
+    width = request.width;
+    height = request.height;
+    columns = request.columns;
+    rows = request.rows;
     open = openSucceeds;
     return openSucceeds;
   }
@@ -126,6 +127,7 @@ class FakeBackend : public display::Backend {
   bool openSucceeds = true;
   bool open = false;
   std::string openedTitle;
+  display::ScreenRequest opened;
   int width = 0, height = 0, columns = 0, rows = 0;
   int presents = 0, waits = 0, overruns = 0, closes = 0;
   int* closeCounter = nullptr;  // counts closes beyond the backend's own life

@@ -32,6 +32,10 @@ TEST_F(ChooserTest, ScreenIsWideEnoughForTheChoosersRows) {
   EXPECT_EQ(fake->width, fake->columns * 8);
   EXPECT_EQ(fake->height, fake->rows * 14);
   EXPECT_EQ(fake->openedTitle, "Tesselora Installer");
+  // The window takes the class name and the rectangle's corner from the start-up call.
+  EXPECT_EQ(fake->opened.className, "Tesselora Installer");
+  EXPECT_EQ(fake->opened.left, 96);
+  EXPECT_EQ(fake->opened.top, 16);
   // An 80-character item is shown whole.
   const std::string item(80, 'W');
   fake->PushKey(kEnter);

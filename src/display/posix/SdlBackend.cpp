@@ -46,18 +46,25 @@ SdlBackend::~SdlBackend() {
   Close();
 }
 
-bool SdlBackend::Open(const char* title, int width, int height, int, int) {
+bool SdlBackend::Open(const ScreenRequest& request) {
+  // X11 names a window's class from this setting when the window is made; one the user set
+  // stays theirs.
+  if (!request.className.empty() && std::getenv("SDL_VIDEO_X11_WMCLASS") == nullptr) {
+    setenv("SDL_VIDEO_X11_WMCLASS", request.className.c_str(), 0);
+  }
   if (!StartSdlVideo()) {
     std::fprintf(stderr, "setup_tess: no window can be opened: %s\n", SDL_GetError());
     return false;
   }
   videoStarted_ = true;
+  const int width = request.width;
+  const int height = request.height;
   width_ = width;
   height_ = height;
   // The program's texts are code page 437; SDL wants UTF-8.
-  const std::string utf8Title = Cp437ToUtf8(title != nullptr ? title : "");
-  window_ = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width, height, SDL_WINDOW_SHOWN);
+  const std::string utf8Title = Cp437ToUtf8(request.title);
+  window_ = SDL_CreateWindow(utf8Title.c_str(), request.left, request.top, width, height,
+                             SDL_WINDOW_SHOWN);
   // A 16-bit screen of a few hundred thousand pixels needs no graphics card, and the software
   // renderer starts at once on any X server, virtual ones included.
   if (window_ != nullptr) {

@@ -19,7 +19,7 @@ class SdlBackend : public Backend {
   explicit SdlBackend(int colourBits);
   ~SdlBackend() override;
 
-  bool Open(const char* title, int width, int height, int columns, int rows) override;
+  bool Open(const ScreenRequest& request) override;
   int ColourBits() const override { return colourBits_; }
   bool HasMouse() const override { return true; }
   void Present(const Frame& frame) override;

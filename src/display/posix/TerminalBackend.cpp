@@ -26,7 +26,9 @@ TerminalBackend::~TerminalBackend() {
   Close();
 }
 
-bool TerminalBackend::Open(const char*, int width, int height, int columns, int rows) {
+bool TerminalBackend::Open(const ScreenRequest& request) {
+  const int columns = request.columns;
+  const int rows = request.rows;
   fd_ = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) {
     std::fprintf(stderr, "setup_tess: the terminal display needs a terminal\n");
@@ -47,7 +49,7 @@ bool TerminalBackend::Open(const char*, int width, int height, int columns, int 
   }
   open_ = true;
   if (columns > 0 && rows > 0) {
-    decoder_ = TerminalDecoder(width / columns, height / rows);
+    decoder_ = TerminalDecoder(request.width / columns, request.height / rows);
   }
   return true;
 }

@@ -19,7 +19,7 @@ class TerminalBackend : public Backend {
 
   // A terminal smaller than the cells ends the program with code 1 after one line saying the
   // size it needs; no terminal at all (no /dev/tty) fails.
-  bool Open(const char* title, int width, int height, int columns, int rows) override;
+  bool Open(const ScreenRequest& request) override;
   int ColourBits() const override { return colourBits_; }
   bool HasMouse() const override { return true; }
   void Present(const Frame& frame) override;

@@ -47,8 +47,16 @@ inline int RunDemo(const char* logPath, int columns, int rows) {
   }
   std::unique_ptr<Backend> backend = CreateBackend();
   DemoScreen screen(columns, rows);
-  if (!backend ||
-      !backend->Open("Demo Window \x82", screen.Width(), screen.Height(), columns, rows)) {
+  ScreenRequest request;
+  request.title = "Demo Window \x82";
+  request.className = "Demo Class";
+  request.left = 96;
+  request.top = 16;
+  request.width = screen.Width();
+  request.height = screen.Height();
+  request.columns = columns;
+  request.rows = rows;
+  if (!backend || !backend->Open(request)) {
     std::fprintf(log, "open failed\n");
     std::fclose(log);
     return 11;

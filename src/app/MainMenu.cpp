@@ -48,7 +48,12 @@ void EditClinicNameAction(Session& session) {
   SetupTess& state = session.state;
   state.ShowStatus("");
   state.ClearFailure();
-  EditClinicName(state, session.productRoot);
+  // Recorded like the install's refusals, so that a scripted run whose name was not saved does
+  // not end as a success.
+  const char* shown = nullptr;
+  if (!EditClinicName(state, session.productRoot, &shown) && shown != nullptr) {
+    state.RecordFailure("%s", shown);
+  }
 }
 
 void UninstallAction(Session& session) {

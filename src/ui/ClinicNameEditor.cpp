@@ -98,10 +98,16 @@ bool WriteClinicName(const std::string& path, const std::string& name) {
 
 }  // namespace
 
-bool EditClinicName(MainWindow& window, const std::string& productRoot) {
-  if (!FileExists((productRoot + "\\qvb.exe").c_str())) {
-    window.ShowMessage("Install Tesselora first|Instalar Tesselora primero", "");
+bool EditClinicName(MainWindow& window, const std::string& productRoot, const char** shownMessage) {
+  const auto refuse = [&](const char* text) {
+    window.ShowMessage(text, "");
+    if (shownMessage != nullptr) {
+      *shownMessage = text;
+    }
     return false;
+  };
+  if (!FileExists((productRoot + "\\qvb.exe").c_str())) {
+    return refuse(kInstallFirstText);
   }
   toolkit::Display* screen = window.Screen();
   if (screen == nullptr) {
@@ -132,8 +138,7 @@ bool EditClinicName(MainWindow& window, const std::string& productRoot) {
     return true;  // Escape, Cancel, or Enter in the text field: nothing is written
   }
   if (!WriteClinicName(path, form.FieldText(clinic))) {
-    window.ShowMessage("Error creating clinic.cnf|Error creando clinic.cnf", "");
-    return false;
+    return refuse(kClinicFileErrorText);
   }
   return true;
 }

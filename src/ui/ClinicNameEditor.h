@@ -8,8 +8,15 @@ namespace tess {
 
 class MainWindow;
 
+inline constexpr const char* kInstallFirstText =
+    "Install Tesselora first|Instalar Tesselora primero";
+inline constexpr const char* kClinicFileErrorText =
+    "Error creating clinic.cnf|Error creando clinic.cnf";
+
 // True when the form closed without a write failure; false when the product is not
-// installed, the form cannot be built, or the file cannot be written.
-bool EditClinicName(MainWindow& window, const std::string& productRoot);
+// installed, the form cannot be built, or the file cannot be written. When false and a message
+// was shown, `shownMessage` (if given) receives that message's text.
+bool EditClinicName(MainWindow& window, const std::string& productRoot,
+                    const char** shownMessage = nullptr);
 
 }  // namespace tess

@@ -135,6 +135,7 @@ TEST_F(ClinicName, AFileThatCannotBeWrittenIsReportedAndKept) {
       machine_.Run(kEnglish + Menu(kClinicName) + "\" edited\" Tab Enter Enter\n" + kQuit);
   EXPECT_TRUE(run.Has("message  | Error creating clinic.cnf")) << run.Dump();
   EXPECT_EQ(ReadFile(File()), "Old Name\r\n");
+  EXPECT_EXIT_CODE(run, 1);  // the name asked for was not saved
 }
 
 TEST_F(ClinicName, SpanishShowsTheSpanishTitle) {
@@ -147,7 +148,7 @@ TEST_F(ClinicName, SpanishShowsTheSpanishTitle) {
 TEST(ClinicNameWithoutProduct, AsksToInstallFirst) {
   Machine machine;
   const RunResult run = machine.Run(kEnglish + Menu(kClinicName) + "Enter\n" + kQuit);
-  EXPECT_EXIT_CODE(run, 0);
+  EXPECT_EXIT_CODE(run, 1);  // no name could be edited
   EXPECT_TRUE(run.Has("message  | Install Tesselora first")) << run.Dump();
   EXPECT_EQ(run.Count("form"), 0u) << run.Dump();
   EXPECT_FALSE(fs::exists(machine.Host("c:\\vad\\clinic.cnf")));

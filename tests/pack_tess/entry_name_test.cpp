@@ -31,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
     Names, EntryNameTest,
     ::testing::Values(
         NameCase{"qvb.exe", true, ""}, NameCase{"a", true, ""},
-        NameCase{"doc\\manual\\ch01\\page 1.htm", true, ""}, NameCase{"..a\\b..", true, ""},
+        NameCase{"doc\\manual\\ch01\\page 1.htm", true, ""}, NameCase{"..a\\ b", true, ""},
+        NameCase{"a\\b..", false, "ending in a dot"},
+        NameCase{"a \\b", false, "ending in a dot or blank"},
         NameCase{std::string(128, 'n'), true, ""},
         NameCase{std::string(129, 'n'), false, "more than 128"}, NameCase{"", false, "empty"},
         NameCase{"c:x", false, "not relative"}, NameCase{"c:\\x", false, "not relative"},

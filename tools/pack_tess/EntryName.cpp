@@ -20,6 +20,13 @@ bool CheckPart(const std::string& part, std::string& problem) {
     problem = "is not relative (a \"" + part + "\" part)";
     return false;
   }
+  // Windows drops trailing dots and blanks from a name, so the file would be installed under
+  // another name than the one the package and its verification use.
+  const bool onlyDotsAndBlanks = part.find_first_not_of(". ") == std::string::npos;
+  if (!onlyDotsAndBlanks && (part.back() == '.' || part.back() == ' ')) {
+    problem = "has a part ending in a dot or blank (\"" + part + "\"), which Windows drops";
+    return false;
+  }
   return true;
 }
 

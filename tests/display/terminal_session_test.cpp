@@ -68,6 +68,28 @@ class TerminalSession : public ::testing::Test {
 
   bool WaitForExit() { return WaitForFile(dir_.File("after"), "\n", 10); }
 
+  // Row `number` (from 1) of the pane's text.
+  static std::string Row(const std::string& pane, int number) {
+    size_t at = 0;
+    for (int i = 1; i < number && at != std::string::npos; ++i) {
+      at = pane.find('\n', at);
+      at = at == std::string::npos ? at : at + 1;
+    }
+    return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
+  }
+  // Waits up to two seconds for the pane to show the demo's whole 80x25 frame.
+  bool WaitForWholeFrame(std::string& pane) {
+    for (int i = 0; i < 100; ++i) {
+      usleep(20000);
+      pane = Pane();
+      if (Row(pane, 1) == demo::kTitleUtf8 && Row(pane, 3) == demo::kSelectedText &&
+          Row(pane, 25) == demo::kLastRowText) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   std::string socket_;
   TempDir dir_;
 };
@@ -145,23 +167,28 @@ TEST_F(TerminalSession, AResizedTerminalIsDrawnAgain) {
   // Shrinking pushes the top rows out of the terminal; growing again does not bring them back.
   Tmux("resize-window -t 0 -x 60 -y 20");
   Tmux("resize-window -t 0 -x 120 -y 40");
-  auto row = [](const std::string& pane, int number) {
-    size_t at = 0;
-    for (int i = 1; i < number && at != std::string::npos; ++i) {
-      at = pane.find('\n', at);
-      at = at == std::string::npos ? at : at + 1;
-    }
-    return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
-  };
-  bool redrawn = false;
   std::string pane;
-  for (int i = 0; i < 100 && !redrawn; ++i) {
+  EXPECT_TRUE(WaitForWholeFrame(pane)) << pane;
+  Tmux("send-keys -t 0 Escape");
+  ASSERT_TRUE(WaitForExit());
+  EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");
+}
+
+TEST_F(TerminalSession, AShrunkTerminalIsToldTheSizeUntilItGrowsAgain) {
+  Start(90, 30, 80, 25);
+  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  Tmux("resize-window -t 0 -x 60 -y 20");
+  std::string pane;
+  bool told = false;
+  for (int i = 0; i < 100 && !told; ++i) {
     usleep(20000);
     pane = Pane();
-    redrawn = row(pane, 1) == demo::kTitleUtf8 && row(pane, 3) == demo::kSelectedText &&
-              row(pane, 25) == demo::kLastRowText;
+    told = Row(pane, 1) == "setup_tess needs a terminal of at least 80x25 characters";
   }
-  EXPECT_TRUE(redrawn) << pane;
+  EXPECT_TRUE(told) << pane;
+  EXPECT_EQ(pane.find(demo::kSelectedText), std::string::npos) << pane;
+  Tmux("resize-window -t 0 -x 90 -y 30");
+  EXPECT_TRUE(WaitForWholeFrame(pane)) << pane;
   Tmux("send-keys -t 0 Escape");
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");

@@ -34,8 +34,9 @@ bool TerminalBackend::Open(const ScreenRequest& request) {
     std::fprintf(stderr, "setup_tess: the terminal display needs a terminal\n");
     return false;
   }
-  winsize size{};
-  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col < columns || size.ws_row < rows) {
+  columns_ = columns;
+  rows_ = rows;
+  if (!TerminalFits()) {
     std::fprintf(stderr, "setup_tess needs a terminal of at least %dx%d characters\n", columns,
                  rows);
     transcript::Close();
@@ -54,25 +55,39 @@ bool TerminalBackend::Open(const ScreenRequest& request) {
   return true;
 }
 
+bool TerminalBackend::TerminalFits() const {
+  winsize size{};
+  return ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col >= columns_ && size.ws_row >= rows_;
+}
+
 void TerminalBackend::Present(const Frame& frame) {
   if (!open_) {
     return;
   }
-  if (TakeResize()) {
-    Write("\x1b[0m\x1b[2J");
-    renderer_.Invalidate();
-  }
-  Write(renderer_.Render(frame));
   const size_t count = static_cast<size_t>(frame.columns) * static_cast<size_t>(frame.rows);
   lastCells_.assign(frame.cells, frame.cells == nullptr ? frame.cells : frame.cells + count);
   lastFrame_ = frame;
   lastFrame_.cells = lastCells_.data();
+  if (TakeResize()) {
+    RedrawAfterResize();
+  } else if (!tooSmall_) {
+    Write(renderer_.Render(lastFrame_));
+  }
 }
 
 void TerminalBackend::RedrawAfterResize() {
   Write("\x1b[0m\x1b[2J");
   renderer_.Invalidate();
-  if (!lastCells_.empty()) {
+  // A terminal made smaller than the screen would show a cropped, garbled screen: it gets the
+  // size it needs instead, and the screen again once it is large enough. Keys still work.
+  tooSmall_ = !TerminalFits();
+  if (tooSmall_) {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "\x1b[Hsetup_tess needs a terminal of at least %dx%d characters", columns_,
+                  rows_);
+    Write(line);
+  } else if (!lastCells_.empty()) {
     Write(renderer_.Render(lastFrame_));
   }
 }
@@ -102,7 +117,9 @@ bool TerminalBackend::NextEvent(int timeoutMs, Event& out) {
     }
     if (result.status != DecodeStatus::Incomplete) {
       pending_.erase(0, result.consumed);
-      if (result.status == DecodeStatus::Event) {
+      // A click on the size message would land on a field the operator cannot see.
+      if (result.status == DecodeStatus::Event &&
+          !(tooSmall_ && result.event.type == EventType::Mouse)) {
         out = result.event;
         return true;
       }

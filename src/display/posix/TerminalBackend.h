@@ -18,7 +18,8 @@ class TerminalBackend : public Backend {
   ~TerminalBackend() override;
 
   // A terminal smaller than the cells ends the program with code 1 after one line saying the
-  // size it needs; no terminal at all (no /dev/tty) fails.
+  // size it needs; no terminal at all (no /dev/tty) fails. One shrunk later shows that line
+  // until it is large enough again.
   bool Open(const ScreenRequest& request) override;
   int ColourBits() const override { return colourBits_; }
   bool HasMouse() const override { return true; }
@@ -32,12 +33,17 @@ class TerminalBackend : public Backend {
   bool ReadInput(int timeoutMs);
   // The next event from what was read, waiting at most `timeoutMs` for more bytes.
   bool NextEvent(int timeoutMs, Event& out);
+  // Clears the terminal and draws the last frame, or the size it needs when it is too small.
   void RedrawAfterResize();
+  bool TerminalFits() const;
   void Write(const std::string& bytes);
 
   int colourBits_;
   int fd_ = -1;
   bool open_ = false;
+  int columns_ = 0;
+  int rows_ = 0;
+  bool tooSmall_ = false;  // shrunk below the screen since it opened
   TerminalDecoder decoder_{8, 14};
   TerminalRenderer renderer_;
   std::string pending_;

@@ -89,12 +89,13 @@ void MenuWindow::SetSize(int columns, int rows) {
   UpdateBox();
 }
 
-void MenuWindow::SizeToFields() {
+void MenuWindow::SizeToFields(int margin) {
+  margin = std::max(margin, 0);
   int width = static_cast<int>(title_.size()) + 2;
   int height = 1;
   for (const Field& field : fields_) {
-    width = std::max(width, field.def.column + field.Cells());
-    height = std::max(height, field.def.row + 1);
+    width = std::max(width, field.def.column + field.Cells() + margin);
+    height = std::max(height, field.def.row + 1 + margin);
   }
   innerWidth_ = std::max(width, 1);
   innerHeight_ = height;

@@ -35,10 +35,11 @@ class MenuWindow : public Window {
   void SetColours(Attribute field, Attribute window, Attribute selected);
   Attribute FieldColour() const { return fieldColour_; }
   Attribute SelectedColour() const { return selectedColour_; }
-  // Inner size in cells; SizeToFields fits it to the fields (and the title).
+  // Inner size in cells; SizeToFields fits it to the fields (and the title), plus `margin`
+  // free cells right of and below the last ones.
   void SetHeight(int rows);
   void SetSize(int columns, int rows);
-  void SizeToFields();
+  void SizeToFields(int margin = 0);
   void SetBorder(Attribute colour);
   void SetTitle(std::string_view title);
   void Center();  // on the screen's cells

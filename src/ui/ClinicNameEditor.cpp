@@ -125,7 +125,8 @@ bool EditClinicName(MainWindow& window, const std::string& productRoot, const ch
   const std::string title = window.SelectText("Edit Clinic Name|Editar el Nombre de la Cl\xA1nica");
   form.SetBorder(kBorderColour);
   form.SetTitle(title);
-  form.SizeToFields();
+  // The fields start one cell in from the border; the same space is left after the buttons.
+  form.SizeToFields(1);
   form.Center();
   form.SetMouse(true);
   form.SetHelpLine(screen->Rows() - 1, kHelpColour);

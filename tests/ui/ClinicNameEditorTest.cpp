@@ -189,6 +189,13 @@ TEST_F(ClinicNameTest, FormLayoutAndColours) {
   EXPECT_EQ(attributeAt(promptColumn - 1, promptRow), 0x87);           // the window
   EXPECT_NE(fake->WaitRow(promptRow - 2).find("Edit Clinic Name"), std::string::npos);
   EXPECT_EQ(attributeAt(promptColumn - 2, promptRow), 0x7C);  // the border
+  // As much room after Cancel and below the buttons as before the prompt and above it.
+  const size_t afterCancel = buttons.find(" Cancel") + 7;
+  EXPECT_EQ(buttons[afterCancel], ' ');
+  EXPECT_EQ(attributeAt(afterCancel, promptRow + 2), 0x87);
+  EXPECT_EQ(attributeAt(afterCancel + 1, promptRow + 2), 0x7C);
+  EXPECT_EQ(fake->WaitRow(promptRow + 3).substr(promptColumn - 1, 64), std::string(64, ' '));
+  EXPECT_EQ(attributeAt(promptColumn, promptRow + 4), 0x7C);
 }
 
 TEST_F(ClinicNameTest, ClickOnSaveSaves) {

@@ -49,7 +49,7 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::Open(const ScreenRequest& request) {
   // X11 names a window's class from this setting when the window is made; one the user set
   // stays theirs.
-  if (!request.className.empty() && std::getenv("SDL_VIDEO_X11_WMCLASS") == nullptr) {
+  if (!request.className.empty()) {
     setenv("SDL_VIDEO_X11_WMCLASS", request.className.c_str(), 0);
   }
   if (!StartSdlVideo()) {

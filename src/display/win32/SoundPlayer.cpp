@@ -1,27 +1,44 @@
-// Plays the port's sounds with the multimedia library's play-sound function.
+// Plays the port's sounds with the multimedia library's play-sound function. winmm is not a
+// KnownDLL, so it is loaded from the system folder at the first sound instead of imported.
 #include <windows.h>
 
 #include <mmsystem.h>
 
 #include "display/Sound.h"
+#include "platform/win32/SystemLibrary.h"
 
 namespace tess::display {
+namespace {
+
+using PlaySoundFunction = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
+
+PlaySoundFunction PlaySoundEntry() {
+  static const platform::SystemLibrary winmm("winmm.dll");
+  static const PlaySoundFunction entry = winmm.Entry<PlaySoundFunction>("PlaySoundA");
+  return entry;
+}
+
+}  // namespace
 
 void PlaySoundFor(int frequency, int duration, const std::string& programDirectory) {
   const SoundChoice sound = ChooseSound(frequency, duration);
   if (sound.kind == SoundKind::None) {
     return;
   }
+  const PlaySoundFunction play = PlaySoundEntry();
+  if (play == nullptr) {
+    return;  // a Windows without the multimedia library plays nothing
+  }
   const DWORD wait = sound.waits ? SND_SYNC : SND_ASYNC;
   // SND_NODEFAULT: a missing sound plays nothing rather than the default beep, and never stops
   // the program.
   if (sound.kind == SoundKind::SystemSound) {
-    PlaySoundA(sound.name, nullptr, SND_ALIAS | SND_NODEFAULT | wait);
+    play(sound.name, nullptr, SND_ALIAS | SND_NODEFAULT | wait);
     return;
   }
   const std::string path = programDirectory + sound.name;
   const DWORD byName = sound.byFileName ? SND_FILENAME : 0;
-  PlaySoundA(path.c_str(), nullptr, byName | SND_NODEFAULT | wait);
+  play(path.c_str(), nullptr, byName | SND_NODEFAULT | wait);
 }
 
 }  // namespace tess::display

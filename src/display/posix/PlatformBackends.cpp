@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "display/posix/SdlBackend.h"
-#include "display/posix/TerminalBackend.h"
+#include "display/sdl/posix/SdlBackend.h"
+#include "display/terminal/posix/TerminalBackend.h"
 
 namespace tess::display {
 

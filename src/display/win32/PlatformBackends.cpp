@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "display/ScriptBackend.h"
+#include "display/script/ScriptBackend.h"
 
 namespace tess::display {
 

@@ -17,6 +17,10 @@ std::unique_ptr<Backend> CreatePlatformBackend(BackendKind kind, const DisplaySe
   return std::make_unique<SdlBackend>(bits);
 }
 
+std::string UnavailableDisplay(BackendKind) {
+  return {};
+}
+
 bool DisplayReachable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -12,7 +12,7 @@ native=(
   pkg-config dpkg-dev
   libbz2-dev bzip2 libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libsdl2-dev libpng-dev
-  python3 python3-pycryptodome liblnk-utils openssl
+  python3 python3-pycryptodome liblnk-utils openssl osslsigncode
   console-setup-linux tmux xvfb xauth imagemagick libxtst6 x11-utils
   passwd util-linux
 )

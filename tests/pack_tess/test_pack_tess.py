@@ -108,6 +108,9 @@ class BuildTest(PackTessCase):
         self.build_ok()
         listing = run("list", p.out).stdout
         self.assertIn("2023-11-14 12:00:00  qvb.exe", listing)
+        # The Windows version resource names the same build as the menu.
+        self.assertIn('#define TESS_BUILD_STAMP " (Build 2023.11.14)"',
+                      read_text(os.path.join(p.out, "build_stamp.h")))
         # Folder entries: name order part by part, backslashes, the prefix before each name.
         _, desc, payload = next(pack_oracle.payloads(p.out, p.index()))  # package 0
         content, _ = pack_oracle.decode_payload(payload, desc)
@@ -130,6 +133,9 @@ class BuildTest(PackTessCase):
         self.assertIn('{"qvtutor_tess", product::kFileTable3, %du, %du}'
                       % (len(tutor), sum(d["unpackedSize"] for d in tutor)), store)
         self.assertIn('{"qvdoc_tess_eng", nullptr, 0u, 0u}', store)
+        # No qvb.exe in package 0: no build stamp, as the menu shows none.
+        self.assertIn('#define TESS_BUILD_STAMP ""',
+                      read_text(os.path.join(p.out, "build_stamp.h")))
         self.assertFalse(os.path.exists(os.path.join(p.out, "qvdoc_tess_eng.dat")))
         self.assertEqual(sorted(index["files"]), ["qvtutor_tess"])
         source = read_text(os.path.join(p.out, "builtin_descriptors.cpp"))

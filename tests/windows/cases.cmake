@@ -44,4 +44,5 @@ set(keys_run_out_LINES "${language_line}" "end of keys")
 list(APPEND windows_cases unknown_key_name)
 set(unknown_key_name_KEYS "Down Sideways")
 set(unknown_key_name_CODE 2)
-set(unknown_key_name_LINES)
+# The line goes to the caller's standard error although the exe is a windowed program.
+set(unknown_key_name_LINES "TESS_KEYS: line 1, column 6: unknown key name \"Sideways\"")

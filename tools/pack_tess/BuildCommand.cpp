@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "BuildStamp.h"
 #include "Commands.h"
 #include "DepFile.h"
 #include "GeneratedSources.h"
@@ -56,8 +57,8 @@ bool WriteBuiltin(const PackedBuiltin& builtin, StagedOutput& out, PackageIndex&
   return out.WriteWhole(kBlobName, blob, error);
 }
 
-bool WriteSources(const PackageIndex& index, uint32_t blobSize, StagedOutput& out,
-                  std::string& error) {
+bool WriteSources(const Manifest& manifest, const PackageIndex& index, uint32_t blobSize,
+                  StagedOutput& out, std::string& error) {
   ProductTotals totals;
   if (!ComputeTotals(index, totals, error)) {
     return false;
@@ -68,7 +69,9 @@ bool WriteSources(const PackageIndex& index, uint32_t blobSize, StagedOutput& ou
       return false;
     }
   }
-  return out.WriteWhole(kIndexName, IndexText(index), error);
+  return out.WriteWhole(kBuildStampHeader, StampHeaderText(ProductStamp(manifest.builtin[0])),
+                        error) &&
+         out.WriteWhole(kIndexName, IndexText(index), error);
 }
 
 // The .dat files of package files the manifest leaves out would no longer match the build.
@@ -125,7 +128,7 @@ int RunBuild(const Arguments& args) {
       ReadManifest(manifestPath, manifest, error) && keys.Load(manifest.keyFile, error) &&
       PackBuiltin(manifest, keys, builtin, error) && WriteBuiltin(builtin, out, index, error) &&
       PackFiles(manifest, keys, out, index, error) &&
-      WriteSources(index, static_cast<uint32_t>(builtin.blob.size()), out, error) &&
+      WriteSources(manifest, index, static_cast<uint32_t>(builtin.blob.size()), out, error) &&
       out.Commit(ObsoleteFiles(manifest), error) &&
       WriteDepFile(depFile, manifestPath, manifest, out, error);
   return ok ? kExitOk : Fail(error);

@@ -1,4 +1,4 @@
-// Libraries and OLE on Windows: LoadLibraryA of exactly the given path, entry points that take
+// Libraries and OLE on Windows: the library at exactly the given path, entry points that take
 // nothing and return an HRESULT (stdcall, as every COM self-registration export).
 #include "platform/Library.h"
 
@@ -42,10 +42,32 @@ class Win32Library final : public Library {
 
 }  // namespace
 
+namespace {
+
+// The DLLs a component needs are found beside it (its own folder must be named in full for
+// that) and in the system folder, never in the installer's folder or the current one.
+HMODULE LoadFromFolderAndSystem(const char* path) {
+  char fullPath[MAX_PATH];
+  const DWORD length = GetFullPathNameA(path, sizeof fullPath, fullPath, nullptr);
+  if (length == 0 || length >= sizeof fullPath) {
+    return nullptr;
+  }
+  HMODULE module = LoadLibraryExA(
+      fullPath, nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  if (module == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
+    // A Windows 7 without its 2011 loader update knows neither flag; this one also searches the
+    // component's folder first.
+    module = LoadLibraryExA(fullPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  }
+  return module;
+}
+
+}  // namespace
+
 std::unique_ptr<Library> Library::Load(const char* path) {
   if (path == nullptr || path[0] == '\0')
     return nullptr;
-  HMODULE module = LoadLibraryA(path);
+  HMODULE module = LoadFromFolderAndSystem(path);
   if (module == nullptr)
     return nullptr;
   return std::make_unique<Win32Library>(module);

@@ -1,0 +1,43 @@
+// Loads ddraw.dll and winmm.dll by name in one of three ways, to show which of them a DLL planted
+// beside the program can hijack (a test plants marker DLLs under those names):
+//   plain       LoadLibraryA as Windows leaves it: the program's folder comes first
+//   restricted  LoadLibraryA after the installer's own RestrictLibrarySearch
+//   system      platform::SystemLibrary, as the installer's display and sound load them
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ProcessStart.h"
+#include "platform/win32/SystemLibrary.h"
+
+namespace {
+
+constexpr const char* kNames[] = {"ddraw.dll", "winmm.dll"};
+
+void LoadPlain() {
+  for (const char* name : kNames) {
+    std::printf("%s %s\n", name, LoadLibraryA(name) != nullptr ? "loaded" : "not loaded");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* mode = argc == 2 ? argv[1] : "";
+  if (std::strcmp(mode, "plain") == 0) {
+    LoadPlain();
+  } else if (std::strcmp(mode, "restricted") == 0) {
+    tess::platform::RestrictLibrarySearch();
+    LoadPlain();
+  } else if (std::strcmp(mode, "system") == 0) {
+    for (const char* name : kNames) {
+      const tess::platform::SystemLibrary library(name);
+      std::printf("%s %s\n", name, library.Loaded() ? "loaded" : "not loaded");
+    }
+  } else {
+    std::printf("usage: dll_search_probe plain|restricted|system\n");
+    return 2;
+  }
+  return 0;
+}

@@ -33,8 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   std::vector<uint8_t> payload(data + 4, data + size);
-  tess::Blowfish cipher;
-  cipher.SetKey(kKey, sizeof kKey);
+  // Keyed once per process: the key schedule (521 encipherments) is the same for every input.
+  static const tess::Blowfish cipher = [] {
+    tess::Blowfish keyed;
+    keyed.SetKey(kKey, sizeof kKey);
+    return keyed;
+  }();
   cipher.EncryptCbc(payload.data(), payload.size() / 8 * 8, kIv);
   uint8_t digest[16];
   tess::Md5::Digest(payload.data(), payload.size(), digest);

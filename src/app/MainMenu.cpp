@@ -58,7 +58,7 @@ void EditClinicNameAction(Session& session) {
 
 void UninstallAction(Session& session) {
   session.state.ClearFailure();
-  UninstallProduct(session.state, session.productRoot, session.desktopFolder,
+  UninstallProduct(session.state, session.state, session.productRoot, session.desktopFolder,
                    session.quickLaunchFolder);
 }
 

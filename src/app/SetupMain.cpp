@@ -7,7 +7,10 @@
 #include "app/MainMenu.h"
 #include "app/Session.h"
 #include "app/SetupTess.h"
+#include "app/SingleInstance.h"
+#include "display/CodePage437.h"
 #include "display/Settings.h"
+#include "platform/InstanceLock.h"
 #include "platform/Process.h"
 #include "procedures/Shortcuts.h"
 
@@ -57,6 +60,18 @@ LanguageAnswer AskLanguage(SetupTess& state) {
   }
 }
 
+// A second installer says so in both languages (none is chosen yet) and ends, having touched
+// nothing; without a display the text goes to standard error.
+int RefuseSecondInstance(SetupTess& state) {
+  const std::string text = BothLanguages(kAlreadyRunningText);
+  if (!StartScreen(state)) {
+    std::fprintf(stderr, "%s\n", display::Cp437ToUtf8(text).c_str());
+    return kExitFailure;
+  }
+  state.ShowMessage(text.c_str(), "Setup Error");
+  return kExitFailure;
+}
+
 int RunSession(SetupTess& state, int argc, char** argv) {
   Session session(state);
   if (!StartScreen(state)) {
@@ -86,8 +101,13 @@ int RunSetup(int argc, char** argv) {
     return kExitBadSettings;
   }
   const std::string programPath = platform::ProgramPath();
+  // Held until the program ends: one installer at a time per machine.
+  const platform::InstanceLock machine;
   // Destroying the state closes every window and the display.
   auto state = std::make_unique<SetupTess>(programPath.c_str());
+  if (machine.HeldElsewhere()) {
+    return RefuseSecondInstance(*state);
+  }
   return RunSession(*state, argc, argv);
 }
 

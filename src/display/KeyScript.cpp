@@ -5,6 +5,7 @@
 
 #include "display/CodePage437.h"
 #include "display/KeyNames.h"
+#include "platform/NativeFile.h"
 
 namespace tess::display {
 namespace {
@@ -145,10 +146,15 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The whole file when `path` names a readable regular file; false otherwise (a directory opens
-// on some systems but cannot be read).
+// The whole file when `path` names a readable plain file; false otherwise. A FIFO or a device
+// is never read (it could wait for ever): `error` says so.
 bool ReadScriptFile(const std::string& path, std::string& contents, std::string& error) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  platform::NativeOpen opened = platform::NativeOpen::Failed;
+  std::unique_ptr<std::FILE, FileCloser> file(platform::OpenNativeForReading(path.c_str(), opened));
+  if (opened == platform::NativeOpen::NotPlain) {
+    error = "TESS_KEYS: \"" + path + "\" is not a plain file (a FIFO, a device or a folder)";
+    return true;
+  }
   if (!file) {
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include "display/CodePage437.h"
 #include "display/Settings.h"
+#include "platform/NativeFile.h"
 
 namespace tess::display {
 
@@ -58,9 +59,12 @@ bool TranscriptWriter::Open(const std::string& target) {
     ownsStream_ = false;
     return true;
   }
-  // Binary append: the lines end in a line feed alone on every system.
-  stream_ = std::fopen(target.c_str(), "ab");
+  // Binary append: the lines end in a line feed alone on every system. A FIFO nobody reads is
+  // refused here rather than waited on.
+  stream_ = platform::OpenNativeForAppending(target.c_str());
   ownsStream_ = stream_ != nullptr;
+  target_ = target;
+  failureSaid_ = false;
   return stream_ != nullptr;
 }
 
@@ -70,8 +74,14 @@ void TranscriptWriter::WriteLine(std::string_view line) {
   }
   std::string utf8 = Cp437ToUtf8(line);
   utf8.push_back('\n');
-  std::fwrite(utf8.data(), 1, utf8.size(), stream_);
-  std::fflush(stream_);
+  const bool written = std::fwrite(utf8.data(), 1, utf8.size(), stream_) == utf8.size();
+  if ((std::fflush(stream_) != 0 || !written) && !failureSaid_ && ownsStream_) {
+    // Said once: a full disk would otherwise repeat it for every line.
+    failureSaid_ = true;
+    std::fprintf(stderr, "TESS_TRANSCRIPT: cannot write to \"%s\"; lines are missing from it\n",
+                 target_.c_str());
+  }
+  std::clearerr(stream_);
 }
 
 void TranscriptWriter::Close() {

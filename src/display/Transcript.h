@@ -31,13 +31,16 @@ class TranscriptWriter {
   // opened.
   bool Open(const std::string& target);
   bool IsOpen() const { return stream_ != nullptr; }
-  // Writes the code page 437 line as UTF-8 with a line feed and flushes it.
+  // Writes the code page 437 line as UTF-8 with a line feed and flushes it. The first write that
+  // fails is reported on standard error, once.
   void WriteLine(std::string_view line);
   void Close();
 
  private:
   std::FILE* stream_ = nullptr;
   bool ownsStream_ = false;
+  std::string target_;
+  bool failureSaid_ = false;  // a failed write has been reported on standard error
 };
 
 // The one transcript of the run. It is opened from TESS_TRANSCRIPT by CheckDisplaySettings (or

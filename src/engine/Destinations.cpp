@@ -15,8 +15,9 @@ bool CheckDirectory(InstallerCore& core, const char* directory, DestinationMode 
     if (platform::IsDirectory(directory)) {
       return true;
     }
-    // One level only: callers register parents before their children.
-    if (!platform::MakeDirectory(directory)) {
+    // One level only: callers register parents before their children. One that another
+    // process made meanwhile is as good as one made here.
+    if (!platform::MakeDirectory(directory) && !platform::IsDirectory(directory)) {
       core.RecordFailure("Error creating directory %.220s", directory);
       return false;
     }

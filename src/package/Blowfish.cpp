@@ -11,7 +11,42 @@ uint32_t Blowfish::F(uint32_t x) const {
   return ((s_[0][x >> 24] + s_[1][(x >> 16) & 255]) ^ s_[2][(x >> 8) & 255]) + s_[3][x & 255];
 }
 
+namespace {
+
+// The last schedule made on this thread. Every payload of a package file carries the same key,
+// and the schedule (521 encipherments) costs more than deciphering a small payload, so it is
+// made once and copied after.
+struct LastSchedule {
+  bool valid = false;
+  size_t length = 0;
+  uint8_t key[56] = {};  // the longest key Blowfish takes
+  uint32_t p[18] = {};
+  uint32_t s[4][256] = {};
+};
+
+thread_local LastSchedule lastSchedule;
+
+}  // namespace
+
 void Blowfish::SetKey(const uint8_t* key, size_t length) {
+  LastSchedule& last = lastSchedule;
+  const bool cacheable = length > 0 && length <= sizeof last.key;
+  if (cacheable && last.valid && last.length == length && std::memcmp(last.key, key, length) == 0) {
+    std::memcpy(p_, last.p, sizeof p_);
+    std::memcpy(s_, last.s, sizeof s_);
+    return;
+  }
+  MakeSchedule(key, length);
+  if (cacheable) {
+    last.valid = true;
+    last.length = length;
+    std::memcpy(last.key, key, length);
+    std::memcpy(last.p, p_, sizeof p_);
+    std::memcpy(last.s, s_, sizeof s_);
+  }
+}
+
+void Blowfish::MakeSchedule(const uint8_t* key, size_t length) {
   std::memcpy(p_, blowfish_tables::kInitialP, sizeof p_);
   std::memcpy(s_, blowfish_tables::kInitialS, sizeof s_);
   size_t next = 0;

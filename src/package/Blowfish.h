@@ -11,7 +11,8 @@ class Blowfish {
  public:
   static constexpr size_t kKeyLength = 32;
 
-  // Key schedule over `length` key bytes (the package format always uses 32).
+  // Key schedule over `length` key bytes (the package format always uses 32). The last schedule
+  // of each thread is kept, so keying again with the same key is a copy.
   void SetKey(const uint8_t* key, size_t length);
 
   // The cipher on the two halves, as in the published algorithm and its test vectors.
@@ -23,6 +24,7 @@ class Blowfish {
   void DecryptCbc(uint8_t* data, size_t length, const uint8_t iv[8]) const;
 
  private:
+  void MakeSchedule(const uint8_t* key, size_t length);
   uint32_t F(uint32_t x) const;
   uint32_t p_[18];
   uint32_t s_[4][256];

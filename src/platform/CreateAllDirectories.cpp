@@ -32,7 +32,46 @@ size_t FirstCreatableLevel(const std::string& directory) {
   return start;
 }
 
+// One level. Another process (a second installer, the product itself) may make it between the
+// check and the creation: a level that is a directory afterwards is all the caller wants. A
+// link there is refused, never created through.
+bool MakeLevel(const char* level) {
+  if (IsLink(level)) {
+    return false;
+  }
+  return MakeDirectory(level) || IsPlainDirectory(level);
+}
+
 }  // namespace
+
+bool IsPlainDirectory(const char* path) {
+  return IsDirectory(path) && !IsLink(path);
+}
+
+bool LinkOnPath(const char* base, const char* path) {
+  if (base == nullptr || path == nullptr) {
+    return false;
+  }
+  const std::string full(path);
+  const size_t baseLength = std::string(base).size();
+  if (full.compare(0, baseLength, base) != 0) {
+    return false;
+  }
+  // Every level from the base down: the base, each separator after it, and the path itself.
+  for (size_t i = baseLength; i <= full.size(); ++i) {
+    if (i != baseLength && i != full.size() && !IsSeparator(full[i])) {
+      continue;
+    }
+    if (i > 0 && i < full.size() && IsSeparator(full[i - 1])) {
+      continue;  // a run of separators names no new level
+    }
+    const std::string level = full.substr(0, i);
+    if (!level.empty() && IsLink(level.c_str())) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool CreateAllDirectories(const char* filePath) {
   if (filePath == nullptr) {
@@ -55,11 +94,11 @@ bool CreateAllDirectories(const char* filePath) {
       continue;  // a run of separators names no new level
     }
     std::string level = directory.substr(0, i);
-    if (!level.empty() && !IsDirectory(level.c_str()) && !MakeDirectory(level.c_str())) {
+    if (!level.empty() && !IsPlainDirectory(level.c_str()) && !MakeLevel(level.c_str())) {
       return false;
     }
   }
-  return IsDirectory(directory.c_str());
+  return IsPlainDirectory(directory.c_str());
 }
 
 }  // namespace tess::platform

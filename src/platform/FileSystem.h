@@ -30,8 +30,15 @@ bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime
 // A symbolic link, junction or other reparse point (not followed).
 bool IsLink(const char* path);
 bool RemoveLink(const char* path);  // removes the link itself, never what it points to
+// A directory that is not itself a link: what the program creates files in.
+bool IsPlainDirectory(const char* path);
+// True when a link, junction or other reparse point lies on `path` at or below `base`: `base`
+// itself, a folder between them, or `path` itself. `path` must begin with `base`; levels that do
+// not exist are no links.
+bool LinkOnPath(const char* base, const char* path);
 // Creates every missing directory on the way to the file `filePath` (everything up to its last
-// backslash or slash), highest first. True when that directory exists at the end.
+// backslash or slash), highest first. True when that directory exists at the end, whoever made
+// it; false when a level on the way is a link (nothing is created through one).
 bool CreateAllDirectories(const char* filePath);
 int64_t CurrentTime();  // seconds since 1970-01-01 UTC
 

@@ -13,8 +13,12 @@ StdioStream::~StdioStream() {
   Close();
 }
 
+void StdioStream::RefuseReads() {
+  refusesReads_ = true;
+}
+
 bool StdioStream::Error() const {
-  return faulted_ || (stream_ != nullptr && ferror(stream_));
+  return faulted_ || readRefused_ || (stream_ != nullptr && ferror(stream_));
 }
 
 bool StdioStream::AtEnd() const {
@@ -24,7 +28,7 @@ bool StdioStream::AtEnd() const {
 // A seek ends a Ctrl-Z end and clears the end-of-file flag, as fseek does (MinGW's 64-bit seek
 // leaves the flag set); a stream error stays.
 bool StdioStream::Seek(uint64_t offset) {
-  if (stream_ == nullptr || !SeekStream(offset)) {
+  if (stream_ == nullptr || refusesReads_ || !SeekStream(offset)) {
     return false;
   }
   textEnd_ = false;
@@ -36,6 +40,10 @@ bool StdioStream::Seek(uint64_t offset) {
 
 size_t StdioStream::Read(void* buffer, size_t bytes) {
   if (stream_ == nullptr || bytes == 0) {
+    return 0;
+  }
+  if (refusesReads_) {
+    readRefused_ = true;
     return 0;
   }
   if (translateCrlf_) {
@@ -85,6 +93,10 @@ size_t StdioStream::ReadText(char* buffer, size_t bytes) {
 
 bool StdioStream::ReadLine(char* buffer, size_t size) {
   if (stream_ == nullptr || buffer == nullptr || size == 0) {
+    return false;
+  }
+  if (refusesReads_) {
+    readRefused_ = true;
     return false;
   }
   if (!translateCrlf_) {

@@ -26,6 +26,9 @@ class StdioStream : public File {
 
  protected:
   FILE* Stream() const { return stream_; }
+  // For a FIFO, a device or a pipe opened for reading: every read and seek fails at once (and
+  // sets the error) instead of waiting for a writer or a terminal.
+  void RefuseReads();
   // The host's 64-bit seek from the start of the file; true on success.
   virtual bool SeekStream(uint64_t offset) = 0;
 
@@ -40,6 +43,8 @@ class StdioStream : public File {
   bool faulted_ = false;
   bool textEnd_ = false;  // a Ctrl-Z was read in text mode
   bool closeResult_ = true;
+  bool refusesReads_ = false;
+  bool readRefused_ = false;
 };
 
 }  // namespace tess::platform

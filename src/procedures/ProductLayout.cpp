@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/FileSystem.h"
+
 namespace tess {
 
 namespace {
@@ -41,7 +43,27 @@ constexpr std::array<ProductDirectory, 32> kLayout = {{
     {32, "\\dicom\\dexarch\\images"},
 }};
 
+// A product directory that is a link or junction, or lies under one, is refused with the text a
+// directory that cannot be created or found gives: the program, run with administrator rights,
+// would otherwise write or create wherever whoever planted the link chose.
+bool RefuseLinkedDirectory(InstallerCore& core, const std::string& root, const std::string& path,
+                           DestinationMode mode) {
+  if (mode > VerifyOnly || !platform::LinkOnPath(root.c_str(), path.c_str())) {
+    return false;
+  }
+  if (mode == CreateMissing) {
+    core.RecordFailure("Error creating directory %.220s", path.c_str());
+  } else {
+    core.RecordFailure("Error verifying directory %.220s", path.c_str());
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IsLinkedProductRoot(const std::string& root) {
+  return platform::LinkOnPath(root.c_str(), root.c_str());
+}
 
 std::span<const ProductDirectory> ProductLayout() {
   return kLayout;
@@ -55,7 +77,10 @@ bool PrepareProductDirectories(InstallerCore& core, const std::string& root, Des
   // A failed slot does not stop the others: the operator sees the lowest failing one, and every
   // slot that can be registered is.
   for (const ProductDirectory& directory : kLayout) {
-    core.SetDestination(directory.slot, ProductDirectoryPath(root, directory).c_str(), mode);
+    const std::string path = ProductDirectoryPath(root, directory);
+    if (!RefuseLinkedDirectory(core, root, path, mode)) {
+      core.SetDestination(directory.slot, path.c_str(), mode);
+    }
   }
   return !core.HasFailure();
 }

@@ -35,7 +35,12 @@ std::string ProductDirectoryPath(const std::string& root, const ProductDirectory
 
 // Registers slots 1 to 32 under `root` in `mode` (CreateMissing or VerifyOnly). Every slot is
 // attempted; the first failure stays the failure text. True when no failure was recorded, so
-// callers clear the failure texts first.
+// callers clear the failure texts first. A directory that is a link or junction, or lies under
+// one (the root included), is not registered and fails as a directory that cannot be created
+// (CreateMissing) or found (VerifyOnly).
 bool PrepareProductDirectories(InstallerCore& core, const std::string& root, DestinationMode mode);
+
+// The root is itself a link or junction: nothing may be written or deleted through it.
+bool IsLinkedProductRoot(const std::string& root);
 
 }  // namespace tess

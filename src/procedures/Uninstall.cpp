@@ -1,6 +1,9 @@
 #include "procedures/Uninstall.h"
 
+#include "platform/FileSystem.h"
 #include "procedures/ComponentRegistration.h"
+#include "procedures/ProductLayout.h"
+#include "procedures/SetupError.h"
 #include "procedures/TreeDeletion.h"
 
 namespace tess {
@@ -21,8 +24,8 @@ void RemoveFiles(const std::string& folder, const char* pattern) {
 
 }  // namespace
 
-void UninstallProduct(MainWindow& screen, const std::string& root, const std::string& desktopFolder,
-                      const std::string& quickLaunchFolder) {
+void UninstallProduct(InstallerCore& core, MainWindow& screen, const std::string& root,
+                      const std::string& desktopFolder, const std::string& quickLaunchFolder) {
   if (!Confirmed(screen,
                  " Warning: This procedure will erase all programs| Atenci\xA2n: Este proceso "
                  "borra todos los programas") ||
@@ -31,9 +34,20 @@ void UninstallProduct(MainWindow& screen, const std::string& root, const std::st
                  "programas?")) {
     return;
   }
+  // A root that is a link or junction would have the files at its target deleted (a standard
+  // user can plant one before an administrator uninstalls): nothing is touched.
+  if (IsLinkedProductRoot(root)) {
+    core.RecordFailure("Error verifying directory %.220s", root.c_str());
+    ShowFailure(screen, core);
+    return;
+  }
   screen.ShowStatus("Uninstalling Tesselora ...|Desinstalando Tesselora ...");
-  // Unregistered while its file is still there to be asked.
-  UnregisterComponent((root + "\\zylrend.ax").c_str());
+  // Unregistered while its file is still there to be asked; never through a link, which would
+  // load whatever library it points to.
+  const std::string component = root + "\\zylrend.ax";
+  if (!platform::IsLink(component.c_str())) {
+    UnregisterComponent(component.c_str());
+  }
   if (!desktopFolder.empty()) {
     RemoveFiles(desktopFolder, "\\TESSELORA.*");
     RemoveFiles(desktopFolder, "\\TESSELORA Solo 3D.*");

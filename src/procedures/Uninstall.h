@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "core/InstallerCore.h"
 #include "ui/MainWindow.h"
 
 namespace tess {
 
 // Asks twice; any answer but Continue leaves the disk untouched. Every removal is attempted
-// whatever the others did; nothing is reported.
-void UninstallProduct(MainWindow& screen, const std::string& root, const std::string& desktopFolder,
-                      const std::string& quickLaunchFolder);
+// whatever the others did; nothing is reported, except a root that is a link or junction, which
+// is refused with a recorded and shown failure before anything is touched.
+void UninstallProduct(InstallerCore& core, MainWindow& screen, const std::string& root,
+                      const std::string& desktopFolder, const std::string& quickLaunchFolder);
 
 }  // namespace tess

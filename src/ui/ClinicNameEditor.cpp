@@ -5,6 +5,7 @@
 
 #include "display/Transcript.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "toolkit/Display.h"
 #include "toolkit/MenuWindow.h"
 #include "ui/MainWindow.h"
@@ -106,7 +107,10 @@ bool EditClinicName(MainWindow& window, const std::string& productRoot, const ch
     }
     return false;
   };
-  if (!FileExists((productRoot + "\\qvb.exe").c_str())) {
+  // A root that is a link or junction is no installed product: the name would be written
+  // wherever the link points.
+  if (!FileExists((productRoot + "\\qvb.exe").c_str()) ||
+      platform::LinkOnPath(productRoot.c_str(), productRoot.c_str())) {
     return refuse(kInstallFirstText);
   }
   toolkit::Display* screen = window.Screen();

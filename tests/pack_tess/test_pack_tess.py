@@ -364,6 +364,30 @@ class VerifyAndExtractTest(PackTessCase):
                       "Error reading file (pos:%d size:%d)"
                       % (last["offset"], last["offset"], last["payloadSize"]), result.stderr)
 
+    def test_verify_checks_a_doctored_size_against_the_file_before_allocating(self):
+        # packages.json is outside input: a size of 4 GB that the file cannot hold is a read
+        # failure, found before a buffer of that size is taken. The run's peak memory is
+        # measured by a Python of its own, so that no earlier child counts.
+        index_path = os.path.join(self.p.out, "packages.json")
+        index = load_json(index_path)
+        last = index["files"]["qvtutor_tess"][-1]
+        last["payloadSize"] = 0xFFFFFFF8
+        with open(index_path, "w") as f:
+            json.dump(index, f)
+        measure = ("import resource, subprocess, sys\n"
+                   "r = subprocess.run(sys.argv[1:], capture_output=True, text=True)\n"
+                   "sys.stderr.write(r.stderr)\n"
+                   "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
+                   "sys.exit(r.returncode)\n")
+        result = subprocess.run([sys.executable, "-c", measure, PACK_TESS, "verify", self.p.out],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("qvtutor_tess payload 2 (qvtutor_tess.dat offset %d): "
+                      "Error reading file (pos:%d size:%d)"
+                      % (last["offset"], last["offset"], 0xFFFFFFF8), result.stderr)
+        peak_kib = int(result.stdout.split()[-1])
+        self.assertLess(peak_kib, 1024 * 1024, "pack_tess took %d MiB" % (peak_kib // 1024))
+
     def test_verify_reports_a_missing_package_file(self):
         os.remove(self.dat)
         result = run("verify", self.p.out)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace tess {
@@ -70,6 +71,24 @@ TEST(Blowfish, PublishedEcbVectorsOnTheTwoWords) {
     EXPECT_EQ((static_cast<uint64_t>(left) << 32) | right, v.cipher) << std::hex << v.key;
     cipher.DecryptWords(left, right);
     EXPECT_EQ((static_cast<uint64_t>(left) << 32) | right, v.plain) << std::hex << v.key;
+  }
+}
+
+// The schedule of the last key is kept per thread: keying once more with the same key (a hit),
+// and going back to a key after another (a miss), both give the published results.
+TEST(Blowfish, KeyingAgainWithTheSameOrAnotherKeyKeepsThePublishedResults) {
+  const size_t count = std::size(kEcbVectors);
+  for (size_t i = 0; i < 2 * count; ++i) {
+    const EcbVector& v = kEcbVectors[i % count];
+    const EcbVector& before = kEcbVectors[(i + count - 1) % count];
+    for (const EcbVector* wanted : {&v, &v, &before, &v}) {
+      const Blowfish cipher = WithKey(wanted->key);
+      uint32_t left = static_cast<uint32_t>(wanted->plain >> 32);
+      uint32_t right = static_cast<uint32_t>(wanted->plain);
+      cipher.EncryptWords(left, right);
+      ASSERT_EQ((static_cast<uint64_t>(left) << 32) | right, wanted->cipher)
+          << std::hex << wanted->key;
+    }
   }
 }
 

@@ -47,6 +47,14 @@ bool DecodePayload(const fs::path& outDir, const PayloadRef& payload, InstallerC
     return false;
   }
   const uint32_t size = payload.descriptor.payloadSize;
+  // packages.json is outside input: a size the file cannot hold is a read failure before any
+  // buffer is allocated for it (else a doctored size asks for gigabytes first).
+  std::error_code error;
+  const uintmax_t fileSize = fs::file_size(outDir / payload.file, error);
+  if (error || static_cast<uintmax_t>(payload.offset) + size > fileSize) {
+    core.RecordFailure("Error reading file (pos:%u size:%u)", payload.offset, size);
+    return false;
+  }
   std::vector<uint8_t> bytes(size);
   in.seekg(payload.offset);
   if (size > 0) {

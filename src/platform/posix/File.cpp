@@ -1,6 +1,8 @@
 // File streams of the simulated host. The host itself refuses to write a read-only file,
 // because the machines here run as root, whom permission bits do not stop, and it keeps count
-// of the files it holds open so that they cannot be deleted, as on Windows.
+// of the files it holds open so that they cannot be deleted, as on Windows. Writing never
+// follows a link, and nothing but a plain file is ever read from, so that a FIFO or a device in
+// the place of a file cannot hold the program up.
 #include "platform/File.h"
 
 #include <fcntl.h>
@@ -24,6 +26,9 @@ class PosixFile final : public StdioStream {
   PosixFile(FILE* stream, bool text, const struct stat& status)
       : StdioStream(stream, text), device_(status.st_dev), inode_(status.st_ino) {
     posix::NoteOpened(device_, inode_);
+    if (!S_ISREG(status.st_mode)) {
+      RefuseReads();
+    }
   }
   ~PosixFile() override { Close(); }
 
@@ -59,8 +64,10 @@ bool IsWriteMode(OpenMode mode) {
          mode == OpenMode::WriteText;
 }
 
+// Non-blocking, so that opening a FIFO does not wait for a writer; reads of anything but a
+// plain file are refused by the stream.
 int OpenForReading(const std::string& hostPath) {
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat status;
   if (fd >= 0 && (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))) {
     close(fd);
@@ -70,19 +77,34 @@ int OpenForReading(const std::string& hostPath) {
   return fd;
 }
 
-int OpenForWriting(const std::string& hostPath, OpenMode mode) {
+// A link in the place of the file goes as a link, whatever it points to, and a plain file is
+// made in its place: a write through a link planted in the product tree would land wherever
+// whoever planted it chose.
+bool RemovePlantedLink(const std::string& hostPath) {
   struct stat status;
-  if (stat(hostPath.c_str(), &status) == 0) {
+  if (lstat(hostPath.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+    return true;
+  }
+  return unlink(hostPath.c_str()) == 0 || errno == ENOENT;
+}
+
+int OpenForWriting(const std::string& hostPath, OpenMode mode) {
+  if (!RemovePlantedLink(hostPath)) {
+    return -1;
+  }
+  struct stat status;
+  if (lstat(hostPath.c_str(), &status) == 0) {
     if (mode == OpenMode::WriteBinaryNew) {
       errno = EEXIST;
       return -1;
     }
-    if (S_ISDIR(status.st_mode) || posix::IsReadOnly(status)) {
+    if (!S_ISREG(status.st_mode) || posix::IsReadOnly(status)) {
       errno = EACCES;
       return -1;
     }
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  // O_NOFOLLOW: a link planted again since it was removed makes the open fail, not follow it.
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
   flags |= mode == OpenMode::WriteBinaryNew ? O_EXCL : O_TRUNC;
   return open(hostPath.c_str(), flags, 0666);
 }

@@ -85,10 +85,15 @@ bool RemoveFile(const char* path) {
   return unlink(hostPath.c_str()) == 0;
 }
 
+// Never through a link: chmod would change whatever the link points to.
 bool SetPermission(const char* path, uint16_t mode) {
   std::string hostPath;
   struct stat host;
-  if (!Existing(path, hostPath) || stat(hostPath.c_str(), &host) != 0) {
+  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
+    return false;
+  }
+  if (S_ISLNK(host.st_mode)) {
+    errno = ELOOP;
     return false;
   }
   mode_t bits = host.st_mode & 07777;
@@ -97,18 +102,19 @@ bool SetPermission(const char* path, uint16_t mode) {
   } else {
     bits &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
   }
-  return chmod(hostPath.c_str(), bits) == 0;
+  // AT_SYMLINK_NOFOLLOW also refuses a link planted since the lstat.
+  return fchmodat(AT_FDCWD, hostPath.c_str(), bits, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The Windows runtime sets times through the file opened for writing, so a read-only file or a
-// directory refuses them.
+// directory refuses them; so does a link, which is never followed.
 bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime) {
   std::string hostPath;
   struct stat host;
-  if (!Existing(path, hostPath) || stat(hostPath.c_str(), &host) != 0) {
+  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
     return false;
   }
-  if (S_ISDIR(host.st_mode) || posix::IsReadOnly(host)) {
+  if (!S_ISREG(host.st_mode) || posix::IsReadOnly(host)) {
     errno = EACCES;
     return false;
   }
@@ -117,7 +123,7 @@ bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime
   times[0].tv_nsec = 0;
   times[1].tv_sec = static_cast<time_t>(modificationTime);
   times[1].tv_nsec = 0;
-  return utimensat(AT_FDCWD, hostPath.c_str(), times, 0) == 0;
+  return utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool IsLink(const char* path) {

@@ -1,9 +1,13 @@
-// File streams on Windows: the C runtime's own streams, text mode included.
+// File streams on Windows: the C runtime's own streams, text mode included. Writing never
+// follows a link: the file is opened with FILE_FLAG_OPEN_REPARSE_POINT after a link in its place
+// has been removed. Nothing but a disk file is read from, so that a pipe or a device named as a
+// file cannot hold the program up.
 #include "platform/File.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -15,7 +19,12 @@ namespace {
 
 class Win32File final : public StdioStream {
  public:
-  using StdioStream::StdioStream;
+  Win32File(FILE* stream, bool reading) : StdioStream(stream, false) {
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (reading && GetFileType(handle) != FILE_TYPE_DISK) {
+      RefuseReads();
+    }
+  }
 
   bool SeekStream(uint64_t offset) override {
     return fseeko64(Stream(), static_cast<off64_t>(offset), SEEK_SET) == 0;
@@ -31,14 +40,38 @@ class Win32File final : public StdioStream {
   }
 };
 
-// "wbx" is not known to every C runtime the program meets, so the exclusive create goes
-// through _open.
-FILE* OpenNew(const char* path) {
-  int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) {
+bool IsReparsePoint(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Opened as the C runtime opens "wb" (or "wbx"), but on the file itself: a link in its place goes
+// first (never its target), and one planted again meanwhile is opened as a link, seen and
+// refused, not followed.
+FILE* OpenForWriting(const char* path, OpenMode mode) {
+  if (IsReparsePoint(GetFileAttributesA(path)) && !RemoveLink(path)) {
     return nullptr;
   }
-  FILE* stream = _fdopen(fd, "wb");
+  const DWORD disposition = mode == OpenMode::WriteBinaryNew ? CREATE_NEW : CREATE_ALWAYS;
+  HANDLE handle =
+      CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return nullptr;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info) || IsReparsePoint(info.dwFileAttributes) ||
+      GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  const bool text = mode == OpenMode::WriteText;
+  const int fd =
+      _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | (text ? _O_TEXT : _O_BINARY));
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  FILE* stream = _fdopen(fd, text ? "wt" : "wb");
   if (stream == nullptr) {
     _close(fd);
   }
@@ -66,11 +99,12 @@ std::unique_ptr<File> File::Open(const char* path, OpenMode mode) {
   if (path == nullptr || path[0] == '\0') {
     return nullptr;
   }
-  FILE* stream = mode == OpenMode::WriteBinaryNew ? OpenNew(path) : fopen(path, ModeText(mode));
+  const bool reading = mode == OpenMode::ReadBinary || mode == OpenMode::ReadText;
+  FILE* stream = reading ? fopen(path, ModeText(mode)) : OpenForWriting(path, mode);
   if (stream == nullptr) {
     return nullptr;
   }
-  return std::make_unique<Win32File>(stream, false);
+  return std::make_unique<Win32File>(stream, reading);
 }
 
 }  // namespace tess::platform

@@ -2,6 +2,7 @@
 #include "platform/FileSystem.h"
 
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <sys/utime.h>
@@ -65,19 +66,58 @@ bool RemoveFile(const char* path) {
   return path != nullptr && std::remove(path) == 0;
 }
 
+// Never through a link. The file is held open without delete sharing while its attribute
+// changes, so that it cannot be swapped for a link between the check and the change.
 bool SetPermission(const char* path, uint16_t mode) {
-  int bits = (mode & kModeWrite) != 0 ? (_S_IREAD | _S_IWRITE) : _S_IREAD;
-  return path != nullptr && _chmod(path, bits) == 0;
+  if (path == nullptr) {
+    return false;
+  }
+  HANDLE held = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  bool ok = GetFileInformationByHandle(held, &info) &&
+            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  if (ok) {
+    int bits = (mode & kModeWrite) != 0 ? (_S_IREAD | _S_IWRITE) : _S_IREAD;
+    ok = _chmod(path, bits) == 0;
+  }
+  CloseHandle(held);
+  return ok;
 }
 
+// Set through the file opened for writing, as the C runtime's _utime does (so a read-only file
+// or a directory refuses them, and the runtime's own time conversion is kept), but opened on the
+// file itself: a link is refused, never followed.
 bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime) {
   if (path == nullptr) {
+    return false;
+  }
+  HANDLE handle =
+      CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    CloseHandle(handle);
+    return false;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
     return false;
   }
   struct __utimbuf64 times;
   times.actime = static_cast<__time64_t>(accessTime);
   times.modtime = static_cast<__time64_t>(modificationTime);
-  return _utime64(path, &times) == 0;
+  const bool ok = _futime64(fd, &times) == 0;
+  return _close(fd) == 0 && ok;
 }
 
 bool IsLink(const char* path) {

@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "app/SetupTess.h"
 #include "display/Settings.h"
+#include "display/Transcript.h"
 #include "platform/Process.h"
 #include "procedures/Shortcuts.h"
 
@@ -59,6 +60,11 @@ LanguageAnswer AskLanguage(SetupTess& state) {
 
 int RunSession(SetupTess& state, int argc, char** argv) {
   Session session(state);
+  // The stamp is read before the screen opens so that the transcript's session line, its first
+  // line, can say which build runs; decoding package 0 shows nothing.
+  state.ReadBuildStamp();
+  display::transcript::BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
+                                    state.BuildStamp());
   if (!StartScreen(state)) {
     return kExitFailure;
   }
@@ -71,7 +77,6 @@ int RunSession(SetupTess& state, int argc, char** argv) {
   if (AskLanguage(state) == LanguageAnswer::Quit) {
     return kExitSuccess;
   }
-  state.ReadBuildStamp();
   FormatMenuTexts(session);
   return RunMainMenu(session);
 }

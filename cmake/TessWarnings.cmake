@@ -1,6 +1,9 @@
 # Warnings and sanitizers for the project's own targets only; third-party code keeps its flags.
 add_library(tess_warnings INTERFACE)
-target_compile_options(tess_warnings INTERFACE -Wall -Wextra -Werror)
+target_compile_options(tess_warnings INTERFACE -Wall -Wextra)
+if(TESS_WERROR)
+  target_compile_options(tess_warnings INTERFACE -Werror)
+endif()
 
 if(TESS_SANITIZE AND (WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang|GNU"))
   message(FATAL_ERROR "TESS_SANITIZE is for the native Linux build (clang or gcc)")

@@ -1,19 +1,41 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs the Debian packages the project needs.
+#   install-deps.sh --native   what a native Linux build of the program needs (compilers, CMake,
+#                              Ninja, the libraries, the console fonts of the screen font, and
+#                              GoogleTest, which the native presets configure): scripts/run-sample.sh
+#   install-deps.sh            all of that, plus what the tests, the benchmarks and the Windows build
+#                              need: the test tools (Xvfb, tmux, lnkinfo, ...), MinGW-w64 and Wine;
+#                              for Wine it adds the i386 architecture, for the MinGW build of libbz2
+#                              a deb-src line (/etc/apt/sources.list.d/setup-tess-src.sources):
+#                              scripts/test.sh
 # Safe to run again: when everything is there already it changes nothing and asks no mirror.
 set -euo pipefail
+
+scope=full
+case "${1:-}" in
+  --native) scope=native ;;
+  "") ;;
+  *)
+    echo "usage: install-deps.sh [--native]" >&2
+    exit 2
+    ;;
+esac
 
 need_sudo=""
 if [ "$(id -u)" != 0 ]; then need_sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 native=(
-  build-essential cmake ninja-build clang clang-format libclang-rt-14-dev
-  pkg-config dpkg-dev
-  libbz2-dev bzip2 libgtest-dev libgmock-dev googletest libbenchmark-dev
-  nlohmann-json3-dev libsdl2-dev libpng-dev
-  python3 python3-pycryptodome liblnk-utils openssl osslsigncode
-  console-setup-linux tmux xvfb xauth imagemagick libxtst6 x11-utils
+  build-essential cmake ninja-build clang pkg-config
+  libbz2-dev libsdl2-dev libpng-dev nlohmann-json3-dev
+  python3 console-setup-linux
+  libgtest-dev libgmock-dev
+)
+tests=(
+  clang-format libclang-rt-14-dev dpkg-dev
+  bzip2 googletest libbenchmark-dev
+  python3-pycryptodome liblnk-utils openssl osslsigncode
+  tmux xvfb xauth imagemagick libxtst6 x11-utils
   passwd util-linux
 )
 windows=(
@@ -22,9 +44,13 @@ windows=(
 )
 
 changed=0
+wanted=("${native[@]}")
+if [ "$scope" = full ]; then
+  wanted+=("${tests[@]}" "${windows[@]}")
+fi
 
 # Wine's 32-bit half comes from the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "$scope" = full ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $need_sudo dpkg --add-architecture i386
   changed=1
 fi
@@ -47,7 +73,7 @@ configured_mirror() {
 
 # The MinGW build compiles libbz2 from Debian's own source package.
 src_list=/etc/apt/sources.list.d/setup-tess-src.sources
-if [ ! -f "$src_list" ]; then
+if [ "$scope" = full ] && [ ! -f "$src_list" ]; then
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
   mirror=$(configured_mirror "$codename")
   $need_sudo tee "$src_list" >/dev/null <<SRC
@@ -61,12 +87,15 @@ SRC
 fi
 
 missing=()
-for package in "${native[@]}" "${windows[@]}"; do
+for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
   [ "$status" = installed ] || missing+=("$package")
 done
 
-if [ "$changed" = 1 ] || [ "${#missing[@]}" -gt 0 ] || ! apt-cache showsrc bzip2 2>/dev/null | grep -q '^Package:'; then
+source_missing() {
+  [ "$scope" = full ] && ! apt-cache showsrc bzip2 2>/dev/null | grep -q '^Package:'
+}
+if [ "$changed" = 1 ] || [ "${#missing[@]}" -gt 0 ] || source_missing; then
   $need_sudo apt-get update -qq
 fi
 if [ "${#missing[@]}" -gt 0 ]; then

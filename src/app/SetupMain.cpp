@@ -10,6 +10,7 @@
 #include "app/SingleInstance.h"
 #include "display/CodePage437.h"
 #include "display/Settings.h"
+#include "display/Transcript.h"
 #include "platform/InstanceLock.h"
 #include "platform/Process.h"
 #include "procedures/Shortcuts.h"
@@ -74,6 +75,11 @@ int RefuseSecondInstance(SetupTess& state) {
 
 int RunSession(SetupTess& state, int argc, char** argv) {
   Session session(state);
+  // The stamp is read before the screen opens so that the transcript's session line, its first
+  // line, can say which build runs; decoding package 0 shows nothing.
+  state.ReadBuildStamp();
+  display::transcript::BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
+                                    state.BuildStamp());
   if (!StartScreen(state)) {
     return kExitFailure;
   }
@@ -86,7 +92,6 @@ int RunSession(SetupTess& state, int argc, char** argv) {
   if (AskLanguage(state) == LanguageAnswer::Quit) {
     return kExitSuccess;
   }
-  state.ReadBuildStamp();
   FormatMenuTexts(session);
   return RunMainMenu(session);
 }

@@ -1,5 +1,7 @@
 #include "display/Transcript.h"
 
+#include <chrono>
+
 #include "display/CodePage437.h"
 #include "display/Settings.h"
 #include "platform/NativeFile.h"
@@ -45,6 +47,25 @@ std::string FormLine(std::string_view title, std::string_view text) {
 std::string FormEndLine(int result, std::string_view text) {
   std::string line = "form-end " + std::to_string(result) + " | ";
   line += text;
+  return line;
+}
+
+std::string SessionLine(int64_t utcSeconds, std::string_view program) {
+  using namespace std::chrono;
+  const sys_seconds time{seconds{utcSeconds}};
+  const sys_days day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss clock{time - day};
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                static_cast<int>(clock.minutes().count()),
+                static_cast<int>(clock.seconds().count()));
+  std::string line = "session ";
+  line += stamp;
+  line += ' ';
+  line += program;
   return line;
 }
 
@@ -128,6 +149,11 @@ void Close() {
   Run().writer.Close();
 }
 
+void BeginSession(std::string_view program) {
+  const auto now = std::chrono::system_clock::now();
+  Write(SessionLine(std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count(),
+                    program));
+}
 void Choose(std::string_view title, const std::vector<std::string>& items) {
   Write(ChooseLine(title, items));
 }

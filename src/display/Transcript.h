@@ -1,9 +1,11 @@
 // The transcript of a run (TESS_TRANSCRIPT): one UTF-8 line for each thing shown, so that
 // tests and support can follow a session without a screen. Texts come in as code page 437, the
 // selected side of each bilingual text exactly as shown, blanks kept. Every line is flushed at
-// once: a run that ends with exit code 3 still has all its lines.
+// once: a run that ends with exit code 3 still has all its lines. The file is appended to, so each
+// run starts with a session line that says when it ran and which build it was.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@ std::string MessageLine(const char* caption, std::string_view text);
 std::string ProgressLine(int percent);
 std::string FormLine(std::string_view title, std::string_view text);
 std::string FormEndLine(int result, std::string_view text);
+// "session 2026-12-18T20:14:53Z <program>": `utcSeconds` since 1970-01-01 UTC in ISO 8601.
+std::string SessionLine(int64_t utcSeconds, std::string_view program);
 constexpr const char* kEndOfKeysLine = "end of keys";
 
 class TranscriptWriter {
@@ -48,6 +52,8 @@ class TranscriptWriter {
 namespace transcript {
 bool Open(const std::string& target);  // also lets tests point it elsewhere
 void Close();
+// The session line with the current time; the program writes it before anything is shown.
+void BeginSession(std::string_view program);
 void Choose(std::string_view title, const std::vector<std::string>& items);
 void Chosen(int index);
 void Message(const char* caption, std::string_view text);

@@ -38,8 +38,9 @@ class TerminalSession : public ::testing::Test {
   // With `jobControl` the shell runs the demo as a job of its own, as an interactive shell does
   // (Ctrl-Z stops only such a job), records the state when the job stops, and brings it back
   // with fg once the test has created the file "resume".
+  // `colorterm` is the terminal's COLORTERM (none by default, whatever the test's own is).
   void Start(int paneColumns, int paneRows, int frameColumns, int frameRows,
-             bool jobControl = false) {
+             bool jobControl = false, const std::string& colorterm = "") {
     const std::string demo = testing::TestBinDir() + "/terminal_demo";
     // The shell ignores Ctrl-C, so that it lives on to record how the demo ended.
     std::string script = std::string(jobControl ? "set -m; " : "") + "trap '' INT; stty -g > " +
@@ -55,7 +56,8 @@ class TerminalSession : public ::testing::Test {
     }
     script += "sleep 60";
     Tmux("-u -f /dev/null new-session -d -x " + std::to_string(paneColumns) + " -y " +
-         std::to_string(paneRows) + " -e LC_ALL=C.UTF-8 " + ShellQuote(script));
+         std::to_string(paneRows) + " -e LC_ALL=C.UTF-8 -e " +
+         ShellQuote("COLORTERM=" + colorterm) + " " + ShellQuote(script));
   }
 
   std::string Pane(bool escapes = false) {
@@ -124,6 +126,28 @@ TEST_F(TerminalSession, DrawsTheCellsReadsKeysAndMouseAndGivesTheTerminalBack) {
   EXPECT_EQ(Flag("alternate_on"), "0\n");
   EXPECT_EQ(Flag("mouse_any_flag"), "0\n");
   EXPECT_EQ(Flag("cursor_flag"), "1\n");
+}
+
+TEST_F(TerminalSession, PixelCellsAreHalfBlocksOfTheirPixelsWhereTheTerminalShowsTrueColour) {
+  for (const char* colorterm : {"truecolor", "24bit", ""}) {
+    Start(90, 30, 80, 25, false, colorterm);
+    std::string pane;
+    ASSERT_TRUE(WaitForWholeFrame(pane)) << pane;
+    const std::string row = Row(Pane(true), demo::kPixelRow + 1);
+    // The left half of the picture is red, the right half blue: one colour per cell, both halves.
+    if (*colorterm != '\0') {
+      EXPECT_NE(row.find("255;0;0"), std::string::npos) << colorterm << ": " << row;
+      EXPECT_NE(row.find("0;0;255"), std::string::npos) << colorterm << ": " << row;
+      EXPECT_NE(Row(pane, demo::kPixelRow + 1).find("▀▀▀"), std::string::npos) << pane;
+    } else {
+      EXPECT_EQ(row.find(";2;"), std::string::npos) << row;
+      EXPECT_EQ(Row(pane, demo::kPixelRow + 1).find("▀"), std::string::npos) << pane;
+    }
+    Tmux("send-keys -t 0 Escape");
+    ASSERT_TRUE(WaitForExit());
+    TearDown();
+    std::remove(dir_.File("after").c_str());
+  }
 }
 
 TEST_F(TerminalSession, TheKeyboardPollNeverWaitsAndSeesWhatIsTyped) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,28 @@ TEST(TranscriptLines, FormatsOfTheContract) {
   EXPECT_EQ(FormLine("Clinic Name", "Cl\xA1nica"), "form Clinic Name | Cl\xA1nica");
   EXPECT_EQ(FormEndLine(2, ""), "form-end 2 | ");
   EXPECT_STREQ(kEndOfKeysLine, "end of keys");
+}
+
+struct SessionCase {
+  int64_t utcSeconds;
+  const char* line;
+};
+
+TEST(TranscriptLines, SessionLineGivesTheTimeInUtcAndTheProgram) {
+  // Expected texts from Python's datetime.fromtimestamp(t, timezone.utc).
+  const SessionCase cases[] = {
+      {0, "session 1970-01-01T00:00:00Z setup_tess 1.0.0"},
+      {951782400, "session 2000-02-29T00:00:00Z setup_tess 1.0.0"},
+      {1699963200, "session 2023-11-14T12:00:00Z setup_tess 1.0.0"},
+      {2147483648, "session 2038-01-19T03:14:08Z setup_tess 1.0.0"},
+      {4102444799, "session 2099-12-31T23:59:59Z setup_tess 1.0.0"},
+      {-1, "session 1969-12-31T23:59:59Z setup_tess 1.0.0"},
+  };
+  for (const SessionCase& c : cases) {
+    EXPECT_EQ(SessionLine(c.utcSeconds, "setup_tess 1.0.0"), c.line) << c.utcSeconds;
+  }
+  EXPECT_EQ(SessionLine(0, "setup_tess 1.0.0 (Build 2023.11.14)"),
+            "session 1970-01-01T00:00:00Z setup_tess 1.0.0 (Build 2023.11.14)");
 }
 
 class TranscriptFile : public ::testing::Test {
@@ -92,6 +115,24 @@ TEST_F(TranscriptFile, RunTranscriptWritesEveryKindOfLine) {
   transcript::Close();
   transcript::Chosen(5);  // closed: nothing more is written
   EXPECT_EQ(Contents().find("chosen 5"), std::string::npos);
+}
+
+TEST_F(TranscriptFile, ASessionStartsWithTheCurrentTime) {
+  const auto now = [] {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())
+        .time_since_epoch()
+        .count();
+  };
+  ASSERT_TRUE(transcript::Open(path_));
+  const int64_t before = now();
+  transcript::BeginSession("setup_tess 1.0.0 (Build 2023.11.14)");
+  const int64_t after = now();
+  const std::string contents = Contents();
+  bool inRange = false;
+  for (int64_t t = before; t <= after; ++t) {
+    inRange = inRange || contents == SessionLine(t, "setup_tess 1.0.0 (Build 2023.11.14)") + "\n";
+  }
+  EXPECT_TRUE(inRange) << contents;
 }
 
 TEST_F(TranscriptFile, DashIsStandardError) {

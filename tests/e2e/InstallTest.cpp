@@ -77,15 +77,18 @@ TEST(Install, WritesTheProductPresetsShortcutsAndComponent) {
   EXPECT_NE(ReadFile(registration).find("zylrend.ax"), std::string::npos);
 }
 
-// What the operator sees, in order: the status with the stamp, the scanner question, the status
-// without it, and a bar that starts again at 0 for the product and ends at 100. Bar steps between
-// are left out; their values depend on the product's sizes.
+// What the operator sees, in order, after the session line: the status with the stamp, the scanner
+// question, the status without it, and a bar that starts again at 0 for the product and ends at
+// 100. Bar steps between are left out; their values depend on the product's sizes.
 TEST(Install, ShowsItsStepsInOrder) {
   Machine machine;
   const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
   EXPECT_EXIT_CODE(run, 0);
+  ASSERT_FALSE(run.transcript.empty());
+  EXPECT_EQ(run.transcript[0].rfind("session ", 0), 0u) << run.Dump();
   std::vector<std::string> shown;
-  for (const std::string& line : run.transcript) {
+  for (auto it = run.transcript.begin() + 1; it != run.transcript.end(); ++it) {
+    const std::string& line = *it;
     if (line.rfind("progress ", 0) != 0 || line == "progress 0" || line == "progress 100") {
       shown.push_back(line);
     }

@@ -210,7 +210,8 @@ RunResult Machine::Run(const std::string& keys, const std::vector<std::string>& 
 
   std::map<std::string, std::string> own = environment_;
   own["TESS_KEYS"] = keyFile.string();
-  own["TESS_TRANSCRIPT"] = transcript.string();
+  // A test that names a transcript of its own sees the runs append to it.
+  const fs::path transcriptFile = own.emplace("TESS_TRANSCRIPT", transcript.string()).first->second;
   std::vector<std::string> environment = RunEnvironment(own);
   std::vector<char*> environmentPointers = Pointers(environment);
 
@@ -233,7 +234,7 @@ RunResult Machine::Run(const std::string& keys, const std::vector<std::string>& 
     return result;
   }
   result.exitCode = WaitFor(child, timeoutSeconds, result.timedOut);
-  result.transcript = ReadLines(transcript);
+  result.transcript = ReadLines(transcriptFile);
   result.out = ReadFile(out);
   result.err = ReadFile(err);
   // A run that a sanitizer stopped may still end with the code a test expects (1).

@@ -1,6 +1,9 @@
 // Start-up, the language question, the main menu's title and the exit codes of a session.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <regex>
+
 #include "Machine.h"
 #include "Session.h"
 
@@ -10,17 +13,57 @@ namespace {
 const char* const kLanguageLine =
     "choose  Select Language/Elegir Idioma |  English/Inglés |  Spanish/Castellano |  Quit/Salir";
 
+// "session <UTC time> setup_tess <version><stamp>", the time as ISO 8601.
+bool IsSessionLine(const std::string& line, const std::string& stamp = kBuildStamp) {
+  static const std::regex time("session \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ (.*)");
+  std::smatch match;
+  return std::regex_match(line, match, time) &&
+         match[1] == std::string("setup_tess ") + TESS_PROGRAM_VERSION + stamp;
+}
+
+// The time as the C library writes it, for comparing with the session line's.
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+  return text;
+}
+
 TEST(Startup, QuitInTheLanguageChooserExitsWithZero) {
   Machine machine;
   const RunResult run = machine.Run(kQuit);
   EXPECT_EXIT_CODE(run, 0);
-  ASSERT_GE(run.transcript.size(), 2u) << run.Dump();
-  EXPECT_EQ(run.transcript[0], kLanguageLine);
-  EXPECT_EQ(run.transcript[1], "chosen 2");
+  ASSERT_GE(run.transcript.size(), 3u) << run.Dump();
+  EXPECT_TRUE(IsSessionLine(run.transcript[0])) << run.Dump();
+  EXPECT_EQ(run.transcript[1], kLanguageLine);
+  EXPECT_EQ(run.transcript[2], "chosen 2");
   EXPECT_EQ(run.Count("choose  Tesselora"), 0u) << run.Dump();
   // Nothing is written before an action asks for it.
   EXPECT_TRUE(fs::is_empty(machine.DriveC() / "Users" / "operator" / "Desktop"));
   EXPECT_FALSE(fs::exists(machine.Product()));
+}
+
+TEST(Startup, EachRunAppendsASessionThatSaysWhenAndWhichBuild) {
+  Machine machine;
+  machine.Set("TESS_TRANSCRIPT", (machine.Root() / "support.log").string());
+  const std::string before = UtcNow();
+  EXPECT_EXIT_CODE(machine.Run(kQuit), 0);
+  const RunResult run = machine.Run(kEnglish + kQuit);
+  const std::string after = UtcNow();
+  EXPECT_EXIT_CODE(run, 0);
+  const std::vector<std::string> sessions = run.Lines("session ");
+  ASSERT_EQ(sessions.size(), 2u) << run.Dump();
+  ASSERT_GE(run.transcript.size(), 4u) << run.Dump();
+  EXPECT_EQ(run.transcript[0], sessions[0]);
+  EXPECT_EQ(run.transcript[3], sessions[1]) << run.Dump();
+  for (const std::string& line : sessions) {
+    EXPECT_TRUE(IsSessionLine(line)) << line;
+    // ISO 8601 times of one zone sort as text.
+    const std::string time = line.substr(8, 20);
+    EXPECT_LE(before, time);
+    EXPECT_LE(time, after);
+  }
+  EXPECT_EQ(run.transcript.back(), "chosen 8");
 }
 
 TEST(Startup, EscapeInTheLanguageChooserAsksAgain) {
@@ -114,6 +157,8 @@ TEST(Startup, ADamagedPackageZeroLeavesTheStampEmptyAndItsFailure) {
   machine.SetProgram(program);
   const RunResult run = machine.Run(kEnglish + kQuit);
   EXPECT_TRUE(run.Has(MainMenuLine(0, ""))) << run.Dump();
+  ASSERT_FALSE(run.transcript.empty());
+  EXPECT_TRUE(IsSessionLine(run.transcript[0], "")) << run.Dump();
   // The failed decoding stays recorded until an action clears it.
   EXPECT_EXIT_CODE(run, 1);
 }

@@ -17,12 +17,14 @@ set(escape_asks_language_again_KEYS "Esc End Enter")
 set(escape_asks_language_again_CODE 0)
 set(escape_asks_language_again_LINES "${language_line}" "chosen -1" "${language_line}" "chosen 2")
 
-# The built-in package 0 decodes in the Windows build: the title carries the build stamp, and
-# Quit right away exits 0 (a failed decoding would leave a failure text and exit 1).
+# The built-in package 0 decodes in the Windows build: the session line and the title carry the
+# build stamp, and Quit right away exits 0 (a failed decoding would leave a failure text and exit 1).
 list(APPEND windows_cases english_menu_then_quit)
 set(english_menu_then_quit_KEYS "Enter End Enter")
 set(english_menu_then_quit_CODE 0)
 set(english_menu_then_quit_LINES
+    "~session [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z setup_tess [0-9.]+ \\(Build [0-9][0-9][0-9][0-9]\\.[0-9][0-9]\\.[0-9][0-9]\\)"
+    "${language_line}"
     "chosen 0"
     "~choose  Tesselora Installation Menu \\(Build [0-9][0-9][0-9][0-9]\\.[0-9][0-9]\\.[0-9][0-9]\\) \\|  Install TESSELORA \\|.* \\|  Quit\\."
     "chosen 8")

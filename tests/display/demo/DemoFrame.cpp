@@ -17,6 +17,10 @@ DemoScreen::DemoScreen(int columns, int rows)
   PutText(0, kTitleText, 0xF0);
   PutText(2, kSelectedText, 0x4F);
   PutText(rows - 1, kLastRowText, 0x07);
+  // A row of pixel cells, as a logo writes them: blank, red on red over red and blue pixels.
+  if (kPixelRow < rows - 1) {
+    PutText(kPixelRow, "", 0x44);
+  }
 }
 
 void DemoScreen::PutText(int row, const std::string& text, uint8_t attribute) {

@@ -18,6 +18,8 @@ constexpr uint16_t kBlue565 = 0x001F;
 constexpr const char* kTitleText = "Hello \xC9\xCD\xBB \x82";  // Hello ╔═╗ é
 constexpr const char* kTitleUtf8 = "Hello ╔═╗ é";
 constexpr const char* kSelectedText = "Selected row";
+// A row of cells that stand for the pixels under them (red on red).
+constexpr int kPixelRow = 6;
 // The bottom row, the first a smaller terminal loses.
 constexpr const char* kLastRowText = "Last row";
 

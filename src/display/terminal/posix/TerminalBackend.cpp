@@ -20,7 +20,8 @@ constexpr int kSequenceWaitMs = 40;
 
 }  // namespace
 
-TerminalBackend::TerminalBackend(int colourBits) : colourBits_(colourBits) {}
+TerminalBackend::TerminalBackend(int colourBits)
+    : colourBits_(colourBits), renderer_(OffersTrueColour(std::getenv("COLORTERM"))) {}
 
 TerminalBackend::~TerminalBackend() {
   Close();
@@ -68,6 +69,14 @@ void TerminalBackend::Present(const Frame& frame) {
   lastCells_.assign(frame.cells, frame.cells == nullptr ? frame.cells : frame.cells + count);
   lastFrame_ = frame;
   lastFrame_.cells = lastCells_.data();
+  // A redraw after a resize comes later, from a copy: the pixels too when the cells need them.
+  if (renderer_.UsesPixels() && frame.pixels != nullptr) {
+    lastPixels_.assign(frame.pixels,
+                       frame.pixels + static_cast<size_t>(frame.width) * frame.height);
+    lastFrame_.pixels = lastPixels_.data();
+  } else {
+    lastFrame_.pixels = nullptr;
+  }
   if (TakeResize()) {
     RedrawAfterResize();
   } else if (!tooSmall_) {

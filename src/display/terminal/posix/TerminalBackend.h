@@ -1,6 +1,7 @@
-// The terminal backend: the frame's text cells drawn in the terminal in colour, keys and the
-// mouse (xterm SGR reports) read from it in raw mode. The terminal is given back as it was on
-// every way out: Close, exit, and SIGINT, SIGTERM or SIGHUP.
+// The terminal backend: the frame's text cells drawn in the terminal in colour (the logo from its
+// pixels where COLORTERM says the terminal shows 24-bit colour), keys and the mouse (xterm SGR
+// reports) read from it in raw mode. The terminal is given back as it was on every way out:
+// Close, exit, and SIGINT, SIGTERM or SIGHUP.
 #pragma once
 
 #include <string>
@@ -48,6 +49,7 @@ class TerminalBackend : public Backend {
   TerminalRenderer renderer_;
   std::string pending_;
   std::vector<Cell> lastCells_;
+  std::vector<uint16_t> lastPixels_;
   Frame lastFrame_;
 };
 

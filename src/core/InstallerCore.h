@@ -96,7 +96,8 @@ class InstallerCore {
     ResetImage();
     return content_;
   }
-  // Takes `length` bytes as a decoded content and validates it, as step 6 of decoding does.
+  // Takes `length` bytes as already deciphered and unpacked content and checks its records, as
+  // the last check of DecodePackage does.
   bool LoadRawContent(const uint8_t* bytes, uint32_t length);
 
   void SetPackageDirectory(const char* path);

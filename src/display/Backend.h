@@ -10,7 +10,9 @@
 namespace tess::display {
 
 // One text cell of the screen: a code page 437 character and its colour attribute (high nibble
-// background, low nibble foreground, 16-colour palette).
+// background, low nibble foreground, 16-colour palette). A blank cell whose foreground is its
+// background stands for the pixels under it (a pixel area such as the logo writes those); a
+// backend that can show more colours may draw such a cell from the pixels instead.
 struct Cell {
   uint8_t character = ' ';
   uint8_t attribute = 0xF0;

@@ -47,6 +47,7 @@ void PixelMapWindow::PaintCells(Canvas& canvas) const {
       }
       const auto average =
           static_cast<uint16_t>(((red / count) << 11) | ((green / count) << 5) | (blue / count));
+      // One colour for both halves marks the cell as pixels: a 24-bit terminal draws it from them.
       const int index = NearestPaletteIndex(average);
       canvas.SetCell(column, row, {' ', MakeAttribute(index, index)});
     }

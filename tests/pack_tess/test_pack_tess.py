@@ -87,6 +87,7 @@ class PackTessCase(unittest.TestCase):
         result = self.p.build()
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(pack_oracle.check(self.p.out, self.p.manifest_path), [])
+        return result
 
 
 class BuildTest(PackTessCase):
@@ -182,7 +183,7 @@ class BuildTest(PackTessCase):
         p.file("keys.bin", key)
         p.basic(key_file="keys.bin",
                 files={"qvtutor_tess": [{"source": p.file("src/t.txt", TEXT), "slot": 1}]})
-        self.build_ok()
+        self.assertNotIn("random", self.build_ok().stdout)
         every = p.index()["builtin"] + p.index()["files"]["qvtutor_tess"]
         self.assertEqual({(d["key"], d["iv"]) for d in every}, {(key[:32].hex(), key[32:].hex())})
         first = read_bytes(os.path.join(p.out, "builtin_payloads.bin"))
@@ -190,7 +191,9 @@ class BuildTest(PackTessCase):
         self.assertEqual(read_bytes(os.path.join(p.out, "builtin_payloads.bin")), first)
 
         p.basic(files={"qvtutor_tess": [{"source": "src/t.txt", "slot": 1}]})
-        self.build_ok()
+        # Random keys tie the package files to this build: the build says so.
+        self.assertIn("keys drawn at random", self.build_ok().stdout)
+        self.assertIn("work only with the installer of this build", self.build_ok().stdout)
         pairs = [(d["key"], d["iv"]) for d in p.index()["builtin"]]
         self.assertEqual(len(set(pairs)), 16)  # one fresh pair per built-in package
 

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "display/TerminalRender.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/UiTestFolder.h"
 
@@ -127,6 +128,25 @@ TEST_F(LogoTest, CentredTenPixelsBelowTheTop) {
   EXPECT_EQ(fake->PixelAt(left, 30), 0xFFFF);
   // The terminal sees the logo's place as cells of its colour.
   EXPECT_EQ(fake->CellAt((left + 20) / 8, 1).attribute, 0x22);  // green
+}
+
+TEST_F(LogoTest, ATrueColourTerminalDrawsTheLogoFromItsPixels) {
+  folder.WriteFile("logotess.icn", SmallBitmap(40, 20));
+  ASSERT_TRUE(window->ShowLogo("logotess.icn"));
+  const int column = (fake->width / 2) / 8;
+  EXPECT_TRUE(display::IsPixelCell(fake->CellAt(column, 1)));
+  display::Frame frame;
+  frame.width = fake->width;
+  frame.height = fake->height;
+  frame.pixels = fake->pixels.data();
+  frame.columns = fake->columns;
+  frame.rows = fake->rows;
+  frame.cells = fake->cells.data();
+  // Only the logo's cells become half blocks; the screen around it keeps its 16 colours.
+  const std::string drawn = display::TerminalRenderer(true).Render(frame);
+  EXPECT_NE(drawn.find("\u2580"), std::string::npos);
+  EXPECT_NE(drawn.find("\x1b[0;30;107m"), std::string::npos);
+  EXPECT_EQ(display::TerminalRenderer(false).Render(frame).find("\u2580"), std::string::npos);
 }
 
 TEST_F(LogoTest, MissingOrBrokenLogoIsSilentlyLeftOut) {

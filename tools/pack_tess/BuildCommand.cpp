@@ -131,7 +131,16 @@ int RunBuild(const Arguments& args) {
       WriteSources(manifest, index, static_cast<uint32_t>(builtin.blob.size()), out, error) &&
       out.Commit(ObsoleteFiles(manifest), error) &&
       WriteDepFile(depFile, manifestPath, manifest, out, error);
-  return ok ? kExitOk : Fail(error);
+  if (!ok) {
+    return Fail(error);
+  }
+  if (!manifest.keyFile) {
+    // Random keys tie the package files to this build's installer: say so where it is built.
+    std::printf(
+        "pack_tess: keys drawn at random (no key_file in the manifest): the package files work "
+        "only with the installer of this build\n");
+  }
+  return kExitOk;
 }
 
 }  // namespace tess::pack

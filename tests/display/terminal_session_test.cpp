@@ -80,8 +80,10 @@ class TerminalSession : public ::testing::Test {
     return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
   }
   // Waits up to two seconds for the pane to show the demo's whole 80x25 frame.
+  // Up to ten seconds, like the other waits: a sanitized build on a loaded machine needs more than
+  // two to draw its first frame.
   bool WaitForWholeFrame(std::string& pane) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 500; ++i) {
       usleep(20000);
       pane = Pane();
       if (Row(pane, 1) == demo::kTitleUtf8 && Row(pane, 3) == demo::kSelectedText &&

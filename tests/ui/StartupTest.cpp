@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "display/TerminalRender.h"
+#include "display/terminal/TerminalRender.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/UiTestFolder.h"
 

@@ -167,12 +167,21 @@ def expected_stamp(manifest_path):
     folder = os.path.dirname(manifest_path)
     for entry in manifest["builtin"]["0"]:
         if "dir" in entry:
-            sys.exit("exe_resources.py: package 0 has a dir entry; name qvb.exe explicitly")
-        name = entry.get("name", os.path.basename(entry["source"]))
-        if name.lower() == "qvb.exe":
+            # Only a file right in the folder, with no prefix, is named "qvb.exe".
+            top = os.path.join(folder, entry["dir"])
+            names = [] if entry.get("prefix") else sorted(os.listdir(top))
+            found = [n for n in names if n.lower() == "qvb.exe" and
+                     os.path.isfile(os.path.join(top, n))]
+            if not found:
+                continue
+            time = int(os.stat(os.path.join(top, found[0])).st_mtime)
+        else:
+            name = entry.get("name", os.path.basename(entry["source"]))
+            if name.lower() != "qvb.exe":
+                continue
             time = entry.get("time", int(os.stat(os.path.join(folder, entry["source"])).st_mtime))
-            day = datetime.datetime.fromtimestamp(time, datetime.timezone.utc)
-            return day.strftime(" (Build %Y.%m.%d)")
+        day = datetime.datetime.fromtimestamp(time, datetime.timezone.utc)
+        return day.strftime(" (Build %Y.%m.%d)")
     return ""
 
 

@@ -7,7 +7,8 @@
 #      the installer loads them (by search flag, and by full path where Windows lacks the flags),
 #      must not, and must load the system's copies instead;
 #   3. setup_tess.exe started as an operator starts it, with its default (window) display, must
-#      not. The window waits for the operator, so the run is ended after a while.
+#      not. The window waits for the operator, so the run is ended after a while; its transcript
+#      shows that it got as far as its first question, its display (and sound) started by then.
 # cmake -DPROGRAM=setup_tess.exe -DPROBE=dll_search_probe.exe -DMARKER=planted_marker.dll
 #       -DWINE_RUN=wine-run -DFOLDER=scratch -P PlantedDlls.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -79,7 +80,7 @@ plant_beside(setup_tess ${PROGRAM} folder)
 get_filename_component(program_name ${PROGRAM} NAME)
 # timeout ends the whole run (the Wine program and the private X server) when the window waits.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=TESS_DISPLAY --unset=TESS_KEYS
+  COMMAND ${CMAKE_COMMAND} -E env --unset=TESS_DISPLAY --unset=TESS_KEYS TESS_TRANSCRIPT=-
           "TESS_WINE_DLLOVERRIDES=${overrides}"
           timeout -k 10 ${window_seconds} ${WINE_RUN} --desktop=1024x768 ${folder}/${program_name}
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -89,5 +90,9 @@ endif()
 loaded_markers(${folder} found)
 if(found)
   message(FATAL_ERROR "setup_tess.exe loaded the planted ${found} (exit code ${code}):\n${out}${err}")
+endif()
+if(NOT err MATCHES "choose  Select Language/Elegir Idioma")
+  message(FATAL_ERROR "setup_tess.exe never showed its first question (exit code ${code}), so "
+                      "it may have stopped before loading anything:\n${out}${err}")
 endif()
 message(STATUS "setup_tess.exe ran with exit code ${code} and loaded no planted DLL")

@@ -1,5 +1,7 @@
 #include "package/EntryName.h"
 
+#include <initializer_list>
+
 namespace tess {
 
 namespace {
@@ -19,10 +21,44 @@ bool IsDotLike(const char* part, size_t length) {
 }
 
 bool IsAcceptablePart(const char* part, size_t length) {
-  return length > 0 && !IsDotLike(part, length);
+  return length > 0 && !IsDotLike(part, length) && !IsDeviceName(part, length);
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameLetters(const char* text, const char* upper, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (Upper(text[i]) != upper[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
+
+bool IsDeviceName(const char* part, size_t length) {
+  // The device is named by what comes before the first dot, without the blanks that end it.
+  size_t base = 0;
+  while (base < length && part[base] != '.') {
+    ++base;
+  }
+  while (base > 0 && part[base - 1] == ' ') {
+    --base;
+  }
+  if (base == 3) {
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+      if (SameLetters(part, device, 3)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  return base == 4 && (SameLetters(part, "COM", 3) || SameLetters(part, "LPT", 3)) &&
+         part[3] >= '1' && part[3] <= '9';
+}
 
 bool IsRelativeEntryName(const char* name, size_t length) {
   if (length == 0 || length > kMaxEntryNameLength) {

@@ -42,8 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"a\\.\\b", false, "\".\" part"}, NameCase{"a\\\\b", false, "empty part"},
         NameCase{"a\\...\\b", false, "dots and blanks"}, NameCase{". .", false, "dots and blanks"},
         NameCase{"a\\", false, "empty part"}, NameCase{"a*.txt", false, "Windows refuses"},
-        NameCase{"a\tb", false, "control character"},
-        NameCase{"ecógrafo.cnf", false, "non-ASCII"}));
+        NameCase{"a\tb", false, "control character"}, NameCase{"ecógrafo.cnf", false, "non-ASCII"},
+        NameCase{"CON", false, "device (\"CON\")"}, NameCase{"nul.txt", false, "device"},
+        NameCase{"doc\\Com7.htm", false, "device (\"Com7.htm\")"},
+        NameCase{"lpt1\\a.txt", false, "device"}, NameCase{"aux .dat", false, "device"},
+        NameCase{"prn.", false, "ending in a dot"}, NameCase{"console.txt", true, ""},
+        NameCase{"COM10", true, ""}, NameCase{"a.nul", true, ""}));
 
 }  // namespace
 }  // namespace tess::pack

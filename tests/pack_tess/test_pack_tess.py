@@ -234,6 +234,16 @@ class BuildTest(PackTessCase):
 
 
 class ManifestErrorTest(PackTessCase):
+    def test_a_folder_holding_a_device_name_is_refused(self):
+        # Linux lets such a file exist; on Windows it would be written to the serial port.
+        self.p.file("src/tree/com1.log", b"data")
+        manifest = self.p.basic()
+        manifest["builtin"]["2"] = [{"dir": "src/tree", "slot": 1}]
+        self.p.manifest(manifest)
+        result = self.p.build()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("device (\"com1.log\")", result.stderr)
+
     def test_refused_manifests(self):
         long = "n" * 129
         cases = [
@@ -247,6 +257,8 @@ class ManifestErrorTest(PackTessCase):
             ([{"source": "src/a.txt", "name": ".\\x", "slot": 1}], "\".\" part"),
             ([{"source": "src/a.txt", "name": "a/x", "slot": 1}], "not relative"),
             ([{"source": "src/a.txt", "name": "a\\\\x", "slot": 1}], "empty part"),
+            ([{"source": "src/a.txt", "name": "doc\\Nul.txt", "slot": 1}], "device (\"Nul.txt\")"),
+            ([{"source": "src/a.txt", "name": "LPT1\\x", "slot": 1}], "device (\"LPT1\")"),
             ([{"source": "src/a.txt", "slot": 256}], "outside 0..255"),
             ([{"source": "src/a.txt", "slot": -1}], "outside 0..255"),
             ([{"source": "src/a.txt", "slot": "1"}], "\"slot\" must be an integer"),

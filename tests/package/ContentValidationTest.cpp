@@ -94,5 +94,44 @@ TEST(ContentValidation, NamesStayInsideTheirDestination) {
   }
 }
 
+// On Windows such a name opens the device (the printer, a serial port, the null device) in any
+// folder: the file would be written there, and Verify would read the device back.
+TEST(ContentValidation, DeviceNamesAreNoFiles) {
+  const NameCase cases[] = {
+      {"CON", false},
+      {"con", false},
+      {"Prn", false},
+      {"aux", false},
+      {"NUL", false},
+      {"COM1", false},
+      {"com9", false},
+      {"LPT1", false},
+      {"lpt9", false},
+      {"nul.txt", false},
+      {"Com1.tar.gz", false},
+      {"con .txt", false},
+      {"NUL  ", false},
+      {"prn.", false},
+      {"aux\\file.txt", false},
+      {"dir\\LPT3", false},
+      {"a\\CON.log\\b", false},
+      {"CONSOLE", true},
+      {"CONSOLE.txt", true},
+      {"con_x", true},
+      {"xcon", true},
+      {"a.con", true},
+      {"COM", true},
+      {"COM10", true},
+      {"LPT", true},
+      {"LPT1x", true},
+      {"nul_file.txt", true},
+      {"auxiliary\\x", true},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(Validate(test::ContentOf({{"ok.txt", "1"}, {c.name, "data"}})) == 2, c.valid)
+        << '"' << c.name << '"';
+  }
+}
+
 }  // namespace
 }  // namespace tess

@@ -166,6 +166,13 @@ TEST(Decode, EachFailureGetsItsText) {
        "Data validation error"},
       {"stored empty content", [] { return test::Seal(test::Frame(Bytes(), 4), 0); },
        "Data validation error"},
+      {"stored content naming a device",
+       [] {
+         const Bytes c = test::ContentOf({{"a.txt", "hello"}, {"doc\\lpt1.txt", "world"}});
+         return test::Seal(test::Frame(c, (8 - (c.size() + 4) % 8) % 8),
+                           static_cast<uint32_t>(c.size()));
+       },
+       "Data validation error"},
   };
   for (const FailureCase& c : cases) {
     InstallerCore core;

@@ -4,9 +4,11 @@
 #   1. a probe that loads both plainly must pick the planted copies up (else the test proves
 #      nothing: the marker or the overrides would not work);
 #   2. the same probe after the installer's RestrictLibrarySearch, and through SystemLibrary as
-#      the installer loads them, must not;
+#      the installer loads them (by search flag, and by full path where Windows lacks the flags),
+#      must not, and must load the system's copies instead;
 #   3. setup_tess.exe started as an operator starts it, with its default (window) display, must
-#      not. The window waits for the operator, so the run is ended after a while.
+#      not. The window waits for the operator, so the run is ended after a while; its transcript
+#      shows that it got as far as its first question, its display (and sound) started by then.
 # cmake -DPROGRAM=setup_tess.exe -DPROBE=dll_search_probe.exe -DMARKER=planted_marker.dll
 #       -DWINE_RUN=wine-run -DFOLDER=scratch -P PlantedDlls.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -42,7 +44,7 @@ function(loaded_markers folder out_list)
   set(${out_list} "${found}" PARENT_SCOPE)
 endfunction()
 
-function(run_probe mode out_list)
+function(run_probe mode out_list out_text)
   plant_beside(probe_${mode} ${PROBE} folder)
   get_filename_component(probe_name ${PROBE} NAME)
   execute_process(
@@ -54,25 +56,31 @@ function(run_probe mode out_list)
   endif()
   loaded_markers(${folder} found)
   set(${out_list} "${found}" PARENT_SCOPE)
+  set(${out_text} "${out}" PARENT_SCOPE)
 endfunction()
 
-run_probe(plain found)
+run_probe(plain found out)
 if(NOT found STREQUAL "${planted}")
   message(FATAL_ERROR "a plain LoadLibraryA loaded only the planted [${found}] of [${planted}]: "
                       "the marker DLL or the DLL overrides do not work, so this test proves nothing")
 endif()
-foreach(mode restricted system)
-  run_probe(${mode} found)
+foreach(mode restricted system systempath)
+  run_probe(${mode} found out)
   if(found)
     message(FATAL_ERROR "loading by name (${mode}) picked up the planted ${found}")
   endif()
+  foreach(dll IN LISTS planted)
+    if(NOT out MATCHES "${dll} loaded")
+      message(FATAL_ERROR "loading by name (${mode}) found no ${dll} in the system folder:\n${out}")
+    endif()
+  endforeach()
 endforeach()
 
 plant_beside(setup_tess ${PROGRAM} folder)
 get_filename_component(program_name ${PROGRAM} NAME)
 # timeout ends the whole run (the Wine program and the private X server) when the window waits.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=TESS_DISPLAY --unset=TESS_KEYS
+  COMMAND ${CMAKE_COMMAND} -E env --unset=TESS_DISPLAY --unset=TESS_KEYS TESS_TRANSCRIPT=-
           "TESS_WINE_DLLOVERRIDES=${overrides}"
           timeout -k 10 ${window_seconds} ${WINE_RUN} --desktop=1024x768 ${folder}/${program_name}
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -82,5 +90,9 @@ endif()
 loaded_markers(${folder} found)
 if(found)
   message(FATAL_ERROR "setup_tess.exe loaded the planted ${found} (exit code ${code}):\n${out}${err}")
+endif()
+if(NOT err MATCHES "choose  Select Language/Elegir Idioma")
+  message(FATAL_ERROR "setup_tess.exe never showed its first question (exit code ${code}), so "
+                      "it may have stopped before loading anything:\n${out}${err}")
 endif()
 message(STATUS "setup_tess.exe ran with exit code ${code} and loaded no planted DLL")

@@ -12,4 +12,4 @@ if(NOT DEFINED ${CASE}_CODE)
   message(FATAL_ERROR "no case ${CASE} in cases.cmake")
 endif()
 
-tess_session(KEYS "${${CASE}_KEYS}" CODE "${${CASE}_CODE}" LINES ${${CASE}_LINES})
+tess_session(KEYS "${${CASE}_KEYS}" CODE "${${CASE}_CODE}" ENV ${${CASE}_ENV} LINES ${${CASE}_LINES})

@@ -38,8 +38,16 @@ run(${OSSLSIGNCODE} sign -certs signer.crt -key signer.key -n "Tesselora Install
 run(${OSSLSIGNCODE} verify -CAfile ca.crt -in setup_tess.exe)
 
 # One byte of the program's code changed after signing: the signature must no longer verify.
-run(${PYTHON} -c "import sys; d = bytearray(open(sys.argv[1], 'rb').read()); d[4096] ^= 0xFF; \
-open(sys.argv[2], 'wb').write(d)" setup_tess.exe tampered.exe)
+# (Lines, not semicolons: those would split the code into CMake list items.)
+run(${PYTHON} -c "import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+data[4096] ^= 0xFF
+open(sys.argv[2], 'wb').write(data)" setup_tess.exe tampered.exe)
+file(SIZE ${FOLDER}/tampered.exe tampered_size)
+file(SIZE ${FOLDER}/setup_tess.exe signed_size)
+if(NOT tampered_size EQUAL signed_size)
+  message(FATAL_ERROR "the changed copy was not made")
+endif()
 execute_process(COMMAND ${OSSLSIGNCODE} verify -CAfile ca.crt -in tampered.exe
                 WORKING_DIRECTORY ${FOLDER} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_QUIET)
 if(code EQUAL 0)

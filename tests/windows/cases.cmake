@@ -1,4 +1,5 @@
-# Scripted sessions of setup_tess.exe under Wine. Each case: the keys (TESS_KEYS), the exit code,
+# Scripted sessions of setup_tess.exe under Wine. Each case: the keys (TESS_KEYS), optional
+# further variables (_ENV, VAR=value items), the exit code,
 # and transcript lines that must appear in this order (exact lines; a leading "~" makes the rest a
 # regular expression matched against a whole line). Start-up and quitting only: these sessions
 # write nothing, so they can share the run's Wine prefix with tests running beside them.
@@ -48,3 +49,10 @@ set(unknown_key_name_KEYS "Down Sideways")
 set(unknown_key_name_CODE 2)
 # The line goes to the caller's standard error although the exe is a windowed program.
 set(unknown_key_name_LINES "TESS_KEYS: line 1, column 6: unknown key name \"Sideways\"")
+
+# The colour refusal ends the run with exit code 1, its box on the caller's standard error.
+list(APPEND windows_cases eight_bit_display_refused)
+set(eight_bit_display_refused_KEYS "Enter")
+set(eight_bit_display_refused_ENV DDRAW_PIXBITS=8)
+set(eight_bit_display_refused_CODE 1)
+set(eight_bit_display_refused_LINES "message  | Please set display to Hi-Color (16 bits)")

@@ -3,6 +3,7 @@
 //   plain       LoadLibraryA as Windows leaves it: the program's folder comes first
 //   restricted  LoadLibraryA after the installer's own RestrictLibrarySearch
 //   system      platform::SystemLibrary, as the installer's display and sound load them
+//   systempath  the same by full path, as on a Windows that knows no search flags
 #include <windows.h>
 
 #include <cstdio>
@@ -35,8 +36,13 @@ int main(int argc, char** argv) {
       const tess::platform::SystemLibrary library(name);
       std::printf("%s %s\n", name, library.Loaded() ? "loaded" : "not loaded");
     }
+  } else if (std::strcmp(mode, "systempath") == 0) {
+    for (const char* name : kNames) {
+      const bool loaded = tess::platform::LoadSystemLibraryByPath(name) != nullptr;
+      std::printf("%s %s\n", name, loaded ? "loaded" : "not loaded");
+    }
   } else {
-    std::printf("usage: dll_search_probe plain|restricted|system\n");
+    std::printf("usage: dll_search_probe plain|restricted|system|systempath\n");
     return 2;
   }
   return 0;

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""Checks the resources of setup_tess.exe with a PE reader of its own (no Windows code):
+"""Checks what Windows reads from setup_tess.exe before it runs it, with a PE reader of its own
+(no Windows code):
 
     exe_resources.py SETUP_TESS.exe VERSION MANIFEST.json
 
+- the subsystem: a windowed program, for which Windows opens no console;
 - the manifest (RT_MANIFEST 1): highestAvailable without uiAccess, no common-controls
   dependency, not DPI-aware, supportedOS for Windows 7, 8, 8.1 and 10/11;
 - the icon group "APPICON" with 16, 32 and 48 pixel images that exist;
@@ -44,6 +46,7 @@ class Pe:
         magic = struct.unpack_from("<H", data, optional)[0]
         directories = optional + (96 if magic == 0x10B else 112)
         self.resource_rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
+        self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
         self.sections = []
         table = optional + optional_size
         for i in range(sections):
@@ -164,12 +167,21 @@ def expected_stamp(manifest_path):
     folder = os.path.dirname(manifest_path)
     for entry in manifest["builtin"]["0"]:
         if "dir" in entry:
-            sys.exit("exe_resources.py: package 0 has a dir entry; name qvb.exe explicitly")
-        name = entry.get("name", os.path.basename(entry["source"]))
-        if name.lower() == "qvb.exe":
+            # Only a file right in the folder, with no prefix, is named "qvb.exe".
+            top = os.path.join(folder, entry["dir"])
+            names = [] if entry.get("prefix") else sorted(os.listdir(top))
+            found = [n for n in names if n.lower() == "qvb.exe" and
+                     os.path.isfile(os.path.join(top, n))]
+            if not found:
+                continue
+            time = int(os.stat(os.path.join(top, found[0])).st_mtime)
+        else:
+            name = entry.get("name", os.path.basename(entry["source"]))
+            if name.lower() != "qvb.exe":
+                continue
             time = entry.get("time", int(os.stat(os.path.join(folder, entry["source"])).st_mtime))
-            day = datetime.datetime.fromtimestamp(time, datetime.timezone.utc)
-            return day.strftime(" (Build %Y.%m.%d)")
+        day = datetime.datetime.fromtimestamp(time, datetime.timezone.utc)
+        return day.strftime(" (Build %Y.%m.%d)")
     return ""
 
 
@@ -200,6 +212,7 @@ def main():
         sys.exit(__doc__)
     with open(sys.argv[1], "rb") as f:
         pe = Pe(f.read())
+    expect(pe.subsystem == 2, "subsystem %d, not a windowed program (2)" % pe.subsystem)
     check_manifest(pe)
     check_icon(pe)
     check_version(pe, sys.argv[2], expected_stamp(sys.argv[3]))

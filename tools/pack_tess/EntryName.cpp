@@ -27,6 +27,11 @@ bool CheckPart(const std::string& part, std::string& problem) {
     problem = "has a part ending in a dot or blank (\"" + part + "\"), which Windows drops";
     return false;
   }
+  if (IsDeviceName(part.data(), part.size())) {
+    problem = "has a part that Windows takes for a device (\"" + part +
+              "\"): the file would be written to the device";
+    return false;
+  }
   return true;
 }
 

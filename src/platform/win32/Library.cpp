@@ -40,12 +40,9 @@ class Win32Library final : public Library {
   HMODULE module_;
 };
 
-}  // namespace
-
-namespace {
-
-// The DLLs a component needs are found beside it (its own folder must be named in full for
-// that) and in the system folder, never in the installer's folder or the current one.
+// The DLLs a component needs are found beside it (its folder must be named in full for that),
+// then in the installer's own folder and the system folder, never in the current folder or the
+// PATH.
 HMODULE LoadFromFolderAndSystem(const char* path) {
   char fullPath[MAX_PATH];
   const DWORD length = GetFullPathNameA(path, sizeof fullPath, fullPath, nullptr);

@@ -7,11 +7,16 @@
 
 namespace tess::platform {
 
+// `name` (a bare file name, "ddraw.dll") from the system folder alone; null when it is missing.
+HMODULE LoadSystemLibrary(const char* name);
+// The same by the library's full path in the system folder: what a Windows 7 without its 2011
+// loader update, which knows no search flags, gets from LoadSystemLibrary.
+HMODULE LoadSystemLibraryByPath(const char* name);
+
 class SystemLibrary {
  public:
   // `name` is a bare file name ("ddraw.dll"); it is looked for in the system folder alone.
-  explicit SystemLibrary(const char* name)
-      : module_(LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {}
+  explicit SystemLibrary(const char* name) : module_(LoadSystemLibrary(name)) {}
   ~SystemLibrary() {
     if (module_ != nullptr) {
       FreeLibrary(module_);

@@ -79,9 +79,8 @@ class TerminalSession : public ::testing::Test {
     }
     return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
   }
-  // Waits up to two seconds for the pane to show the demo's whole 80x25 frame.
-  // Up to ten seconds, like the other waits: a sanitized build on a loaded machine needs more than
-  // two to draw its first frame.
+  // Waits up to ten seconds, like the other waits, for the pane to show the demo's whole 80x25
+  // frame.
   bool WaitForWholeFrame(std::string& pane) {
     for (int i = 0; i < 500; ++i) {
       usleep(20000);
@@ -149,6 +148,9 @@ TEST_F(TerminalSession, PixelCellsAreHalfBlocksOfTheirPixelsWhereTheTerminalShow
     ASSERT_TRUE(WaitForExit());
     TearDown();
     std::remove(dir_.File("after").c_str());
+    // A server of a new name: the killed one may still hold its socket while it shuts down, and
+    // a session started on it then fails.
+    socket_ += "_next";
   }
 }
 

@@ -174,8 +174,10 @@ bool DirectDrawBackend::Open(const ScreenRequest& request) {
 
 void DirectDrawBackend::FailSetUp(const std::string& title) {
   surfaces_.Release();
+  std::fprintf(stderr, "setup_tess: DirectDraw cannot be set up for the window: %s\n",
+               surfaces_.Failure().c_str());
+  std::fflush(stderr);
   MessageBoxA(window_, "DirectDraw Init FAILED", title.c_str(), MB_OK);
-  std::fprintf(stderr, "setup_tess: DirectDraw cannot be set up for the window\n");
   Close();
 }
 

@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# The exe's own window under Wine, as an operator starts it (no TESS_DISPLAY): on a 24-bit X
-# screen the window "Tesselora Installer" opens, the language chooser is drawn in it, and keys
+# The exe's own window under Wine, as an operator starts it (no TESS_DISPLAY): on an X screen of
+# DEPTH bits (24 or 16) the window "Tesselora Installer" opens, the language chooser is drawn in it, and keys
 # sent to it with xdotool are read (Down Down Enter: Quit, exit code 0).
-#   WindowSmoke.sh PROGRAM.exe WINE_RUN WORK_DIR
+#   WindowSmoke.sh PROGRAM.exe WINE_RUN WORK_DIR [DEPTH]
 set -euo pipefail
-program=$1 wine_run=$2 work=$3
+program=$1 wine_run=$2 work=$3 depth=${4:-24}
 rm -rf "$work" && mkdir -p "$work"
 
 fail() {
   echo "window smoke: $*" >&2
   [ -f "$work/stderr" ] && { echo "--- program's standard error:" >&2; grep -v '^ALSA lib' "$work/stderr" >&2 || true; }
+  [ -f "$work/screen.png" ] && echo "--- the screen is in $work/screen.png" >&2
   exit 1
 }
 
 # A private X server on a display number it picks itself; -ac lets the Wine user in.
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$work/displayfd" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x"$depth" -nolisten tcp -ac 3>"$work/displayfd" >/dev/null 2>&1 &
 xvfb=$!
 program_pid=""
 cleanup() {
@@ -46,19 +47,32 @@ xwininfo -name "Tesselora Installer" >"$work/xwininfo" || fail "xwininfo does no
 sleep 1
 
 # The picture: the window's area holds the white screen and the red bar of the chosen row
-# (the toolkit's 5-6-5 red widened as the screenshots widen it: 0xAD).
+# (the toolkit's 5-6-5 red widened as the screenshots widen it: 0xAD; a 16-bit X server's picture
+# widens it by scaling, hence the 1% fuzz).
 import -window root "$work/screen.png"
 read -r x y w h < <(awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
   /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}' "$work/xwininfo")
 area="${w}x${h}+${x}+${y}"
-white=$(convert "$work/screen.png" -crop "$area" +repage -fill black +opaque white \
+white=$(convert "$work/screen.png" -crop "$area" +repage -fuzz 1% -fill black +opaque white \
   -format '%[fx:mean]' info:)
-red=$(convert "$work/screen.png" -crop "$area" +repage -fill black +opaque '#AD0000' \
+red=$(convert "$work/screen.png" -crop "$area" +repage -fuzz 1% -fill black +opaque '#AD0000' \
   -format '%[fx:mean]' info:)
 awk -v v="$white" 'BEGIN { exit !(v > 0.3) }' || fail "the window is not the white screen ($white white)"
 awk -v v="$red" 'BEGIN { exit !(v > 0.001) }' || fail "no highlighted row in the window ($red red)"
 
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+# Without a window manager nobody gives the window the keyboard: the test does, and waits until
+# the server says it has it.
+focused=""
+for _ in $(seq 1 20); do
+  xdotool windowfocus "$window" 2>/dev/null || true
+  if [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ]; then
+    focused=yes
+    break
+  fi
+  sleep 0.25
+done
+[ -n "$focused" ] || fail "the window did not get the keyboard focus"
+sleep 0.5
 xdotool key --delay 100 Down Down Return
 code=0
 for _ in $(seq 1 60); do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The exe's own window under Wine, as an operator starts it (no TESS_DISPLAY): on an X screen of
-# DEPTH bits (24 or 16) the window "Tesselora Installer" opens, the language chooser is drawn in it, and keys
-# sent to it with xdotool are read (Down Down Enter: Quit, exit code 0).
+# DEPTH bits (24 or 16) the window "Tesselora Installer" opens, the language chooser is drawn in
+# it, the close button and Alt+F4 leave it open, and keys sent to it with xdotool are read (Down
+# Down Enter: Quit, exit code 0).
 #   WindowSmoke.sh PROGRAM.exe WINE_RUN WORK_DIR [DEPTH]
 set -euo pipefail
 program=$1 wine_run=$2 work=$3 depth=${4:-24}
@@ -73,6 +74,14 @@ for _ in $(seq 1 20); do
 done
 [ -n "$focused" ] || fail "the window did not get the keyboard focus"
 sleep 0.5
+
+# Only the program closes its window: neither the close button nor Alt+F4 does.
+python3 "$(dirname "$0")/close_request.py" "$window"
+xdotool key alt+F4
+sleep 2
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended on a close request or Alt+F4"
+xwininfo -name "Tesselora Installer" >/dev/null 2>&1 || fail "the window closed on a close request or Alt+F4"
+
 xdotool key --delay 100 Down Down Return
 code=0
 for _ in $(seq 1 60); do

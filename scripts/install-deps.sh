@@ -35,7 +35,7 @@ tests=(
   clang-format libclang-rt-14-dev dpkg-dev
   bzip2 googletest libbenchmark-dev
   python3-pycryptodome liblnk-utils openssl osslsigncode
-  tmux xvfb xauth imagemagick libxtst6 x11-utils
+  tmux xvfb xauth imagemagick libxtst6 x11-utils xdotool
   passwd util-linux
 )
 windows=(

@@ -56,3 +56,12 @@ set(eight_bit_display_refused_KEYS "Enter")
 set(eight_bit_display_refused_ENV DDRAW_PIXBITS=8)
 set(eight_bit_display_refused_CODE 1)
 set(eight_bit_display_refused_LINES "message  | Please set display to Hi-Color (16 bits)")
+
+# Windows has no terminal display: asking for one stops the start, before any window opens, with
+# exit code 2 and a line naming the displays there.
+list(APPEND windows_cases terminal_is_refused)
+set(terminal_is_refused_ENV TESS_DISPLAY=terminal)
+set(terminal_is_refused_KEYS "Enter")
+set(terminal_is_refused_CODE 2)
+set(terminal_is_refused_LINES
+    "TESS_DISPLAY: \"terminal\" is not a display on Windows: use window or script")

@@ -24,8 +24,10 @@ class TerminalSession : public ::testing::Test {
     if (Capture("command -v tmux").empty()) {
       GTEST_SKIP() << "tmux is not installed";
     }
-    socket_ = "tess_display_" + std::to_string(getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Short: tmux's socket path must fit a socket address (108 bytes), which the test's name
+    // would not.
+    static int sessions = 0;
+    socket_ = "tess_display_" + std::to_string(getpid()) + "_" + std::to_string(++sessions);
   }
   void TearDown() override { Tmux("kill-server 2>/dev/null"); }
 
@@ -150,7 +152,7 @@ TEST_F(TerminalSession, PixelCellsAreHalfBlocksOfTheirPixelsWhereTheTerminalShow
     std::remove(dir_.File("after").c_str());
     // A server of a new name: the killed one may still hold its socket while it shuts down, and
     // a session started on it then fails.
-    socket_ += "_next";
+    SetUp();
   }
 }
 

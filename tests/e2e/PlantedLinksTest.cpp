@@ -175,8 +175,8 @@ TEST_F(PlantedLinks, ALinkedFolderIsRefusedAndItsTargetUntouched) {
     const RunResult run = RunAction(c.action, true);
     EXPECT_EXIT_CODE(run, 1);
     const std::vector<std::string> boxes = run.Lines("message");
-    ASSERT_EQ(boxes.size(), 1u) << run.Dump();
-    EXPECT_EQ(boxes[0].rfind(c.message, 0), 0u) << run.Dump();
+    EXPECT_EQ(boxes.size(), 1u) << run.Dump();
+    EXPECT_EQ(boxes.empty() ? std::string::npos : boxes[0].rfind(c.message, 0), 0u) << run.Dump();
     EXPECT_EQ(Tree(outside_), before) << "something was changed through the link";
     EXPECT_TRUE(fs::is_symlink(folder));
 

@@ -44,35 +44,6 @@ bool MakeLevel(const char* level) {
 
 }  // namespace
 
-bool IsPlainDirectory(const char* path) {
-  return IsDirectory(path) && !IsLink(path);
-}
-
-bool LinkOnPath(const char* base, const char* path) {
-  if (base == nullptr || path == nullptr) {
-    return false;
-  }
-  const std::string full(path);
-  const size_t baseLength = std::string(base).size();
-  if (full.compare(0, baseLength, base) != 0) {
-    return false;
-  }
-  // Every level from the base down: the base, each separator after it, and the path itself.
-  for (size_t i = baseLength; i <= full.size(); ++i) {
-    if (i != baseLength && i != full.size() && !IsSeparator(full[i])) {
-      continue;
-    }
-    if (i > 0 && i < full.size() && IsSeparator(full[i - 1])) {
-      continue;  // a run of separators names no new level
-    }
-    const std::string level = full.substr(0, i);
-    if (!level.empty() && IsLink(level.c_str())) {
-      return true;
-    }
-  }
-  return false;
-}
-
 bool CreateAllDirectories(const char* filePath) {
   if (filePath == nullptr) {
     return false;

@@ -201,17 +201,23 @@ fs::path Machine::QuickLaunch() const {
 
 RunResult Machine::Run(const std::string& keys, const std::vector<std::string>& arguments,
                        int timeoutSeconds) {
-  const std::string run = "run" + std::to_string(++runs_);
-  const fs::path keyFile = root_ / (run + ".keys");
-  const fs::path transcript = root_ / (run + ".transcript");
-  const fs::path out = root_ / (run + ".out");
-  const fs::path err = root_ / (run + ".err");
+  return Finish(Start(keys, arguments), timeoutSeconds);
+}
+
+Machine::Started Machine::Start(const std::string& keys,
+                                const std::vector<std::string>& arguments) {
+  Started started;
+  started.name = "run" + std::to_string(++runs_);
+  const fs::path keyFile = root_ / (started.name + ".keys");
+  const fs::path transcript = root_ / (started.name + ".transcript");
+  const fs::path out = root_ / (started.name + ".out");
+  const fs::path err = root_ / (started.name + ".err");
   WriteFile(keyFile, keys);
 
   std::map<std::string, std::string> own = environment_;
-  own["TESS_KEYS"] = keyFile.string();
+  own.emplace("TESS_KEYS", keyFile.string());
   // A test that names a transcript of its own sees the runs append to it.
-  const fs::path transcriptFile = own.emplace("TESS_TRANSCRIPT", transcript.string()).first->second;
+  started.transcript = own.emplace("TESS_TRANSCRIPT", transcript.string()).first->second;
   std::vector<std::string> environment = RunEnvironment(own);
   std::vector<char*> environmentPointers = Pointers(environment);
 
@@ -224,19 +230,28 @@ RunResult Machine::Run(const std::string& keys, const std::vector<std::string>& 
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  RunResult result;
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argvPointers[0], &actions, nullptr, argvPointers.data(),
                                   environmentPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
-    result.err = std::string("cannot start the program: ") + std::strerror(spawned);
+    started.startError = std::string("cannot start the program: ") + std::strerror(spawned);
+    return started;
+  }
+  started.pid = child;
+  return started;
+}
+
+RunResult Machine::Finish(const Started& started, int timeoutSeconds) {
+  RunResult result;
+  if (started.pid == 0) {
+    result.err = started.startError;
     return result;
   }
-  result.exitCode = WaitFor(child, timeoutSeconds, result.timedOut);
-  result.transcript = ReadLines(transcriptFile);
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
+  result.exitCode = WaitFor(started.pid, timeoutSeconds, result.timedOut);
+  result.transcript = ReadLines(started.transcript);
+  result.out = ReadFile(root_ / (started.name + ".out"));
+  result.err = ReadFile(root_ / (started.name + ".err"));
   // A run that a sanitizer stopped may still end with the code a test expects (1).
   EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.Dump();
   EXPECT_EQ(result.err.find("runtime error:"), std::string::npos) << result.Dump();

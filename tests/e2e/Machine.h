@@ -59,6 +59,19 @@ class Machine {
   RunResult Run(const std::string& keys, const std::vector<std::string>& arguments = {},
                 int timeoutSeconds = 300);
 
+  // The same, in two halves, for tests that run two copies at once: Start returns the running
+  // program's process id (0 when it could not start), Finish waits for it.
+  struct Started {
+    int pid = 0;
+    std::string name;        // the run's files in the machine's folder
+    std::string transcript;  // the run's own, or the one the test set
+    std::string startError;
+  };
+  Started Start(const std::string& keys, const std::vector<std::string>& arguments = {});
+  RunResult Finish(const Started& started, int timeoutSeconds = 300);
+
+  // TESS_KEYS and TESS_TRANSCRIPT set with Set() replace the run's own key file and transcript.
+
   static constexpr const char* kDesktop = "c:\\Users\\operator\\Desktop";
   static constexpr const char* kAppData = "c:\\Users\\operator\\AppData\\Roaming";
 

@@ -1,19 +1,20 @@
 # One scripted session of setup_tess.exe under Wine, and checks on its transcript.
 #
-# tess_session(KEYS keys CODE code [ENV VAR=value ...] [LINES line ...] [NO_MESSAGES] [OUTPUT var])
+# tess_session(KEYS keys CODE code [ENV VAR=value ...] [ARGS argument ...] [LINES line ...]
+#              [NO_MESSAGES] [OUTPUT var])
 #   runs the program with TESS_DISPLAY=script, the keys and any further variables, fails unless
 #   it exits with the code and
 #   the transcript holds the lines in this order (exact lines; a leading "~" makes the rest a regular
 #   expression matched against a whole line). NO_MESSAGES: no message box may appear at all.
-#   OUTPUT: the transcript lines, as a list, for further checks.
+#   OUTPUT: the transcript lines, as a list, for further checks. ARGS: the program's arguments.
 # Needs PROGRAM (setup_tess.exe) and WINE_RUN (scripts/wine-run).
 
 function(tess_session)
-  cmake_parse_arguments(ARG "NO_MESSAGES" "KEYS;CODE;OUTPUT" "LINES;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MESSAGES" "KEYS;CODE;OUTPUT" "LINES;ENV;ARGS" ${ARGN})
   # The transcript goes to standard error ("-"): no file for the Wine user to reach.
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env TESS_DISPLAY=script "TESS_KEYS=${ARG_KEYS}" TESS_TRANSCRIPT=-
-            ${ARG_ENV} ${WINE_RUN} ${PROGRAM}
+            ${ARG_ENV} ${WINE_RUN} ${PROGRAM} ${ARG_ARGS}
     RESULT_VARIABLE code
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err

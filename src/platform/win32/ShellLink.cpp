@@ -8,6 +8,8 @@
 #include <shobjidl.h>
 #include <windows.h>
 
+#include "platform/FileSystem.h"
+
 namespace tess::platform {
 namespace {
 
@@ -60,7 +62,10 @@ bool SaveShellLink(const ShellLinkProperties& link, const char* linkPath) {
   }
   WCHAR widePath[MAX_PATH];
   bool saved = false;
-  if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, MAX_PATH) != 0) {
+  // The shell's Save opens the file as any program does, following a link in its place; a link
+  // there goes first, as for every file the program writes.
+  const bool planted = IsLink(linkPath) && !RemoveLink(linkPath);
+  if (!planted && MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, MAX_PATH) != 0) {
     saved = SUCCEEDED(persist->Save(widePath, TRUE));
   }
   persist->Release();

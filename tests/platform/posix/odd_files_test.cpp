@@ -1,0 +1,111 @@
+// Files that are not plain files, and two processes making the same folders at once: nothing
+// the host offers waits on a FIFO, and creating all the folders of a path succeeds whoever made
+// them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "TestHost.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/NativeFile.h"
+
+namespace tess::platform {
+namespace {
+
+using testing::TestHost;
+
+class OddFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkfifo(host_.HostPath("pipe.dat").c_str(), 0666), 0);
+    start_ = std::chrono::steady_clock::now();
+  }
+  // Every case must come back at once: a FIFO without a writer would otherwise hold it for ever
+  // (ctest's timeout is the backstop).
+  void TearDown() override {
+    EXPECT_LT(std::chrono::steady_clock::now() - start_, std::chrono::seconds(5));
+  }
+
+  TestHost host_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+TEST_F(OddFilesTest, AFifoOpensForReadingButYieldsNothing) {
+  std::unique_ptr<File> file = File::Open(host_.Path("pipe.dat").c_str(), OpenMode::ReadBinary);
+  ASSERT_NE(file, nullptr) << "it exists: a package file there is damaged, not missing";
+  char buffer[16];
+  EXPECT_FALSE(file->Seek(0));
+  EXPECT_EQ(file->Read(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(file->Error());
+  EXPECT_FALSE(file->ReadLine(buffer, sizeof buffer));
+}
+
+TEST_F(OddFilesTest, AFifoIsNeverWrittenAsAFile) {
+  EXPECT_EQ(File::Open(host_.Path("pipe.dat").c_str(), OpenMode::WriteBinary), nullptr);
+  EXPECT_EQ(File::Open(host_.Path("pipe.dat").c_str(), OpenMode::WriteText), nullptr);
+}
+
+TEST_F(OddFilesTest, NativeFilesRefuseAFifoForReadingAndAnUnreadFifoForAppending) {
+  NativeOpen result = NativeOpen::Opened;
+  EXPECT_EQ(OpenNativeForReading(host_.HostPath("pipe.dat").c_str(), result), nullptr);
+  EXPECT_EQ(result, NativeOpen::NotPlain);
+  EXPECT_EQ(OpenNativeForReading(host_.HostPath("missing").c_str(), result), nullptr);
+  EXPECT_EQ(result, NativeOpen::Missing);
+  EXPECT_EQ(OpenNativeForAppending(host_.HostPath("pipe.dat").c_str()), nullptr);
+
+  testing::WriteHostFile(host_.HostPath("plain.txt"), "keys");
+  FILE* plain = OpenNativeForReading(host_.HostPath("plain.txt").c_str(), result);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(result, NativeOpen::Opened);
+  std::fclose(plain);
+}
+
+// Several processes, as several installers would, each creating the same deep folders at the
+// same moment: every call must succeed, since every folder exists at the end.
+TEST(CreateAllDirectoriesRace, SucceedsWhenAnotherProcessMadeTheFolder) {
+  TestHost host;
+  constexpr int kProcesses = 6;
+  constexpr int kRounds = 150;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(go[1]);
+      char start = 0;
+      (void)read(go[0], &start, 1);  // all start together, when the pipe closes
+      int failures = 0;
+      for (int round = 0; round < kRounds; ++round) {
+        const std::string path =
+            host.Path("r" + std::to_string(round) + "\\doc\\manual\\chapter\\page.htm");
+        failures += CreateAllDirectories(path.c_str()) ? 0 : 1;
+      }
+      _exit(failures > 255 ? 255 : failures);
+    }
+    children.push_back(child);
+  }
+  close(go[0]);
+  close(go[1]);
+  int failures = 0;
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    failures += WEXITSTATUS(status);
+  }
+  EXPECT_EQ(failures, 0) << "calls that failed although the folder was there at the end";
+  EXPECT_TRUE(IsDirectory(host.Path("r0\\doc\\manual\\chapter").c_str()));
+}
+
+}  // namespace
+}  // namespace tess::platform

@@ -1,0 +1,32 @@
+# A package file that is a FIFO (made on the host in the prefix's drive c:) under Wine: Install
+# reads it as a damaged package file, with its usual text, instead of waiting for a writer.
+# cmake -DPROGRAM=setup_tess.exe -DWINE_RUN=wine-run -P FifoPackageFile.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/Session.cmake)
+
+foreach(required PROGRAM WINE_RUN)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "FifoPackageFile.cmake needs -D${required}=...")
+  endif()
+endforeach()
+execute_process(COMMAND ${WINE_RUN} --drive-c OUTPUT_VARIABLE drive_c OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE code)
+if(NOT code EQUAL 0 OR NOT IS_DIRECTORY "${drive_c}")
+  message(FATAL_ERROR "no Wine prefix: ${drive_c}")
+endif()
+get_filename_component(bin ${PROGRAM} DIRECTORY)
+set(packages ${drive_c}/fifo-packages)
+file(REMOVE_RECURSE ${packages} ${drive_c}/vad)
+file(MAKE_DIRECTORY ${packages})
+file(COPY ${bin}/qvdoc_tess_eng.dat ${bin}/qvdoc_tess_spa.dat DESTINATION ${packages})
+execute_process(COMMAND mkfifo ${packages}/qvtutor_tess.dat RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "cannot make a FIFO in ${packages}")
+endif()
+execute_process(COMMAND chmod -R a+rwX ${packages})
+
+# English, Install, the first scanner, the box, Quit; the package directory is argument 1 (with
+# a final slash: a final backslash would escape CMake's list separator).
+tess_session(KEYS "Enter Enter Enter Enter End Enter" CODE 1 ARGS "c:/fifo-packages/"
+  LINES "chosen 0" "~message Setup Error \\| Error reading file \\(pos:0 size:[0-9]+\\)" "chosen 8")
+file(REMOVE_RECURSE ${packages} ${drive_c}/vad)

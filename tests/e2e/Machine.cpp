@@ -90,8 +90,13 @@ void SetModificationTime(const fs::path& path, int64_t seconds) {
 
 namespace {
 
+// A transcript a test made a FIFO or a device is the test's to read: opening it here would wait.
 std::vector<std::string> ReadLines(const fs::path& path) {
   std::vector<std::string> lines;
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) {
+    return lines;
+  }
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {

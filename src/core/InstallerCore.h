@@ -99,6 +99,11 @@ class InstallerCore {
   // Takes `length` bytes as a decoded content and validates it, as step 6 of decoding does.
   bool LoadRawContent(const uint8_t* bytes, uint32_t length);
 
+  // The newest load of a payload (LoadPackage, LoadPackageChunk): whether it failed, and where
+  // its payload lies (in the built-in blob, or in the package file), for support staff.
+  bool LastLoadFailed() const { return lastLoadFailed_; }
+  uint32_t LastPayloadOffset() const { return lastPayloadOffset_; }
+
   void SetPackageDirectory(const char* path);
   const char* PackageDirectory() const { return packageDirectory_; }
   std::unique_ptr<platform::File> OpenPackageFile(const char* baseName);
@@ -161,6 +166,8 @@ class InstallerCore {
   uint32_t filesDone_ = 0;
   char packageDirectory_[kPackageDirectorySize] = {};
   const ProductStore* store_ = nullptr;
+  bool lastLoadFailed_ = false;
+  uint32_t lastPayloadOffset_ = 0;
 };
 
 }  // namespace tess

@@ -4,6 +4,7 @@
 // once: a run that ends with exit code 3 still has all its lines.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ std::string MessageLine(const char* caption, std::string_view text);
 std::string ProgressLine(int percent);
 std::string FormLine(std::string_view title, std::string_view text);
 std::string FormEndLine(int result, std::string_view text);
+// After a box whose text names no file: what could not be read, and where its payload lies.
+std::string DetailLine(std::string_view source, uint32_t payloadOffset);
 constexpr const char* kEndOfKeysLine = "end of keys";
 
 class TranscriptWriter {
@@ -51,6 +54,7 @@ void Message(const char* caption, std::string_view text);
 void Progress(int percent);
 void Form(std::string_view title, std::string_view text);
 void FormEnd(int result, std::string_view text);
+void Detail(std::string_view source, uint32_t payloadOffset);
 void EndOfKeys();
 }  // namespace transcript
 

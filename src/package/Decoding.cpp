@@ -8,25 +8,14 @@
 #include "package/Blowfish.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
+#include "package/PayloadCheck.h"
 
 namespace tess {
 
-namespace {
-
-// A built-in descriptor names its payload by offset into the store's blob; one that points
-// outside it (or no store at all) must not be read from.
-bool PayloadInStore(const ProductStore* store, const PackageDescriptor& descriptor) {
-  if (store == nullptr || (store->payloads == nullptr && descriptor.payloadSize > 0)) {
-    return false;
-  }
-  return descriptor.payload <= store->payloadsSize &&
-         descriptor.payloadSize <= store->payloadsSize - descriptor.payload;
-}
-
-}  // namespace
-
 bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
   ResetImage();
+  lastLoadFailed_ = true;
+  lastPayloadOffset_ = descriptor != nullptr ? descriptor->payload : 0;
   if (descriptor == nullptr || !PayloadInStore(store_, *descriptor)) {
     RecordFailure("Invalid pkdata");
     return false;
@@ -35,8 +24,9 @@ bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
   if (descriptor->payloadSize > 0) {
     content_.Assign(store_->payloads + descriptor->payload, descriptor->payloadSize);
   }
-  return DecodePackage(descriptor->digest, descriptor->key, descriptor->iv,
-                       descriptor->unpackedSize);
+  lastLoadFailed_ =
+      !DecodePackage(descriptor->digest, descriptor->key, descriptor->iv, descriptor->unpackedSize);
+  return !lastLoadFailed_;
 }
 
 bool InstallerCore::DecodePackage(const uint8_t digest[16], const uint8_t key[32],

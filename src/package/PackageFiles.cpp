@@ -4,22 +4,8 @@
 #include "core/InstallerCore.h"
 #include "package/PackageFilePath.h"
 #include "platform/File.h"
-#include "platform/Process.h"
 
 namespace tess {
-
-namespace {
-
-bool LocatePackageFile(const char* packageDirectory, const char* baseName,
-                       char (&path)[kPackageDirectorySize]) {
-  if (packageDirectory[0] != '\0') {
-    return PackageFilePath(packageDirectory, baseName, path, sizeof path);
-  }
-  const std::string program = platform::ProgramPath();
-  return PackageFilePath(program.c_str(), baseName, path, sizeof path);
-}
-
-}  // namespace
 
 void InstallerCore::SetPackageDirectory(const char* path) {
   std::memset(packageDirectory_, 0, sizeof packageDirectory_);
@@ -34,7 +20,7 @@ void InstallerCore::SetPackageDirectory(const char* path) {
 std::unique_ptr<platform::File> InstallerCore::OpenPackageFile(const char* baseName) {
   char path[kPackageDirectorySize];
   std::unique_ptr<platform::File> file;
-  if (LocatePackageFile(packageDirectory_, baseName, path)) {
+  if (LocatePackageFile(packageDirectory_, baseName, path, sizeof path)) {
     file = platform::File::Open(path, platform::OpenMode::ReadBinary);
   }
   if (!file) {
@@ -45,7 +31,7 @@ std::unique_ptr<platform::File> InstallerCore::OpenPackageFile(const char* baseN
 
 bool InstallerCore::PackageFileExists(const char* baseName) {
   char path[kPackageDirectorySize];
-  if (!LocatePackageFile(packageDirectory_, baseName, path)) {
+  if (!LocatePackageFile(packageDirectory_, baseName, path, sizeof path)) {
     return false;
   }
   std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
@@ -60,6 +46,8 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
                                      const uint8_t digest[16], const uint8_t key[32],
                                      const uint8_t iv[8], uint32_t unpackedSize) {
   ResetImage();
+  lastLoadFailed_ = true;
+  lastPayloadOffset_ = offset;
   if (file == nullptr) {
     RecordFailure("Invalid stream");
     return false;
@@ -70,7 +58,8 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
     return false;
   }
   if (file->Seek(offset) && file->Read(content_.WritableBytes(), size) == size) {
-    return DecodePackage(digest, key, iv, unpackedSize);
+    lastLoadFailed_ = !DecodePackage(digest, key, iv, unpackedSize);
+    return !lastLoadFailed_;
   }
   RecordFailure("Error reading file (pos:%u size:%u)", static_cast<unsigned>(offset),
                 static_cast<unsigned>(size));
@@ -78,6 +67,7 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
     return false;
   }
   // The unreadable payload counts as loaded with no files; the caller goes on with the next.
+  lastLoadFailed_ = false;
   content_.Reset();
   contentLength_ = 0;
   return true;

@@ -104,6 +104,29 @@ bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault
 
 }  // namespace
 
+void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan) {
+  const ProductStore* store = core.Store();
+  if (store == nullptr) {
+    return;
+  }
+  std::vector<const PackageDescriptor*> descriptors;
+  for (int number : plan.packages) {
+    descriptors.push_back(store->builtin[number]);
+  }
+  for (int number : plan.presetPackages) {
+    descriptors.push_back(store->builtin[number]);
+  }
+  core.DecodeAheadOf(descriptors.data(), descriptors.size());
+}
+
+void DecodeAheadOfProduct(InstallerCore& core) {
+  ActionPlan plan;
+  for (int number = 0; number <= kLastProductPackage; ++number) {
+    plan.packages.push_back(number);
+  }
+  DecodeAheadOfPlan(core, plan);
+}
+
 std::string BuiltinPackageName(int number) {
   return "package " + std::to_string(number);
 }

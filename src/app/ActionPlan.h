@@ -65,6 +65,13 @@ struct PlanFault {
 // `fault` naming it, at the first payload in plan order that does not pass.
 bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& fault);
 
+// Starts decoding the plan's built-in packages, presets included, in the order it loads them.
+void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan);
+
+// Packages 0-12, decoded from start-up on while the operator chooses the language: the build
+// stamp needs package 0, and Install and Verify begin with the others.
+void DecodeAheadOfProduct(InstallerCore& core);
+
 // "package N", as the transcript's detail names a built-in package.
 std::string BuiltinPackageName(int number);
 

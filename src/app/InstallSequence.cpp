@@ -62,6 +62,7 @@ bool PlanInstall(Session& session, ActionPlan& plan) {
     ShowSetupError(state);
     return false;
   }
+  DecodeAheadOfPlan(state, plan);
   PlanFault fault;
   if (!CheckPlanPayloads(state, plan, fault)) {
     ShowSetupError(state);

@@ -68,6 +68,7 @@ int RunSession(SetupTess& state, int argc, char** argv) {
     session.packageSource = SettlePackageSource(platform::CommandLinePath(argv[1]).c_str());
   }
   UsePackageSource(session.packageSource, state);
+  DecodeAheadOfProduct(state);
   if (AskLanguage(state) == LanguageAnswer::Quit) {
     return kExitSuccess;
   }

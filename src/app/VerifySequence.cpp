@@ -43,6 +43,7 @@ void RunVerify(Session& session) {
     ShowSetupError(state);
     return;
   }
+  DecodeAheadOfPlan(state, plan);
   if (!PrepareProductDirectories(state, plan.productRoot, plan.directoryMode)) {
     ShowSetupError(state);
     return;

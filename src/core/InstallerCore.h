@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@ namespace tess {
 namespace platform {
 class File;
 }
+
+enum class DecodeFault : uint8_t;
+struct DecodedContent;
+class DecodeAhead;
 
 enum class PlatformKind : uint8_t {
   DosExtender = 0,
@@ -77,6 +82,10 @@ class InstallerCore {
   const ProductStore* Store() const { return store_; }
 
   bool LoadPackage(const PackageDescriptor* descriptor);
+  // Starts decoding these built-in packages on worker threads (TESS_THREADS), in the order they
+  // will be loaded, so that LoadPackage finds them decoded. Replaces the previous list; what was
+  // decoded for it and is listed again is kept. Does nothing with one worker.
+  void DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count);
   bool DecodePackage(const uint8_t digest[16], const uint8_t key[32], const uint8_t iv[8],
                      uint32_t unpackedSize);
   bool DecipherContent();
@@ -133,6 +142,11 @@ class InstallerCore {
 
  private:
   void ResetImage();  // entry count 0, no cursor: the first step of every load
+  // package/: makes a decoded payload the package image, recording the fault's failure text.
+  bool TakeDecoded(DecodeFault fault, DecodedContent&& decoded, const uint8_t key[32],
+                   const uint8_t iv[8]);
+  // package/: LoadPackageChunk over a payload that `ahead` read and decoded.
+  bool TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor, uint32_t offset);
   const uint8_t* ContentEnd() const;
   // engine/: counts one processed entry and asks OnProgress whether to go on.
   bool CountEntry(int32_t entryIndex, uint32_t step, uint32_t& packageBytesDone);
@@ -167,6 +181,8 @@ class InstallerCore {
   char packageDirectory_[kPackageDirectorySize] = {};
   const ProductStore* store_ = nullptr;
   bool lastLoadFailed_ = false;
+  // Built-in packages decoded ahead (shared only so that core needs no complete type).
+  std::shared_ptr<DecodeAhead> builtinAhead_;
   uint32_t lastPayloadOffset_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "core/InstallerCore.h"
 #include "package/EntryName.h"
 #include "package/LittleEndian.h"
+#include "package/PayloadDecode.h"
 
 namespace tess {
 
@@ -33,10 +34,8 @@ uint32_t NameLength(const uint8_t* record, uint32_t remaining) {
 
 }  // namespace
 
-bool InstallerCore::ValidateContent(int32_t* entryCount) {
-  *entryCount = 0;
-  const uint8_t* start = content_.Bytes();
-  const uint32_t end = static_cast<uint32_t>(ContentEnd() - start);
+bool CountRecords(const uint8_t* start, uint32_t end, int32_t& entryCount) {
+  entryCount = 0;
   if (start == nullptr || end < kSmallestContent) {
     return false;
   }
@@ -59,10 +58,15 @@ bool InstallerCore::ValidateContent(int32_t* entryCount) {
     }
     position += recordLength;
     if (position == end) {
-      *entryCount = count;
+      entryCount = count;
       return true;
     }
   }
+}
+
+bool InstallerCore::ValidateContent(int32_t* entryCount) {
+  const uint8_t* start = content_.Bytes();
+  return CountRecords(start, static_cast<uint32_t>(ContentEnd() - start), *entryCount);
 }
 
 }  // namespace tess

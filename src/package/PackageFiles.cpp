@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "core/InstallerCore.h"
+#include "package/DecodeAhead.h"
 #include "package/PackageFilePath.h"
+#include "package/PayloadDecode.h"
 #include "platform/File.h"
 
 namespace tess {
@@ -69,6 +71,30 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
   // The unreadable payload counts as loaded with no files; the caller goes on with the next.
   lastLoadFailed_ = false;
   content_.Reset();
+  contentLength_ = 0;
+  return true;
+}
+
+bool InstallerCore::TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor,
+                                     uint32_t offset) {
+  ResetImage();
+  lastLoadFailed_ = true;
+  lastPayloadOffset_ = offset;
+  DecodeAhead::Result result;
+  ahead.Take(&descriptor, result);
+  if (!result.unreadable) {
+    lastLoadFailed_ =
+        !TakeDecoded(result.fault, std::move(result.decoded), descriptor.key, descriptor.iv);
+    return !lastLoadFailed_;
+  }
+  // As LoadPackageChunk after a failed seek or read.
+  content_.Reset();
+  RecordFailure("Error reading file (pos:%u size:%u)", static_cast<unsigned>(offset),
+                static_cast<unsigned>(descriptor.payloadSize));
+  if (!OnReadError()) {
+    return false;
+  }
+  lastLoadFailed_ = false;
   contentLength_ = 0;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/PackageSource.h"
 #include "app/ProgressTotals.h"
+#include "core/ProductFacts.h"
 #include "package/PackageFilePath.h"
 #include "package/PayloadCheck.h"
 #include "platform/File.h"
@@ -11,12 +12,9 @@ namespace tess {
 
 namespace {
 
-constexpr int kLastProductPackage = 12;
-constexpr int kFactoryPresetsPackage = 13;
-
-int AnatomyPresetsPackage(int language) {
-  return language == 1 ? 15 : 14;
-}
+using product::kFactoryPresetsPackage;
+using product::kFirstProductPackage;
+using product::kLastProductPackage;
 
 void AddFileIfPresent(InstallerCore& core, PackageFileId id, const char* baseName,
                       ActionPlan& plan) {
@@ -30,11 +28,11 @@ void AddFileIfPresent(InstallerCore& core, PackageFileId id, const char* baseNam
 
 void PlanProduct(InstallerCore& core, const PlanInputs& inputs, ActionPlan& plan) {
   const int side = inputs.language == 1 ? 1 : 0;
-  for (int number = 0; number <= kLastProductPackage; ++number) {
+  for (int number = kFirstProductPackage; number <= kLastProductPackage; ++number) {
     plan.packages.push_back(number);
   }
   if (inputs.action == PlannedAction::Install) {
-    plan.presetPackages = {kFactoryPresetsPackage, AnatomyPresetsPackage(side)};
+    plan.presetPackages = {kFactoryPresetsPackage, product::LanguageOf(side).presetsPackage};
   }
   if (!inputs.desktopFolder.empty()) {
     plan.shellFolders.push_back({kDesktopSlot, inputs.desktopFolder});
@@ -42,8 +40,8 @@ void PlanProduct(InstallerCore& core, const PlanInputs& inputs, ActionPlan& plan
   if (!inputs.quickLaunchFolder.empty()) {
     plan.shellFolders.push_back({kQuickLaunchSlot, inputs.quickLaunchFolder});
   }
-  AddFileIfPresent(core, side == 1 ? PackageFileId::DocSpanish : PackageFileId::DocEnglish,
-                   DocumentationFile(side), plan);
+  const PackageFileId documentation = product::LanguageOf(side).documentation;
+  AddFileIfPresent(core, documentation, product::PackageFileName(documentation), plan);
   AddFileIfPresent(core, PackageFileId::Tutorial, kTutorialFile, plan);
   const ProductStore* store = core.Store();
   if (store == nullptr) {
@@ -121,7 +119,7 @@ void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan) {
 
 void DecodeAheadOfProduct(InstallerCore& core) {
   ActionPlan plan;
-  for (int number = 0; number <= kLastProductPackage; ++number) {
+  for (int number = kFirstProductPackage; number <= kLastProductPackage; ++number) {
     plan.packages.push_back(number);
   }
   DecodeAheadOfPlan(core, plan);

@@ -1,6 +1,7 @@
 #include "app/InstallSequence.h"
 
 #include "app/InstService.h"
+#include "core/ProductFacts.h"
 #include "display/Transcript.h"
 #include "procedures/ComponentRegistration.h"
 #include "procedures/Presets.h"
@@ -76,7 +77,7 @@ bool PlanInstall(Session& session, ActionPlan& plan) {
 
 bool EnsureScannerPreset(Session& session) {
   SetupTess& state = session.state;
-  if (FileExists((session.productRoot + "\\stygrab1.cnf").c_str())) {
+  if (FileExists((session.productRoot + "\\" + product::kScannerPreset).c_str())) {
     return true;
   }
   return SelectScannerPreset(state, state, state.TerasonFlag(), session.desktopFolder);
@@ -112,7 +113,7 @@ void FinishInstall(Session& session) {
                   state.RecordFailure("%s", text);
                   state.ShowMessage(text, "");
                 });
-  if (!RegisterComponent((session.productRoot + "\\zylrend.ax").c_str())) {
+  if (!RegisterComponent((session.productRoot + "\\" + product::kRendererComponent).c_str())) {
     state.RecordFailure("Error registering component");
     state.ShowMessage("Error registering component", "Setup Error");
   }

@@ -3,6 +3,7 @@
 
 #include "core/InstallerCore.h"
 #include "engine/DestinationPath.h"
+#include "package/Record.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
@@ -63,7 +64,7 @@ bool InstallerCore::CopyNamedFile(const char* name, const char* newName, bool ke
     RecordFailure("Error writing file %.220s", path);
     return false;
   }
-  const uint32_t step = size + static_cast<uint32_t>(std::strlen(fileName)) + 10;
+  const uint32_t step = static_cast<uint32_t>(record::Length(std::strlen(fileName), size));
   uint32_t packageBytesDone = 0;
   if (!CountEntry(0, step, packageBytesDone)) {
     RecordFailure("Error: Copy process aborted");

@@ -5,14 +5,15 @@
 #include "package/EntryName.h"
 #include "package/LittleEndian.h"
 #include "package/PayloadDecode.h"
+#include "package/Record.h"
 
 namespace tess {
 
 namespace {
 
-constexpr uint32_t kHeaderLength = 9;  // recordLength, fileTime, destinationSlot
-constexpr uint32_t kSmallestContent = 11;
-constexpr uint32_t kMaxFileBytes = 100000000;
+using record::kHeaderLength;
+using record::kMaxFileBytes;
+using record::kSmallestContent;
 
 // Length of the record's name at `record`, or 0 when it is missing, too long, not terminated
 // before `remaining` bytes end, or not relative to its destination.
@@ -47,9 +48,9 @@ bool CountRecords(const uint8_t* start, uint32_t end, int32_t& entryCount) {
     if (nameLength == 0) {
       return false;
     }
-    const uint32_t recordLength = LoadLe32(record);
+    const uint32_t recordLength = LoadLe32(record + record::kLengthOffset);
     // A record shorter than its header and name wraps around and fails here too.
-    if (recordLength - (nameLength + 10) > kMaxFileBytes) {
+    if (recordLength - (nameLength + record::kFixedLength) > kMaxFileBytes) {
       return false;
     }
     ++count;

@@ -1,5 +1,6 @@
 #include "procedures/Uninstall.h"
 
+#include "core/ProductFacts.h"
 #include "procedures/ComponentRegistration.h"
 #include "procedures/TreeDeletion.h"
 
@@ -33,7 +34,7 @@ void UninstallProduct(MainWindow& screen, const std::string& root, const std::st
   }
   screen.ShowStatus("Uninstalling Tesselora ...|Desinstalando Tesselora ...");
   // Unregistered while its file is still there to be asked.
-  UnregisterComponent((root + "\\zylrend.ax").c_str());
+  UnregisterComponent((root + "\\" + product::kRendererComponent).c_str());
   if (!desktopFolder.empty()) {
     RemoveFiles(desktopFolder, "\\TESSELORA.*");
     RemoveFiles(desktopFolder, "\\TESSELORA Solo 3D.*");

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ProductFacts.h"
 #include "display/Transcript.h"
 #include "platform/File.h"
 #include "toolkit/Display.h"
@@ -118,7 +119,7 @@ bool EditClinicName(MainWindow& window, const std::string& productRoot, const ch
   AddFields(form, help);
   form.SetColours(kFieldColour, kWindowColour, kSelectedColour);
 
-  const std::string path = productRoot + "\\clinic.cnf";
+  const std::string path = productRoot + "\\" + product::kClinicNameFile;
   const int clinic = form.FindField("Clinic");
   form.SetFieldText(clinic, ReadClinicName(path));
 

@@ -301,6 +301,39 @@ TEST(Install, APackageDirectoryThatDoesNotExistIsRefused) {
   }
 }
 
+// The number of decoding workers changes nothing anyone can see: the same files with the same
+// bytes, the same boxes and progress in the transcript, for an Install and for a Verify that
+// finds a changed file.
+TEST(Install, OneDecodingWorkerAndEightLeaveTheSameTreeAndTranscript) {
+  std::vector<std::string> transcripts[2];
+  std::vector<std::pair<std::string, std::string>> trees[2];
+  const char* const workers[] = {"1", "8"};
+  for (int i = 0; i < 2; ++i) {
+    Machine machine;
+    machine.Set("TESS_THREADS", workers[i]);
+    const fs::path packages = CopyPackageFiles(machine);
+    const RunResult install =
+        machine.Run(kEnglish + InstallKeys() + kQuit, {packages.string() + "/"});
+    EXPECT_EXIT_CODE(install, 0);
+    WriteFile(machine.Host("c:\\vad\\doc\\manual\\ch03\\page080.htm"), "changed");
+    const RunResult verify =
+        machine.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit, {packages.string() + "/"});
+    EXPECT_EXIT_CODE(verify, 1);
+    for (const RunResult* run : {&install, &verify}) {
+      for (const std::string& line : run->transcript) {
+        // The session line carries the time of the run.
+        if (line.rfind("session ", 0) != 0) {
+          transcripts[i].push_back(line);
+        }
+      }
+    }
+    trees[i] = Snapshot(machine.Product());
+  }
+  EXPECT_EQ(transcripts[0], transcripts[1]);
+  EXPECT_EQ(trees[0], trees[1]);
+  EXPECT_FALSE(trees[0].empty());
+}
+
 TEST(Install, AMissingPackageFileIsSkippedAndLeftOutOfTheTotal) {
   Machine machine;
   const fs::path packages = CopyPackageFiles(machine, "qvtutor_tess");

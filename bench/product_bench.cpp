@@ -152,8 +152,9 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   // The blob stands for the payloads mapped with the program: it is left out of the peak.
-  std::printf("%.3f %.1f\n", took.count(),
-              (static_cast<double>(usage.ru_maxrss) * 1024 - static_cast<double>(product.blob.size())) /
-                  1048576.0);
+  std::printf(
+      "%.3f %.1f\n", took.count(),
+      (static_cast<double>(usage.ru_maxrss) * 1024 - static_cast<double>(product.blob.size())) /
+          1048576.0);
   return 0;
 }

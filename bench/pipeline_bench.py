@@ -10,7 +10,9 @@ documentation files. Install and Verify run the installer's own engine over the 
 tutorial package files). References, over the same installed files: `tar -xjf` and
 `tar -I lbzip2 -xf` for Install; `bzip2 -dc` of the archive and then `cmp` of every file, done by
 one `diff -rq` of the two trees, for Verify; `tar -I lbzip2 -cf` of the product's files for
-`pack_tess build`. Each time is the best of two runs. Peak RSS is the installer's, without the
+`pack_tess build`. Each time is the best of two runs. Install and Verify are timed from the
+menu choice: packages 0-12 are decoded from start-up on (package 0 for the build stamp, while the
+language is chosen), as in the program; the start-up time is printed beside. Peak RSS is the installer's, without the
 built-in payloads (which the program carries mapped, not on its heap).
 """
 
@@ -157,11 +159,12 @@ def measure(build, name, manifest, work, env, taskset):
         fresh(drive)
         out = subprocess.run(pre + "%s install %s %s" % (bench, packed, drive), shell=True,
                              check=True, env=env, capture_output=True, text=True).stdout.split()
-        return float(out[0]), float(out[1])
+        return float(out[0]), float(out[1]), float(out[2])
 
     installs = [install_once() for _ in range(RUNS)]
-    install = min(t for t, _ in installs)
-    rss = max(r for _, r in installs)
+    install = min(t for t, _, _ in installs)
+    rss = max(r for _, r, _ in installs)
+    menu = min(m for _, _, m in installs)
     subprocess.run("tar -cjf %s -C %s vad" % (archive, drive), shell=True, check=True)
     files = int(subprocess.run("find %s/vad -type f | wc -l" % drive, shell=True, check=True,
                                capture_output=True, text=True).stdout)
@@ -181,7 +184,7 @@ def measure(build, name, manifest, work, env, taskset):
     reference = best(pre + "sh -c 'bzip2 -dc %s > /dev/null && diff -rq %s/vad %s/vad'" %
                      (archive, extracted, drive), None, env)
     rows.append(("verify", verify, "bzip2 -dc + cmp", reference))
-    return {"name": name, "files": files, "rows": rows, "rss": rss}
+    return {"name": name, "files": files, "rows": rows, "rss": rss, "menu": menu}
 
 
 def main():
@@ -221,8 +224,9 @@ def main():
                 print("%-20s %-17s %-20s %8.3f/%7.3f = %5.2f %8.3f/%7.3f = %5.2f" %
                       (label[:20], ours, ref, a, b, a / b, c, d, c / d))
                 label = ""
-            print("%-20s peak RSS %.0f MB (all cores), %.0f MB (2 cores)" %
-                  ("", wide["rss"], narrow["rss"]))
+            print("%-20s peak RSS %.0f MB (all cores), %.0f MB (2 cores); start-up to the menu "
+                  "(package 0 decoded) %.3f s, %.3f s" %
+                  ("", wide["rss"], narrow["rss"], wide["menu"], narrow["menu"]))
     finally:
         shutil.rmtree(root, ignore_errors=True)
     return 0

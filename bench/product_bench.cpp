@@ -2,7 +2,9 @@
 // and Verify actions drive it: packages 0-12 decoded ahead and copied (or compared) in order,
 // then the English documentation and the tutorial package files. Reads what `pack_tess build`
 // wrote (packages.json, builtin_payloads.bin, the .dat files); prints the seconds and the peak
-// resident memory. Run by hand on a Release build, usually through pipeline_bench.py:
+// resident memory, then the seconds from start-up to the main menu (the build stamp). Install
+// checks every payload's digest first, as the program does. Run by hand on a Release build, usually
+// through pipeline_bench.py:
 //
 //   product_bench install|verify PACKED_DIR DRIVE_C
 //
@@ -14,11 +16,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "core/InstallerCore.h"
+#include "package/PayloadCheck.h"
+#include "platform/File.h"
 #include "platform/HostSettings.h"
 #include "platform/Process.h"
 #include "procedures/ProductLayout.h"
@@ -101,17 +106,29 @@ class QuietCore : public tess::InstallerCore {
   bool OnCompareError() override { return true; }
 };
 
-bool Run(bool install, const Product& product, const std::string& packed) {
-  QuietCore core;
-  core.UseProductStore(&product.store);
+bool Run(bool install, QuietCore& core, const Product& product, const std::string& packed) {
   core.SetPackageDirectory((tess::platform::CommandLinePath(packed.c_str()) + "\\").c_str());
   if (!tess::PrepareProductDirectories(core, tess::kProductRoot,
                                        install ? tess::CreateMissing : tess::VerifyOnly)) {
     std::fprintf(stderr, "product_bench: %s\n", core.FailureText());
     return false;
   }
-  core.DecodeAheadOf(product.store.builtin, 13);
+  std::vector<const tess::PackageDescriptor*> plan(product.store.builtin,
+                                                   product.store.builtin + (install ? 15 : 13));
+  core.DecodeAheadOf(plan.data(), plan.size(), 1);
+  // As Install does before it writes: every payload's digest.
   bool ok = true;
+  if (install) {
+    for (int n = 0; n <= 14 && ok; ++n) {
+      ok = tess::CheckBuiltinPayload(&product.store, product.store.builtin[n]).Passed();
+    }
+    for (int f : {0, 3}) {
+      if (ok && !product.files[f].empty()) {
+        std::unique_ptr<tess::platform::File> file = core.OpenPackageFile(kFileNames[f]);
+        ok = file && tess::CheckPackageFilePayloads(*file, product.store.files[f]).Passed();
+      }
+    }
+  }
   for (int n = 0; n <= 12 && ok; ++n) {
     ok = install ? core.InstallPackage(product.store.builtin[n], false)
                  : core.VerifyPackage(product.store.builtin[n], true);
@@ -144,17 +161,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "product_bench: cannot read %s\n", argv[2]);
     return 1;
   }
+  QuietCore core;
+  core.UseProductStore(&product.store);
+  // Start-up: packages 0-12 decoded ahead while the language is chosen, package 0 kept; the
+  // build stamp's load is the wait for the operator, not part of the action.
+  const auto startup = std::chrono::steady_clock::now();
+  core.DecodeAheadOf(product.store.builtin, 13, 1);
+  core.LoadPackage(product.store.builtin[0]);
+  const std::chrono::duration<double> menu = std::chrono::steady_clock::now() - startup;
   const auto start = std::chrono::steady_clock::now();
-  if (!Run(install, product, argv[2])) {
+  if (!Run(install, core, product, argv[2])) {
     return 1;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   // The blob stands for the payloads mapped with the program: it is left out of the peak.
-  std::printf(
-      "%.3f %.1f\n", took.count(),
+  const double rss =
       (static_cast<double>(usage.ru_maxrss) * 1024 - static_cast<double>(product.blob.size())) /
-          1048576.0);
+      1048576.0;
+  std::printf("%.3f %.1f %.3f\n", took.count(), rss, menu.count());
   return 0;
 }

@@ -102,7 +102,9 @@ bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault
 
 }  // namespace
 
-void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan) {
+namespace {
+
+void DecodeAheadOf(InstallerCore& core, const ActionPlan& plan, size_t keep) {
   const ProductStore* store = core.Store();
   if (store == nullptr) {
     return;
@@ -114,7 +116,14 @@ void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan) {
   for (int number : plan.presetPackages) {
     descriptors.push_back(store->builtin[number]);
   }
-  core.DecodeAheadOf(descriptors.data(), descriptors.size());
+  core.DecodeAheadOf(descriptors.data(), descriptors.size(), keep);
+}
+
+}  // namespace
+
+// Package 0 stays decoded from start-up on: the build stamp reads it, then Install or Verify.
+void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan) {
+  DecodeAheadOf(core, plan, plan.packages.empty() || plan.packages.front() != 0 ? 0 : 1);
 }
 
 void DecodeAheadOfProduct(InstallerCore& core) {

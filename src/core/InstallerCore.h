@@ -84,8 +84,9 @@ class InstallerCore {
   bool LoadPackage(const PackageDescriptor* descriptor);
   // Starts decoding these built-in packages on worker threads (TESS_THREADS), in the order they
   // will be loaded, so that LoadPackage finds them decoded. Replaces the previous list; what was
-  // decoded for it and is listed again is kept. Does nothing with one worker.
-  void DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count);
+  // decoded for it and is listed again is kept. The first `keep` stay decoded after their load,
+  // for the next one. Does nothing with one worker.
+  void DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count, size_t keep = 0);
   bool DecodePackage(const uint8_t digest[16], const uint8_t key[32], const uint8_t iv[8],
                      uint32_t unpackedSize);
   bool DecipherContent();

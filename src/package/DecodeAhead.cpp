@@ -144,7 +144,7 @@ bool DecodeAhead::Take(const void* id, Result& out) {
   if (found == slots_.end()) {
     return false;
   }
-  if (!found->started) {
+  if (!found->started && !found->job.keep) {
     // Nobody got to it yet: decoding it here is sooner than waiting for a worker.
     const Job job = found->job;
     slots_.erase(found);
@@ -153,7 +153,27 @@ bool DecodeAhead::Take(const void* id, Result& out) {
     Run(job, out);
     return true;
   }
+  if (!found->started) {
+    // One to keep is decoded here, into its slot.
+    found->started = true;
+    held_ += Cost(found->job);
+    const Job job = found->job;
+    Result result;
+    lock.unlock();
+    Run(job, result);
+    lock.lock();
+    found->result = std::move(result);
+    found->done = true;
+  }
   ready_.wait(lock, [&] { return found->done; });
+  if (found->job.keep) {
+    // Only this thread holds or copies kept results, so sharing the block needs no lock of its
+    // own: the copy is made and later dropped here.
+    out.unreadable = found->result.unreadable;
+    out.fault = found->result.fault;
+    out.decoded = found->result.decoded;
+    return true;
+  }
   out = std::move(found->result);
   held_ -= Cost(found->job);
   slots_.erase(found);

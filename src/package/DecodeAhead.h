@@ -37,6 +37,9 @@ class DecodeAhead {
     uint32_t offset;       // in the stream
     uint32_t size;
     PayloadKeys keys;
+    // Stays decoded after it is taken, for a later load of the same package (package 0: the
+    // build stamp at start-up, then Install or Verify).
+    bool keep = false;
   };
   struct Result {
     bool unreadable = false;  // the stream ended before the payload did, or failed
@@ -55,7 +58,8 @@ class DecodeAhead {
   void Schedule(const std::vector<Job>& jobs);
 
   // The result of job `id`, waiting while a worker decodes it; a job no worker has started yet is
-  // decoded on the calling thread. False when no such job is scheduled.
+  // decoded on the calling thread. False when no such job is scheduled. A job to keep hands out
+  // a copy that shares the decoded bytes and stays scheduled.
   bool Take(const void* id, Result& out);
 
  private:

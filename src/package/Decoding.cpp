@@ -33,7 +33,8 @@ bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
   return !lastLoadFailed_;
 }
 
-void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count) {
+void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count,
+                                  size_t keep) {
   const unsigned workers = DecodeWorkerCount();
   if (workers <= 1) {
     return;
@@ -50,7 +51,8 @@ void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, s
                       store_->payloads + d->payload,
                       d->payload,
                       d->payloadSize,
-                      {d->digest, d->key, d->iv, d->unpackedSize}});
+                      {d->digest, d->key, d->iv, d->unpackedSize},
+                      i < keep});
     }
   }
   builtinAhead_->Schedule(jobs);

@@ -111,6 +111,26 @@ TEST_P(DecodeAheadTest, ARescheduleKeepsWhatIsListedAgainAndTakesInAnyOrder) {
   ExpectSame(result, cases[3]);
 }
 
+// Package 0 is loaded at start-up for the build stamp and again by Install: a job to keep is
+// handed out as often as it is asked for, sharing its bytes, also after a new schedule.
+TEST_P(DecodeAheadTest, AJobToKeepIsHandedOutAgain) {
+  const std::vector<Case> cases = Cases();
+  DecodeAhead ahead(GetParam().workers, GetParam().budget);
+  DecodeAhead::Job kept = JobOf(cases[3]);
+  kept.keep = true;
+  ahead.Schedule({kept, JobOf(cases[0])});
+  DecodeAhead::Result first;
+  ASSERT_TRUE(ahead.Take(&cases[3], first));
+  ExpectSame(first, cases[3]);
+  ahead.Schedule({kept, JobOf(cases[1])});
+  DecodeAhead::Result again;
+  ASSERT_TRUE(ahead.Take(&cases[3], again));
+  ExpectSame(again, cases[3]);
+  EXPECT_EQ(again.decoded.content.Bytes(), first.decoded.content.Bytes()) << "decoded once";
+  ASSERT_TRUE(ahead.Take(&cases[1], again));
+  ExpectSame(again, cases[1]);
+}
+
 TEST_P(DecodeAheadTest, DroppedWhileDecodingIsSafe) {
   const std::vector<Case> cases = Cases();
   for (int round = 0; round < 20; ++round) {

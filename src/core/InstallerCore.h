@@ -24,6 +24,7 @@ class File;
 }
 
 enum class DecodeFault : uint8_t;
+struct EntryView;
 struct DecodedContent;
 class DecodeAhead;
 
@@ -154,8 +155,7 @@ class InstallerCore {
   // engine/: the walk the copy and compare passes share. `visit` gets every entry that has a
   // slot, with its destination path; false from it ends the pass with false. Every entry,
   // slot 0 included, is counted; an OnProgress that answers false records `abortedText`.
-  using EntryVisitor = std::function<bool(const char* path, const char* name, const uint8_t* bytes,
-                                          uint32_t size, uint32_t fileTime)>;
+  using EntryVisitor = std::function<bool(const char* path, const EntryView& entry)>;
   bool WalkEntries(const char* abortedText, const EntryVisitor& visit);
 
   // Package image.

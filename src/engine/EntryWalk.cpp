@@ -16,17 +16,15 @@ bool InstallerCore::WalkEntries(const char* abortedText, const EntryVisitor& vis
   const bool walked = ForEachEntry(
       *this,
       [&](int32_t index, const EntryView& entry) {
-        // A name views a NUL-terminated record, so its data is a C string too.
-        const char* name = entry.name.data();
         if (entry.slot != 0) {
           char path[kDestinationPathSize];
           const char* directory = Destination(entry.slot);
-          if (directory == nullptr || !FormDestinationPath(directory, name, path)) {
+          // A name views a NUL-terminated record, so its data is a C string too.
+          if (directory == nullptr || !FormDestinationPath(directory, entry.name.data(), path)) {
             RecordFailure("Destination path #%d not set", entry.slot);
             return false;
           }
-          if (!visit(path, name, entry.bytes.data(), static_cast<uint32_t>(entry.bytes.size()),
-                     entry.time)) {
+          if (!visit(path, entry)) {
             return false;
           }
         }

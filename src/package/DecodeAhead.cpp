@@ -9,18 +9,22 @@
 
 namespace tess {
 
+unsigned WorkerCountFrom(const char* value, unsigned cores) {
+  if (value != nullptr && value[0] >= '0' && value[0] <= '9') {
+    char* end = nullptr;
+    const unsigned long asked = std::strtoul(value, &end, 10);
+    if (*end == '\0' && asked >= 1) {
+      return static_cast<unsigned>(std::min<unsigned long>(asked, 256));
+    }
+  }
+  return cores > 0 ? cores : 1u;
+}
+
 unsigned DecodeWorkerCount() {
   static const unsigned count = [] {
     std::string value;
-    if (platform::GetEnvironmentUtf8("TESS_THREADS", value) && !value.empty()) {
-      char* end = nullptr;
-      const unsigned long asked = std::strtoul(value.c_str(), &end, 10);
-      if (*end == '\0' && asked >= 1) {
-        return static_cast<unsigned>(std::min<unsigned long>(asked, 256));
-      }
-    }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? cores : 1u;
+    const bool set = platform::GetEnvironmentUtf8("TESS_THREADS", value);
+    return WorkerCountFrom(set ? value.c_str() : nullptr, std::thread::hardware_concurrency());
   }();
   return count;
 }

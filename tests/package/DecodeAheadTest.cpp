@@ -194,5 +194,19 @@ TEST(DecodeAheadStream, ReadsPayloadsBackToBackAndReportsAShortOne) {
   platform::RemoveFile(path.c_str());
 }
 
+TEST(DecodeWorkers, TessThreadsOrTheCores) {
+  struct Case {
+    const char* value;
+    unsigned cores;
+    unsigned expected;
+  };
+  for (const Case& c :
+       {Case{nullptr, 16, 16}, Case{"1", 16, 1}, Case{"8", 2, 8}, Case{"0", 4, 4}, Case{"", 4, 4},
+        Case{"-3", 4, 4}, Case{"8x", 4, 4}, Case{"100000", 4, 256}, Case{nullptr, 0, 1}}) {
+    EXPECT_EQ(WorkerCountFrom(c.value, c.cores), c.expected)
+        << (c.value != nullptr ? c.value : "(unset)") << " on " << c.cores;
+  }
+}
+
 }  // namespace
 }  // namespace tess

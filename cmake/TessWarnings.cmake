@@ -14,6 +14,16 @@ if(TESS_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer cannot be combined with ASan: a build of its own, of the tests that run the
+# decoding workers.
+if(TESS_SANITIZE_THREAD AND (WIN32 OR TESS_SANITIZE))
+  message(FATAL_ERROR "TESS_SANITIZE_THREAD is for a native Linux build without TESS_SANITIZE")
+endif()
+if(TESS_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(MINGW)
   # The exe must run without any MinGW runtime DLL beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)

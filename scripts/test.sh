@@ -2,7 +2,8 @@
 # The whole pipeline in one command: installs the Debian packages, builds the two flavours once each
 # (native clang with ASan+UBSan and the fuzz targets, then the MinGW i686 build, which packs its
 # product with the native build's pack_tess), and runs both test suites side by side, the MinGW one
-# under Wine. Also checks the formatting of the sources. Prints each suite's ctest summary; exits
+# under Wine, with a small ThreadSanitizer build of the engine and package tests (the decoding
+# workers) beside them. Also checks the formatting of the sources. Prints each suite's ctest summary; exits
 # non-zero when anything fails.
 set -euo pipefail
 
@@ -40,6 +41,12 @@ step "native-asan: configure and build"
 cmake --preset native-asan >"$logs/native-asan-configure.log" ||
   { cat "$logs/native-asan-configure.log"; exit 1; }
 cmake --build --preset native-asan -j "$jobs"
+
+# ThreadSanitizer needs a build of its own; only the suites that run the decoding workers.
+step "native-tsan: configure and build the engine and package tests"
+cmake --preset native-tsan >"$logs/native-tsan-configure.log" ||
+  { cat "$logs/native-tsan-configure.log"; exit 1; }
+cmake --build --preset native-tsan -j "$jobs"
 
 step "mingw: libraries for the target"
 bash scripts/build-mingw-deps.sh "$root/build/mingw-deps"
@@ -80,10 +87,14 @@ ctest --preset native-asan -j "$jobs" >"$logs/native-asan-test.log" 2>&1 &
 native_tests=$!
 ctest --preset mingw -j "$jobs" >"$logs/mingw-test.log" 2>&1 &
 mingw_tests=$!
+ctest --preset native-tsan -j "$jobs" >"$logs/native-tsan-test.log" 2>&1 &
+tsan_tests=$!
 native_status=0
 wait "$native_tests" || native_status=$?
 mingw_status=0
 wait "$mingw_tests" || mingw_status=$?
+tsan_status=0
+wait "$tsan_tests" || tsan_status=$?
 
 # A failing suite's whole log (with the failing tests' output), else its summary.
 summary() {
@@ -97,9 +108,10 @@ summary() {
 }
 summary native-asan "$native_status"
 summary mingw "$mingw_status"
+summary native-tsan "$tsan_status"
 
 status=0
-[ "$native_status" = 0 ] && [ "$mingw_status" = 0 ] || status=1
+[ "$native_status" = 0 ] && [ "$mingw_status" = 0 ] && [ "$tsan_status" = 0 ] || status=1
 if [ "$format_status" != 0 ]; then
   printf '\n== formatting\n'
   bash scripts/check-format.sh || true

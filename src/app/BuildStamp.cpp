@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/InstallerCore.h"
+#include "core/ProductFacts.h"
 
 namespace tess {
 
@@ -36,7 +37,7 @@ void ReadBuildStampFromPackage(InstallerCore& core, char* out, size_t size) {
   uint32_t fileSize = 0;
   const char* name = nullptr;
   uint32_t fileTime = 0;
-  if (core.FindEntry("qvb.exe", &bytes, &fileSize, &name, &fileTime)) {
+  if (core.FindEntry(product::kBuildStampEntry, &bytes, &fileSize, &name, &fileTime)) {
     FormatBuildStamp(fileTime, out, size);
   }
 }

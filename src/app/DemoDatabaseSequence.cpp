@@ -1,6 +1,6 @@
 #include "app/DemoDatabaseSequence.h"
 
-#include "app/ProgressTotals.h"
+#include "display/Transcript.h"
 #include "procedures/ProductLayout.h"
 
 namespace tess {
@@ -16,25 +16,36 @@ void RunDemoDatabaseInstall(Session& session) {
   state.ShowStatus(
       "Installing Demo Data Base and Studies ...|Instalando Base de Datos e Im\xA0genes de Demo");
   state.ClearFailure();
-  if (!PrepareProductDirectories(state, session.productRoot, CreateMissing)) {
+  ActionPlan plan;
+  if (!PlanAction(session, PlannedAction::DemoDatabase, plan)) {
     ShowSetupError(state);
     return;
   }
-  if (!ApplyPackageDirectory(session)) {
-    ShowSetupError(state);
-    return;
-  }
-  if (!state.PackageFileExists(kDemoDatabaseFile)) {
+  if (plan.files.empty()) {
     // Recorded so that a scripted run asking for the demo database does not end as a success.
     state.RecordFailure("%s", kDemoAbsent);
     state.ShowMessage(kDemoAbsent, "");
     return;
   }
-  state.SetProgressTotal(DemoDatabaseProgressTotal(state));
-  state.ShowProgress(0);
-  if (!state.ProcessPackageFile(state.Store()->File(PackageFileId::DemoDatabase), true, false,
-                                false, false)) {
+  // The digests first, so that a damaged demo database leaves no half-written studies.
+  PlanFault fault;
+  if (!CheckPlanPayloads(state, plan, fault)) {
     ShowSetupError(state);
+    if (!fault.source.empty()) {
+      display::transcript::Detail(fault.source, fault.offset);
+    }
+    return;
+  }
+  if (!PrepareProductDirectories(state, plan.productRoot, plan.directoryMode)) {
+    ShowSetupError(state);
+    return;
+  }
+  state.SetProgressTotal(plan.progressTotal);
+  state.ShowProgress(0);
+  const PlannedPackageFile& file = plan.files.front();
+  if (!state.ProcessPackageFile(state.Store()->File(file.id), true, false, false, false)) {
+    ShowSetupError(state);
+    TellFailedLoad(state, std::string(file.baseName) + ".dat");
   }
 }
 

@@ -1,7 +1,8 @@
 #include "app/InstallSequence.h"
 
 #include "app/InstService.h"
-#include "app/ProgressTotals.h"
+#include "core/ProductFacts.h"
+#include "display/Transcript.h"
 #include "procedures/ComponentRegistration.h"
 #include "procedures/Presets.h"
 #include "procedures/ProductLayout.h"
@@ -27,16 +28,10 @@ void ClearOldDesktopItems(Session& session) {
   deltree((desktop + "\\Tessel*.pif").c_str(), 0, 0);
 }
 
-// Rights, directories and the shell folders' slots. False when the action must stop; the
-// failure is shown by then.
+// Directories and the shell folders' slots. False when the action must stop; the failure is
+// shown by then.
 bool PrepareInstall(Session& session) {
   SetupTess& state = session.state;
-  if (!RunsAsAdministrator()) {
-    // Recorded as well as shown, so that a scripted run that ends here exits with a failure.
-    state.RecordFailure("%s", kNotAdministrator);
-    state.ShowMessage(kNotAdministrator, "Setup Error");
-    return false;
-  }
   if (!PrepareProductDirectories(state, session.productRoot, CreateMissing)) {
     ShowSetupError(state);
     return false;
@@ -54,37 +49,59 @@ bool PrepareInstall(Session& session) {
   return true;
 }
 
+// Rights first, then the plan and its digest pass: a damaged or foreign package is refused
+// while nothing on the disk has changed yet.
+bool PlanInstall(Session& session, ActionPlan& plan) {
+  SetupTess& state = session.state;
+  if (!RunsAsAdministrator()) {
+    // Recorded as well as shown, so that a scripted run that ends here exits with a failure.
+    state.RecordFailure("%s", kNotAdministrator);
+    state.ShowMessage(kNotAdministrator, "Setup Error");
+    return false;
+  }
+  if (!PlanAction(session, PlannedAction::Install, plan)) {
+    ShowSetupError(state);
+    return false;
+  }
+  DecodeAheadOfPlan(state, plan);
+  PlanFault fault;
+  if (!CheckPlanPayloads(state, plan, fault)) {
+    ShowSetupError(state);
+    if (!fault.source.empty()) {
+      display::transcript::Detail(fault.source, fault.offset);
+    }
+    return false;
+  }
+  return true;
+}
+
 bool EnsureScannerPreset(Session& session) {
   SetupTess& state = session.state;
-  if (FileExists((session.productRoot + "\\stygrab1.cnf").c_str())) {
+  if (FileExists((session.productRoot + "\\" + product::kScannerPreset).c_str())) {
     return true;
   }
   return SelectScannerPreset(state, state, state.TerasonFlag(), session.desktopFolder);
 }
 
-bool InstallBuiltinPackages(SetupTess& state) {
+// The product packages, then the documentation and tutorial files the plan found. A failure is
+// shown, with the package named in the transcript when it could not be loaded.
+bool InstallPackages(SetupTess& state, const ActionPlan& plan) {
   const ProductStore* store = state.Store();
-  for (int number = 0; number <= 12; ++number) {
+  for (int number : plan.packages) {
     if (!state.InstallPackage(store->builtin[number], false)) {
+      ShowSetupError(state);
+      TellFailedLoad(state, BuiltinPackageName(number));
+      return false;
+    }
+  }
+  for (const PlannedPackageFile& file : plan.files) {
+    if (!state.ProcessPackageFile(store->File(file.id), true, false, false, false)) {
+      ShowSetupError(state);
+      TellFailedLoad(state, std::string(file.baseName) + ".dat");
       return false;
     }
   }
   return true;
-}
-
-bool InstallPackageFileIfPresent(SetupTess& state, const char* baseName, PackageFileId id) {
-  if (!state.PackageFileExists(baseName)) {
-    return true;
-  }
-  return state.ProcessPackageFile(state.Store()->File(id), true, false, false, false);
-}
-
-bool InstallPackages(SetupTess& state) {
-  const int language = state.Language() == 1 ? 1 : 0;
-  const PackageFileId doc = language == 1 ? PackageFileId::DocSpanish : PackageFileId::DocEnglish;
-  return InstallBuiltinPackages(state) &&
-         InstallPackageFileIfPresent(state, DocumentationFile(language), doc) &&
-         InstallPackageFileIfPresent(state, kTutorialFile, PackageFileId::Tutorial);
 }
 
 void FinishInstall(Session& session) {
@@ -96,7 +113,7 @@ void FinishInstall(Session& session) {
                   state.RecordFailure("%s", text);
                   state.ShowMessage(text, "");
                 });
-  if (!RegisterComponent((session.productRoot + "\\zylrend.ax").c_str())) {
+  if (!RegisterComponent((session.productRoot + "\\" + product::kRendererComponent).c_str())) {
     state.RecordFailure("Error registering component");
     state.ShowMessage("Error registering component", "Setup Error");
   }
@@ -108,7 +125,8 @@ void RunInstall(Session& session) {
   SetupTess& state = session.state;
   state.ShowStatus(session.installStatus);
   state.ClearFailure();
-  if (!PrepareInstall(session)) {
+  ActionPlan plan;
+  if (!PlanInstall(session, plan) || !PrepareInstall(session)) {
     return;
   }
   if (!EnsureScannerPreset(session)) {
@@ -116,13 +134,12 @@ void RunInstall(Session& session) {
     return;
   }
   state.ShowStatus("Installing Tesselora ...|Instalando Tesselora ...");
-  if (!ApplyPackageDirectory(session)) {
-    ShowSetupError(state);
+  state.ShowProgress(0);
+  state.SetProgressTotal(plan.progressTotal);
+  if (!InstallPackages(state, plan)) {
     return;
   }
-  state.ShowProgress(0);
-  state.SetProgressTotal(ProductProgressTotal(state, state.Language()));
-  if (!InstallPackages(state) || !ResetAllPresets(state, state, true)) {
+  if (!ResetAllPresets(state, state, true)) {
     ShowSetupError(state);
     return;
   }

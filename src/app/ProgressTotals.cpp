@@ -5,7 +5,7 @@
 namespace tess {
 
 const char* DocumentationFile(int language) {
-  return language == 1 ? kDocSpanishFile : kDocEnglishFile;
+  return product::PackageFileName(product::LanguageOf(language).documentation);
 }
 
 uint32_t ProductProgressTotal(InstallerCore& core, int language) {
@@ -15,7 +15,7 @@ uint32_t ProductProgressTotal(InstallerCore& core, int language) {
   }
   const int side = language == 1 ? 1 : 0;
   uint32_t total = store->productTotal[side];
-  const PackageFileId doc = side == 1 ? PackageFileId::DocSpanish : PackageFileId::DocEnglish;
+  const PackageFileId doc = product::LanguageOf(side).documentation;
   if (core.PackageFileExists(DocumentationFile(side))) {
     total += store->File(doc).unpackedTotal;
   }

@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
+#include "core/ProductFacts.h"
+
 namespace tess {
 
 class InstallerCore;
 
 // The package file names beside the program (".dat" is added when opened).
-constexpr const char* kDocEnglishFile = "qvdoc_tess_eng";
-constexpr const char* kDocSpanishFile = "qvdoc_tess_spa";
-constexpr const char* kDemoDatabaseFile = "qvdemodb_tess";
-constexpr const char* kTutorialFile = "qvtutor_tess";
+constexpr const char* kDocEnglishFile = product::PackageFileName(PackageFileId::DocEnglish);
+constexpr const char* kDocSpanishFile = product::PackageFileName(PackageFileId::DocSpanish);
+constexpr const char* kDemoDatabaseFile = product::PackageFileName(PackageFileId::DemoDatabase);
+constexpr const char* kTutorialFile = product::PackageFileName(PackageFileId::Tutorial);
 
 // The documentation file of the language (0 English, 1 Spanish).
 const char* DocumentationFile(int language);

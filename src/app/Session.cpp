@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "display/Transcript.h"
 #include "procedures/SetupError.h"
 
 namespace tess {
@@ -8,17 +9,21 @@ void ShowSetupError(SetupTess& state) {
   ShowFailure(state, state);
 }
 
-bool ApplyPackageDirectory(Session& session) {
-  if (!session.hasPackageDirectory) {
-    return true;
+void ShowLastFailure(SetupTess& state, const std::string& source) {
+  state.ShowMessage(state.LastMessage(), "Setup Error");
+  TellFailedLoad(state, source);
+}
+
+void TellFailedLoad(const SetupTess& state, const std::string& source) {
+  if (state.LastLoadFailed()) {
+    display::transcript::Detail(source, state.LastPayloadOffset());
   }
-  const std::string& directory = session.packageDirectory;
-  if (directory.size() >= static_cast<size_t>(kPackageDirectorySize)) {
-    session.state.RecordFailure("Package directory %.220s... is too long", directory.c_str());
-    return false;
-  }
-  session.state.SetPackageDirectory(directory.c_str());
-  return true;
+}
+
+bool PlanAction(Session& session, PlannedAction action, ActionPlan& plan) {
+  PlanInputs inputs{action, session.productRoot, session.desktopFolder, session.quickLaunchFolder,
+                    session.state.Language()};
+  return BuildPlan(session.state, session.packageSource, inputs, plan);
 }
 
 }  // namespace tess

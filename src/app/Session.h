@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/ActionPlan.h"
+#include "app/PackageSource.h"
 #include "app/SetupTess.h"
 #include "procedures/ProductLayout.h"
 
@@ -17,9 +19,7 @@ struct Session {
   std::string productRoot = kProductRoot;
   std::string desktopFolder;      // empty when the shell has none
   std::string quickLaunchFolder;  // never empty
-  // Argument 1 as the program sees it; only used when `hasPackageDirectory`.
-  std::string packageDirectory;
-  bool hasPackageDirectory = false;
+  PackageSource packageSource;    // argument 1, settled at start-up
   char menuTitle[kMenuTextSize] = {};
   char installStatus[kMenuTextSize] = {};
 };
@@ -27,8 +27,16 @@ struct Session {
 // Shows the first failure of the action in a "Setup Error" box.
 void ShowSetupError(SetupTess& state);
 
-// Hands argument 1, when given, to the package store as the package directory. A directory too
-// long for the store is refused with a recorded failure rather than cut to another directory.
-bool ApplyPackageDirectory(Session& session);
+// Shows the newest failure in a "Setup Error" box (an action that goes on after a failure shows
+// each one), followed in the transcript by the package that could not be loaded, when it was a
+// load that failed.
+void ShowLastFailure(SetupTess& state, const std::string& source);
+
+// After ShowSetupError for a package that failed: names it and its payload in the transcript
+// when a load failed, since the box names no file.
+void TellFailedLoad(const SetupTess& state, const std::string& source);
+
+// The plan of one action for this session.
+bool PlanAction(Session& session, PlannedAction action, ActionPlan& plan);
 
 }  // namespace tess

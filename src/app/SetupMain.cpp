@@ -86,9 +86,10 @@ int RunSession(SetupTess& state, int argc, char** argv) {
   session.desktopFolder = GetDesktopFolder();
   session.quickLaunchFolder = GetQuickLaunchFolder();
   if (argc >= 2 && argv[1] != nullptr) {
-    session.packageDirectory = platform::CommandLinePath(argv[1]);
-    session.hasPackageDirectory = true;
+    session.packageSource = SettlePackageSource(platform::CommandLinePath(argv[1]).c_str());
   }
+  UsePackageSource(session.packageSource, state);
+  DecodeAheadOfProduct(state);
   if (AskLanguage(state) == LanguageAnswer::Quit) {
     return kExitSuccess;
   }

@@ -1,36 +1,34 @@
 #include "app/VerifySequence.h"
 
-#include "app/ProgressTotals.h"
 #include "procedures/ProductLayout.h"
 
 namespace tess {
 
 namespace {
 
-// A shell folder that is gone is reported, and the comparison still runs.
-void VerifyShellFolder(SetupTess& state, uint8_t slot, const std::string& folder) {
-  if (!folder.empty() && !state.SetDestination(slot, folder.c_str(), VerifyOnly)) {
-    ShowSetupError(state);
+// A shell folder that is gone is reported, and the comparison still runs. The box shows this
+// folder's own failure, not the first one of the action.
+void VerifyShellFolder(SetupTess& state, const PlannedFolder& folder) {
+  if (!state.SetDestination(folder.slot, folder.directory.c_str(), VerifyOnly)) {
+    state.ShowMessage(state.LastMessage(), "Setup Error");
   }
 }
 
-void VerifyPackageFileIfPresent(SetupTess& state, const char* baseName, PackageFileId id) {
-  if (state.PackageFileExists(baseName)) {
-    state.VerifyPackageFile(state.Store()->File(id), true);
-  }
-}
-
-// Results are not looked at: each mismatch was shown by the compare hook, and a package that
-// cannot be loaded keeps its failure text for the exit code.
-void VerifyPackages(SetupTess& state) {
+// Mismatches were shown one by one by the compare hook. A package that could not be loaded or
+// walked to its end is shown too, so that nobody takes an unread package for a clean one; then
+// the next package is verified.
+void VerifyPackages(SetupTess& state, const ActionPlan& plan) {
   const ProductStore* store = state.Store();
-  for (int number = 0; number <= 12; ++number) {
-    state.VerifyPackage(store->builtin[number], true);
+  for (int number : plan.packages) {
+    if (!state.VerifyPackage(store->builtin[number], true)) {
+      ShowLastFailure(state, BuiltinPackageName(number));
+    }
   }
-  const int language = state.Language() == 1 ? 1 : 0;
-  VerifyPackageFileIfPresent(state, DocumentationFile(language),
-                             language == 1 ? PackageFileId::DocSpanish : PackageFileId::DocEnglish);
-  VerifyPackageFileIfPresent(state, kTutorialFile, PackageFileId::Tutorial);
+  for (const PlannedPackageFile& file : plan.files) {
+    if (!state.VerifyPackageFile(store->File(file.id), true)) {
+      ShowLastFailure(state, std::string(file.baseName) + ".dat");
+    }
+  }
 }
 
 }  // namespace
@@ -40,19 +38,22 @@ void RunVerify(Session& session) {
   state.ShowStatus(
       " Verifying Tesselora Installation ...|Verificando Instalaci\xA2n Tesselora ...");
   state.ClearFailure();
-  if (!PrepareProductDirectories(state, session.productRoot, VerifyOnly)) {
+  ActionPlan plan;
+  if (!PlanAction(session, PlannedAction::Verify, plan)) {
     ShowSetupError(state);
     return;
   }
-  VerifyShellFolder(state, kDesktopSlot, session.desktopFolder);
-  VerifyShellFolder(state, kQuickLaunchSlot, session.quickLaunchFolder);
-  if (!ApplyPackageDirectory(session)) {
+  DecodeAheadOfPlan(state, plan);
+  if (!PrepareProductDirectories(state, plan.productRoot, plan.directoryMode)) {
     ShowSetupError(state);
     return;
+  }
+  for (const PlannedFolder& folder : plan.shellFolders) {
+    VerifyShellFolder(state, folder);
   }
   state.ShowProgress(0);
-  state.SetProgressTotal(ProductProgressTotal(state, state.Language()));
-  VerifyPackages(state);
+  state.SetProgressTotal(plan.progressTotal);
+  VerifyPackages(state, plan);
 }
 
 }  // namespace tess

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,11 @@ namespace tess {
 namespace platform {
 class File;
 }
+
+enum class DecodeFault : uint8_t;
+struct EntryView;
+struct DecodedContent;
+class DecodeAhead;
 
 enum class PlatformKind : uint8_t {
   DosExtender = 0,
@@ -77,6 +83,11 @@ class InstallerCore {
   const ProductStore* Store() const { return store_; }
 
   bool LoadPackage(const PackageDescriptor* descriptor);
+  // Starts decoding these built-in packages on worker threads (TESS_THREADS), in the order they
+  // will be loaded, so that LoadPackage finds them decoded. Replaces the previous list; what was
+  // decoded for it and is listed again is kept. The first `keep` stay decoded after their load,
+  // for the next one. Does nothing with one worker.
+  void DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count, size_t keep = 0);
   bool DecodePackage(const uint8_t digest[16], const uint8_t key[32], const uint8_t iv[8],
                      uint32_t unpackedSize);
   bool DecipherContent();
@@ -99,6 +110,11 @@ class InstallerCore {
   // Takes `length` bytes as already deciphered and unpacked content and checks its records, as
   // the last check of DecodePackage does.
   bool LoadRawContent(const uint8_t* bytes, uint32_t length);
+
+  // The newest load of a payload (LoadPackage, LoadPackageChunk): whether it failed, and where
+  // its payload lies (in the built-in blob, or in the package file), for support staff.
+  bool LastLoadFailed() const { return lastLoadFailed_; }
+  uint32_t LastPayloadOffset() const { return lastPayloadOffset_; }
 
   void SetPackageDirectory(const char* path);
   const char* PackageDirectory() const { return packageDirectory_; }
@@ -129,14 +145,18 @@ class InstallerCore {
 
  private:
   void ResetImage();  // entry count 0, no cursor: the first step of every load
+  // package/: makes a decoded payload the package image, recording the fault's failure text.
+  bool TakeDecoded(DecodeFault fault, DecodedContent&& decoded, const uint8_t key[32],
+                   const uint8_t iv[8]);
+  // package/: LoadPackageChunk over a payload that `ahead` read and decoded.
+  bool TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor, uint32_t offset);
   const uint8_t* ContentEnd() const;
   // engine/: counts one processed entry and asks OnProgress whether to go on.
   bool CountEntry(int32_t entryIndex, uint32_t step, uint32_t& packageBytesDone);
   // engine/: the walk the copy and compare passes share. `visit` gets every entry that has a
   // slot, with its destination path; false from it ends the pass with false. Every entry,
   // slot 0 included, is counted; an OnProgress that answers false records `abortedText`.
-  using EntryVisitor = std::function<bool(const char* path, const char* name, const uint8_t* bytes,
-                                          uint32_t size, uint32_t fileTime)>;
+  using EntryVisitor = std::function<bool(const char* path, const EntryView& entry)>;
   bool WalkEntries(const char* abortedText, const EntryVisitor& visit);
 
   // Package image.
@@ -162,6 +182,10 @@ class InstallerCore {
   uint32_t filesDone_ = 0;
   char packageDirectory_[kPackageDirectorySize] = {};
   const ProductStore* store_ = nullptr;
+  bool lastLoadFailed_ = false;
+  // Built-in packages decoded ahead (shared only so that core needs no complete type).
+  std::shared_ptr<DecodeAhead> builtinAhead_;
+  uint32_t lastPayloadOffset_ = 0;
 };
 
 }  // namespace tess

@@ -32,6 +32,14 @@ std::string MessageLine(const char* caption, std::string_view text) {
   return line;
 }
 
+std::string DetailLine(std::string_view source, uint32_t payloadOffset) {
+  std::string line = "detail ";
+  line += source;
+  line += ' ';
+  line += std::to_string(payloadOffset);
+  return line;
+}
+
 std::string ProgressLine(int percent) {
   return "progress " + std::to_string(percent);
 }
@@ -171,6 +179,9 @@ void Form(std::string_view title, std::string_view text) {
 }
 void FormEnd(int result, std::string_view text) {
   Write(FormEndLine(result, text));
+}
+void Detail(std::string_view source, uint32_t payloadOffset) {
+  Write(DetailLine(source, payloadOffset));
 }
 void EndOfKeys() {
   Write(kEndOfKeysLine);

@@ -22,6 +22,8 @@ std::string FormLine(std::string_view title, std::string_view text);
 std::string FormEndLine(int result, std::string_view text);
 // "session 2026-12-18T20:14:53Z <program>": `utcSeconds` since 1970-01-01 UTC in ISO 8601.
 std::string SessionLine(int64_t utcSeconds, std::string_view program);
+// After a box whose text names no file: what could not be read, and where its payload lies.
+std::string DetailLine(std::string_view source, uint32_t payloadOffset);
 constexpr const char* kEndOfKeysLine = "end of keys";
 
 class TranscriptWriter {
@@ -60,6 +62,7 @@ void Message(const char* caption, std::string_view text);
 void Progress(int percent);
 void Form(std::string_view title, std::string_view text);
 void FormEnd(int result, std::string_view text);
+void Detail(std::string_view source, uint32_t payloadOffset);
 void EndOfKeys();
 }  // namespace transcript
 

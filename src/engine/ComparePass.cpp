@@ -1,15 +1,25 @@
 // The compare process: every file of the loaded package image against the disk.
 #include "core/InstallerCore.h"
+#include "engine/Passes.h"
 
 namespace tess {
 
+namespace engine {
+
+bool CompareEntry(InstallerCore& core, const char* path, const EntryView& entry, bool checkDates) {
+  // The mismatch text stays recorded whatever the hook answers.
+  return core.CompareEntryFile(path, entry.bytes.data(), static_cast<uint32_t>(entry.bytes.size()),
+                               checkDates, entry.time) ||
+         core.OnCompareError();
+}
+
+}  // namespace engine
+
 bool InstallerCore::CompareAllFiles(bool checkDates) {
-  return WalkEntries(
-      "Error: Compare process aborted",
-      [&](const char* path, const char*, const uint8_t* bytes, uint32_t size, uint32_t fileTime) {
-        // The mismatch text stays recorded whatever the hook answers.
-        return CompareEntryFile(path, bytes, size, checkDates, fileTime) || OnCompareError();
-      });
+  return WalkEntries("Error: Compare process aborted",
+                     [&](const char* path, const EntryView& entry) {
+                       return engine::CompareEntry(*this, path, entry, checkDates);
+                     });
 }
 
 bool InstallerCore::VerifyPackage(const PackageDescriptor* descriptor, bool checkDates) {

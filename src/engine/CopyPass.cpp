@@ -3,24 +3,34 @@
 
 #include "core/InstallerCore.h"
 #include "engine/DestinationPath.h"
+#include "engine/Passes.h"
+#include "package/Record.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
 
+namespace engine {
+
+bool CopyEntry(InstallerCore& core, const char* path, const EntryView& entry, bool keepExisting) {
+  // A name views a NUL-terminated record, so its data is a C string too.
+  if (NameHasSubdirectory(entry.name.data()) && !platform::CreateAllDirectories(path)) {
+    core.RecordFailure("Error creating directory for file %.220s", path);
+    return false;
+  }
+  if (!core.WriteEntryFile(path, entry.bytes.data(), static_cast<uint32_t>(entry.bytes.size()),
+                           entry.time, keepExisting)) {
+    core.RecordFailure("Error writing file %.220s", path);
+    return core.OnWriteError();
+  }
+  return true;
+}
+
+}  // namespace engine
+
 bool InstallerCore::CopyAllFiles(bool keepExisting) {
-  return WalkEntries("Error: Copy process aborted",
-                     [&](const char* path, const char* name, const uint8_t* bytes, uint32_t size,
-                         uint32_t fileTime) {
-                       if (NameHasSubdirectory(name) && !platform::CreateAllDirectories(path)) {
-                         RecordFailure("Error creating directory for file %.220s", path);
-                         return false;
-                       }
-                       if (!WriteEntryFile(path, bytes, size, fileTime, keepExisting)) {
-                         RecordFailure("Error writing file %.220s", path);
-                         return OnWriteError();
-                       }
-                       return true;
-                     });
+  return WalkEntries("Error: Copy process aborted", [&](const char* path, const EntryView& entry) {
+    return engine::CopyEntry(*this, path, entry, keepExisting);
+  });
 }
 
 bool InstallerCore::InstallPackage(const PackageDescriptor* descriptor, bool keepExisting) {
@@ -63,7 +73,7 @@ bool InstallerCore::CopyNamedFile(const char* name, const char* newName, bool ke
     RecordFailure("Error writing file %.220s", path);
     return false;
   }
-  const uint32_t step = size + static_cast<uint32_t>(std::strlen(fileName)) + 10;
+  const uint32_t step = static_cast<uint32_t>(record::Length(std::strlen(fileName), size));
   uint32_t packageBytesDone = 0;
   if (!CountEntry(0, step, packageBytesDone)) {
     RecordFailure("Error: Copy process aborted");

@@ -1,5 +1,9 @@
 // Installing and verifying a package file beside the program, one payload at a time.
+#include <memory>
+#include <vector>
+
 #include "core/InstallerCore.h"
+#include "package/DecodeAhead.h"
 #include "platform/File.h"
 
 namespace tess {
@@ -10,15 +14,31 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
   if (!stream) {
     return false;
   }
-  // Payloads lie back to back in table order; each is decoded and used before the next is read,
-  // so memory stays bounded by the largest payload.
-  uint32_t offset = 0;
-  bool ok = true;
+  // Payloads lie back to back in table order; each is used before the next is taken. With more
+  // than one worker the next ones are read and decoded meanwhile, within the look-ahead's budget;
+  // with one, each is read and decoded when it is needed, so memory stays bounded by the
+  // largest payload.
   const uint32_t count = file.descriptors != nullptr ? file.count : 0;
+  const unsigned workers = DecodeWorkerCount();
+  std::unique_ptr<DecodeAhead> ahead;
+  uint32_t offset = 0;
+  if (workers > 1 && count > 1) {
+    ahead = std::make_unique<DecodeAhead>(workers, kDecodeAheadBudget, stream.get());
+    std::vector<DecodeAhead::Job> jobs;
+    for (uint32_t i = 0; i < count; ++i) {
+      const PackageDescriptor& d = file.descriptors[i];
+      jobs.push_back({&d, nullptr, offset, d.payloadSize, {d.digest, d.key, d.iv, d.unpackedSize}});
+      offset += d.payloadSize;
+    }
+    ahead->Schedule(jobs);
+    offset = 0;
+  }
+  bool ok = true;
   for (uint32_t i = 0; ok && i < count; ++i) {
     const PackageDescriptor& descriptor = file.descriptors[i];
-    ok = LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
-                          descriptor.key, descriptor.iv, descriptor.unpackedSize);
+    ok = ahead ? TakeDecodedChunk(*ahead, descriptor, offset)
+               : LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
+                                  descriptor.key, descriptor.iv, descriptor.unpackedSize);
     offset += descriptor.payloadSize;
     if (ok && install) {
       ok = CopyAllFiles(keepExisting);
@@ -27,6 +47,8 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
       ok = CompareAllFiles(checkDates);
     }
   }
+  // The workers read the stream: they are done before it is closed.
+  ahead.reset();
   // A stream only read from: its close cannot lose anything worth a failure text.
   stream->Close();
   return ok;

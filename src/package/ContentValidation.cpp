@@ -4,14 +4,16 @@
 #include "core/InstallerCore.h"
 #include "package/EntryName.h"
 #include "package/LittleEndian.h"
+#include "package/PayloadDecode.h"
+#include "package/Record.h"
 
 namespace tess {
 
 namespace {
 
-constexpr uint32_t kHeaderLength = 9;  // recordLength, fileTime, destinationSlot
-constexpr uint32_t kSmallestContent = 11;
-constexpr uint32_t kMaxFileBytes = 100000000;
+using record::kHeaderLength;
+using record::kMaxFileBytes;
+using record::kSmallestContent;
 
 // Length of the record's name at `record`, or 0 when it is missing, too long, not terminated
 // before `remaining` bytes end, or not relative to its destination.
@@ -33,10 +35,8 @@ uint32_t NameLength(const uint8_t* record, uint32_t remaining) {
 
 }  // namespace
 
-bool InstallerCore::ValidateContent(int32_t* entryCount) {
-  *entryCount = 0;
-  const uint8_t* start = content_.Bytes();
-  const uint32_t end = static_cast<uint32_t>(ContentEnd() - start);
+bool CountRecords(const uint8_t* start, uint32_t end, int32_t& entryCount) {
+  entryCount = 0;
   if (start == nullptr || end < kSmallestContent) {
     return false;
   }
@@ -48,9 +48,9 @@ bool InstallerCore::ValidateContent(int32_t* entryCount) {
     if (nameLength == 0) {
       return false;
     }
-    const uint32_t recordLength = LoadLe32(record);
+    const uint32_t recordLength = LoadLe32(record + record::kLengthOffset);
     // A record shorter than its header and name wraps around and fails here too.
-    if (recordLength - (nameLength + 10) > kMaxFileBytes) {
+    if (recordLength - (nameLength + record::kFixedLength) > kMaxFileBytes) {
       return false;
     }
     ++count;
@@ -59,10 +59,15 @@ bool InstallerCore::ValidateContent(int32_t* entryCount) {
     }
     position += recordLength;
     if (position == end) {
-      *entryCount = count;
+      entryCount = count;
       return true;
     }
   }
+}
+
+bool InstallerCore::ValidateContent(int32_t* entryCount) {
+  const uint8_t* start = content_.Bytes();
+  return CountRecords(start, static_cast<uint32_t>(ContentEnd() - start), *entryCount);
 }
 
 }  // namespace tess

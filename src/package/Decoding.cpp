@@ -1,121 +1,116 @@
-// The decoding pipeline: payload -> MD5 check -> Blowfish-CBC -> bzip2 (or stored) -> records.
-#include <bzlib.h>
-
+// Loading a built-in package, and the installer state's decoding members over the pure steps.
 #include <cstring>
-#include <new>
+#include <memory>
+#include <vector>
 
 #include "core/InstallerCore.h"
-#include "package/Blowfish.h"
-#include "package/LittleEndian.h"
-#include "package/Md5.h"
+#include "package/DecodeAhead.h"
+#include "package/PayloadCheck.h"
+#include "package/PayloadDecode.h"
 
 namespace tess {
 
-namespace {
-
-// A built-in descriptor names its payload by offset into the store's blob; one that points
-// outside it (or no store at all) must not be read from.
-bool PayloadInStore(const ProductStore* store, const PackageDescriptor& descriptor) {
-  if (store == nullptr || (store->payloads == nullptr && descriptor.payloadSize > 0)) {
-    return false;
-  }
-  return descriptor.payload <= store->payloadsSize &&
-         descriptor.payloadSize <= store->payloadsSize - descriptor.payload;
-}
-
-}  // namespace
-
 bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
   ResetImage();
+  lastLoadFailed_ = true;
+  lastPayloadOffset_ = descriptor != nullptr ? descriptor->payload : 0;
   if (descriptor == nullptr || !PayloadInStore(store_, *descriptor)) {
     RecordFailure("Invalid pkdata");
     return false;
+  }
+  DecodeAhead::Result ahead;
+  if (builtinAhead_ != nullptr && builtinAhead_->Take(descriptor, ahead)) {
+    lastLoadFailed_ =
+        !TakeDecoded(ahead.fault, std::move(ahead.decoded), descriptor->key, descriptor->iv);
+    return !lastLoadFailed_;
   }
   content_.Reset();
   if (descriptor->payloadSize > 0) {
     content_.Assign(store_->payloads + descriptor->payload, descriptor->payloadSize);
   }
-  return DecodePackage(descriptor->digest, descriptor->key, descriptor->iv,
-                       descriptor->unpackedSize);
+  lastLoadFailed_ =
+      !DecodePackage(descriptor->digest, descriptor->key, descriptor->iv, descriptor->unpackedSize);
+  return !lastLoadFailed_;
+}
+
+void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count,
+                                  size_t keep) {
+  const unsigned workers = DecodeWorkerCount();
+  if (workers <= 1) {
+    return;
+  }
+  if (builtinAhead_ == nullptr) {
+    builtinAhead_ = std::make_shared<DecodeAhead>(workers, kDecodeAheadBudget);
+  }
+  std::vector<DecodeAhead::Job> jobs;
+  for (size_t i = 0; i < count; ++i) {
+    const PackageDescriptor* d = descriptors[i];
+    // One that cannot be read from the store is left to LoadPackage, which says so.
+    if (d != nullptr && PayloadInStore(store_, *d)) {
+      jobs.push_back({d,
+                      store_->payloads + d->payload,
+                      d->payload,
+                      d->payloadSize,
+                      {d->digest, d->key, d->iv, d->unpackedSize},
+                      i < keep});
+    }
+  }
+  builtinAhead_->Schedule(jobs);
 }
 
 bool InstallerCore::DecodePackage(const uint8_t digest[16], const uint8_t key[32],
                                   const uint8_t iv[8], uint32_t unpackedSize) {
   // Whatever the content held before, its records and the cursor into them are gone now.
   ResetImage();
+  DecodedContent decoded;
+  decoded.content = std::move(content_);
+  content_ = ContentBlock();
+  const DecodeFault fault = DecodePayload({digest, key, iv, unpackedSize}, decoded);
+  return TakeDecoded(fault, std::move(decoded), key, iv);
+}
+
+bool InstallerCore::TakeDecoded(DecodeFault fault, DecodedContent&& decoded, const uint8_t key[32],
+                                const uint8_t iv[8]) {
+  ResetImage();
   std::memcpy(key_, key, sizeof key_);
   std::memcpy(iv_, iv, sizeof iv_);
-  if (!content_.HasBytes()) {
-    RecordFailure("Not enough memory");
-    return false;
+  std::memcpy(computedDigest_, decoded.computedDigest, sizeof computedDigest_);
+  content_ = std::move(decoded.content);
+  contentLength_ = decoded.contentLength;
+  switch (fault) {
+    case DecodeFault::None:
+      entryCount_ = decoded.entryCount;
+      return true;
+    case DecodeFault::NoBytes:
+      RecordFailure("Not enough memory");
+      break;
+    case DecodeFault::Checksum:
+      RecordFailure("Data checksum error");
+      break;
+    case DecodeFault::Decipher:
+      RecordFailure("Data decoding error");
+      break;
+    case DecodeFault::Decompress:
+      RecordFailure("Data uncompression error");
+      break;
+    case DecodeFault::Validate:
+      RecordFailure("Data validation error");
+      break;
   }
-  Md5::Digest(content_.Bytes(), content_.Length(), computedDigest_);
-  if (std::memcmp(computedDigest_, digest, sizeof computedDigest_) != 0) {
-    RecordFailure("Data checksum error");
-    return false;
-  }
-  if (!DecipherContent()) {
-    RecordFailure("Data decoding error");
-    return false;
-  }
-  if (!DecompressContent(unpackedSize)) {
-    RecordFailure("Data uncompression error");
-    return false;
-  }
-  if (!ValidateContent(&entryCount_)) {
-    RecordFailure("Data validation error");
-    return false;
-  }
-  return true;
+  return false;
 }
 
 // Both steps change the content in place, so the records and cursor of whatever it held before
 // are dropped first, also when they are called on their own.
 bool InstallerCore::DecipherContent() {
   ResetImage();
-  Blowfish cipher;
-  cipher.SetKey(key_, Blowfish::kKeyLength);
   contentLength_ = 0;
-  const uint32_t length = content_.Length();
-  // The frame ends in a 4-byte stream length, so a payload has at least one block.
-  if (length < 8 || length % 8 != 0) {
-    return false;
-  }
-  uint8_t* bytes = content_.WritableBytes();
-  if (bytes == nullptr) {
-    return false;
-  }
-  cipher.DecryptCbc(bytes, length, iv_);
-  const uint32_t streamLength = LoadLe32(bytes + length - 4);
-  if (streamLength > length - 4 || length - 4 - streamLength > 7) {
-    return false;
-  }
-  contentLength_ = streamLength;
-  return true;
+  return DecipherPayload(content_, key_, iv_, contentLength_);
 }
 
 bool InstallerCore::DecompressContent(uint32_t unpackedSize) {
   ResetImage();
-  if (unpackedSize == contentLength_) {
-    return content_.HasBytes();  // stored: padding and stream length stay after the content
-  }
-  const uint32_t streamLength = contentLength_ <= content_.Length() ? contentLength_ : 0;
-  std::unique_ptr<uint8_t[]> output(new (std::nothrow)
-                                        uint8_t[unpackedSize > 0 ? unpackedSize : 1]);
-  if (!output || streamLength == 0) {
-    return false;
-  }
-  unsigned int produced = unpackedSize;
-  const int rc = BZ2_bzBuffToBuffDecompress(
-      reinterpret_cast<char*>(output.get()), &produced,
-      const_cast<char*>(reinterpret_cast<const char*>(content_.Bytes())), streamLength, 0, 0);
-  if (rc != BZ_OK || produced != unpackedSize) {
-    return false;
-  }
-  // The output becomes the content as it is: one payload and one content, never a third copy.
-  content_.Adopt(std::move(output), produced);
-  contentLength_ = produced;
-  return true;
+  return DecompressPayload(content_, contentLength_, unpackedSize);
 }
 
 }  // namespace tess

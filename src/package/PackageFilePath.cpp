@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/Process.h"
 
 namespace tess {
 
@@ -29,12 +32,16 @@ size_t DirectoryEnd(const char* path) {
 
 }  // namespace
 
+size_t PackageDirectoryPartLength(const char* location) {
+  return DirectoryEnd(location);
+}
+
 bool PackageFilePath(const char* location, const char* baseName, char* out, size_t outSize) {
   if (outSize == 0) {
     return false;
   }
   out[0] = '\0';
-  const size_t directoryEnd = DirectoryEnd(location);
+  const size_t directoryEnd = PackageDirectoryPartLength(location);
   const int written =
       std::snprintf(out, outSize, "%.*s%s.dat", static_cast<int>(directoryEnd), location, baseName);
   if (written < 0 || static_cast<size_t>(written) >= outSize) {
@@ -42,6 +49,15 @@ bool PackageFilePath(const char* location, const char* baseName, char* out, size
     return false;
   }
   return true;
+}
+
+bool LocatePackageFile(const char* packageDirectory, const char* baseName, char* out,
+                       size_t outSize) {
+  if (packageDirectory[0] != '\0') {
+    return PackageFilePath(packageDirectory, baseName, out, outSize);
+  }
+  const std::string program = platform::ProgramPath();
+  return PackageFilePath(program.c_str(), baseName, out, outSize);
 }
 
 }  // namespace tess

@@ -11,4 +11,12 @@ namespace tess {
 // False, leaving `out` empty, when the path would not fit in `outSize` bytes with its NUL.
 bool PackageFilePath(const char* location, const char* baseName, char* out, size_t outSize);
 
+// The path of package file `baseName`: in `packageDirectory` when it is not empty, otherwise
+// beside the running program. False as PackageFilePath.
+bool LocatePackageFile(const char* packageDirectory, const char* baseName, char* out,
+                       size_t outSize);
+
+// Length of the drive and directory part of `location`, as PackageFilePath keeps it.
+size_t PackageDirectoryPartLength(const char* location);
+
 }  // namespace tess

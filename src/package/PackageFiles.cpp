@@ -2,24 +2,12 @@
 #include <cstring>
 
 #include "core/InstallerCore.h"
+#include "package/DecodeAhead.h"
 #include "package/PackageFilePath.h"
+#include "package/PayloadDecode.h"
 #include "platform/File.h"
-#include "platform/Process.h"
 
 namespace tess {
-
-namespace {
-
-bool LocatePackageFile(const char* packageDirectory, const char* baseName,
-                       char (&path)[kPackageDirectorySize]) {
-  if (packageDirectory[0] != '\0') {
-    return PackageFilePath(packageDirectory, baseName, path, sizeof path);
-  }
-  const std::string program = platform::ProgramPath();
-  return PackageFilePath(program.c_str(), baseName, path, sizeof path);
-}
-
-}  // namespace
 
 void InstallerCore::SetPackageDirectory(const char* path) {
   std::memset(packageDirectory_, 0, sizeof packageDirectory_);
@@ -34,7 +22,7 @@ void InstallerCore::SetPackageDirectory(const char* path) {
 std::unique_ptr<platform::File> InstallerCore::OpenPackageFile(const char* baseName) {
   char path[kPackageDirectorySize];
   std::unique_ptr<platform::File> file;
-  if (LocatePackageFile(packageDirectory_, baseName, path)) {
+  if (LocatePackageFile(packageDirectory_, baseName, path, sizeof path)) {
     file = platform::File::Open(path, platform::OpenMode::ReadBinary);
   }
   if (!file) {
@@ -45,7 +33,7 @@ std::unique_ptr<platform::File> InstallerCore::OpenPackageFile(const char* baseN
 
 bool InstallerCore::PackageFileExists(const char* baseName) {
   char path[kPackageDirectorySize];
-  if (!LocatePackageFile(packageDirectory_, baseName, path)) {
+  if (!LocatePackageFile(packageDirectory_, baseName, path, sizeof path)) {
     return false;
   }
   std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
@@ -60,6 +48,8 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
                                      const uint8_t digest[16], const uint8_t key[32],
                                      const uint8_t iv[8], uint32_t unpackedSize) {
   ResetImage();
+  lastLoadFailed_ = true;
+  lastPayloadOffset_ = offset;
   if (file == nullptr) {
     RecordFailure("Invalid stream");
     return false;
@@ -70,7 +60,8 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
     return false;
   }
   if (file->Seek(offset) && file->Read(content_.WritableBytes(), size) == size) {
-    return DecodePackage(digest, key, iv, unpackedSize);
+    lastLoadFailed_ = !DecodePackage(digest, key, iv, unpackedSize);
+    return !lastLoadFailed_;
   }
   RecordFailure("Error reading file (pos:%u size:%u)", static_cast<unsigned>(offset),
                 static_cast<unsigned>(size));
@@ -78,7 +69,32 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
     return false;
   }
   // The unreadable payload counts as loaded with no files; the caller goes on with the next.
+  lastLoadFailed_ = false;
   content_.Reset();
+  contentLength_ = 0;
+  return true;
+}
+
+bool InstallerCore::TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor,
+                                     uint32_t offset) {
+  ResetImage();
+  lastLoadFailed_ = true;
+  lastPayloadOffset_ = offset;
+  DecodeAhead::Result result;
+  ahead.Take(&descriptor, result);
+  if (!result.unreadable) {
+    lastLoadFailed_ =
+        !TakeDecoded(result.fault, std::move(result.decoded), descriptor.key, descriptor.iv);
+    return !lastLoadFailed_;
+  }
+  // As LoadPackageChunk after a failed seek or read.
+  content_.Reset();
+  RecordFailure("Error reading file (pos:%u size:%u)", static_cast<unsigned>(offset),
+                static_cast<unsigned>(descriptor.payloadSize));
+  if (!OnReadError()) {
+    return false;
+  }
+  lastLoadFailed_ = false;
   contentLength_ = 0;
   return true;
 }

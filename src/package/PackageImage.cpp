@@ -3,6 +3,7 @@
 
 #include "core/InstallerCore.h"
 #include "package/LittleEndian.h"
+#include "package/Record.h"
 
 namespace tess {
 
@@ -62,28 +63,27 @@ bool InstallerCore::GetEntry(int32_t index, const uint8_t** fileBytes, uint32_t*
   }
   const uint8_t* end = ContentEnd();
   while (counter != index) {
-    record += LoadLe32(record);
+    record += LoadLe32(record + record::kLengthOffset);
     ++counter;
     if (record >= end) {
       return false;
     }
   }
-  const char* recordName = reinterpret_cast<const char*>(record + 9);
-  const uint32_t nameLength = static_cast<uint32_t>(std::strlen(recordName));
+  const EntryView entry = ViewRecord(record);
   if (fileBytes != nullptr) {
-    *fileBytes = record + 10 + nameLength;
+    *fileBytes = entry.bytes.data();
   }
   if (fileSize != nullptr) {
-    *fileSize = LoadLe32(record) - (10 + nameLength);
+    *fileSize = static_cast<uint32_t>(entry.bytes.size());
   }
   if (name != nullptr) {
-    *name = recordName;
+    *name = entry.name.data();
   }
   if (fileTime != nullptr) {
-    *fileTime = LoadLe32(record + 4);
+    *fileTime = entry.time;
   }
   if (destinationSlot != nullptr) {
-    *destinationSlot = record[8];
+    *destinationSlot = entry.slot;
   }
   cursorIndex_ = index;
   cursorEntry_ = record;

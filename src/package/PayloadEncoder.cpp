@@ -8,6 +8,7 @@
 #include "package/Blowfish.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
+#include "package/Record.h"
 
 namespace tess {
 
@@ -47,15 +48,16 @@ void AppendRecord(std::vector<uint8_t>& content, const char* name, uint32_t file
                   uint8_t destinationSlot, const uint8_t* bytes, uint32_t size) {
   const size_t nameLength = std::strlen(name);
   const size_t start = content.size();
-  content.resize(start + 10 + nameLength + size);
+  const uint32_t length = static_cast<uint32_t>(record::Length(nameLength, size));
+  content.resize(start + length);
   uint8_t* record = content.data() + start;
-  StoreLe32(record, static_cast<uint32_t>(10 + nameLength + size));
-  StoreLe32(record + 4, fileTime);
-  record[8] = destinationSlot;
-  std::memcpy(record + 9, name, nameLength);
-  record[9 + nameLength] = 0;
+  StoreLe32(record + record::kLengthOffset, length);
+  StoreLe32(record + record::kTimeOffset, fileTime);
+  record[record::kSlotOffset] = destinationSlot;
+  std::memcpy(record + record::kNameOffset, name, nameLength);
+  record[record::kNameOffset + nameLength] = 0;
   if (size > 0) {
-    std::memcpy(record + 10 + nameLength, bytes, size);
+    std::memcpy(record + record::kFixedLength + nameLength, bytes, size);
   }
 }
 

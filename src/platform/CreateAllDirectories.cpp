@@ -57,6 +57,10 @@ bool CreateAllDirectories(const char* filePath) {
   if (directory.empty() || (directory.size() == 2 && directory[1] == ':')) {
     directory += path[last];  // the root itself
   }
+  // Most files go into a directory that is there already: one question instead of one per level.
+  if (IsDirectory(directory.c_str())) {
+    return true;
+  }
   for (size_t i = FirstCreatableLevel(directory); i <= directory.size(); ++i) {
     if (i != directory.size() && !IsSeparator(directory[i])) {
       continue;

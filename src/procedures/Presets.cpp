@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/ProductFacts.h"
 #include "procedures/ProductLayout.h"
 #include "procedures/SetupError.h"
 #include "procedures/TreeDeletion.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr const char* kContinue = "Continue|Continuar";
 constexpr const char* kReturnToMenu = "Return to menu|Volver al men\xA3";
-constexpr const char* kScannerPresetName = "stygrab1.cnf";
+constexpr const char* kScannerPresetName = product::kScannerPreset;
 // The bar of a scanner preset copy: one small file.
 constexpr uint32_t kScannerPresetProgressTotal = 450;
 
@@ -67,7 +68,7 @@ bool PrepareForAction(InstallerCore& core, MainWindow& screen, const std::string
 }  // namespace
 
 int LanguagePresetsPackage(int language) {
-  return language == 1 ? 15 : 14;
+  return product::LanguageOf(language).presetsPackage;
 }
 
 bool ResetAllPresets(InstallerCore& core, MainWindow& screen, bool quiet) {

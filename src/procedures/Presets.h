@@ -10,11 +10,12 @@
 #include <string>
 
 #include "core/InstallerCore.h"
+#include "core/ProductFacts.h"
 #include "ui/MainWindow.h"
 
 namespace tess {
 
-constexpr int kFactoryPresetsPackage = 13;
+constexpr int kFactoryPresetsPackage = product::kFactoryPresetsPackage;
 // 14 for English (language 0), 15 for Spanish (language 1).
 int LanguagePresetsPackage(int language);
 

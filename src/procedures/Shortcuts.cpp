@@ -1,5 +1,6 @@
 #include "procedures/Shortcuts.h"
 
+#include "core/ProductFacts.h"
 #include "platform/ShellLink.h"
 #include "platform/SpecialFolders.h"
 
@@ -13,22 +14,28 @@ constexpr const char* kQuickLaunchSuffix = "\\Microsoft\\Internet Explorer\\Quic
 constexpr const char* kDesktopShortcutError = "Error creating desktop shortcut(s)";
 constexpr const char* kQuickLaunchShortcutError = "Error creating Quick Launch shortcut(s)";
 
+// Every shortcut of the folder is attempted, also after one failed.
+bool MakeFolderShortcuts(product::ShortcutFolder which, const std::string& root,
+                         const std::string& folder) {
+  bool all = true;
+  for (const product::Shortcut& shortcut : product::kShortcuts) {
+    if (shortcut.folder != which) {
+      continue;
+    }
+    const bool made = CreateShortcut(root + shortcut.target, folder + "\\" + shortcut.linkName,
+                                     shortcut.description, shortcut.arguments,
+                                     shortcut.inWorkingRoot ? root : std::string(), "", 0);
+    all = made && all;
+  }
+  return all;
+}
+
 bool MakeDesktopShortcuts(const std::string& root, const std::string& folder) {
-  const std::string program = root + "\\qvb.exe";
-  // The second is attempted even when the first failed.
-  const bool plain = CreateShortcut(program, folder + "\\TESSELORA.lnk",
-                                    "Tesselora 3D Ultrasound Software", "", root, "", 0);
-  const bool solo = CreateShortcut(program, folder + "\\TESSELORA Solo 3D.lnk",
-                                   "Tesselora Solo 3D Ultrasound Software", "-light", root, "", 0);
-  return plain && solo;
+  return MakeFolderShortcuts(product::ShortcutFolder::Desktop, root, folder);
 }
 
 bool MakeQuickLaunchShortcuts(const std::string& root, const std::string& folder) {
-  const bool media = CreateShortcut(root + "\\media", folder + "\\Shortcut to MEDIA.lnk",
-                                    "Open Tesselora Media folder", "", "", "", 0);
-  const bool study = CreateShortcut(root + "\\d_sty", folder + "\\Shortcut to D_STY.lnk",
-                                    "Open Tesselora Study folder", "", "", "", 0);
-  return media && study;
+  return MakeFolderShortcuts(product::ShortcutFolder::QuickLaunch, root, folder);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "procedures/Uninstall.h"
 
+#include "core/ProductFacts.h"
 #include "platform/FileSystem.h"
 #include "procedures/ComponentRegistration.h"
 #include "procedures/ProductLayout.h"
@@ -44,7 +45,7 @@ void UninstallProduct(InstallerCore& core, MainWindow& screen, const std::string
   screen.ShowStatus("Uninstalling Tesselora ...|Desinstalando Tesselora ...");
   // Unregistered while its file is still there to be asked; never through a link, which would
   // load whatever library it points to.
-  const std::string component = root + "\\zylrend.ax";
+  const std::string component = root + "\\" + product::kRendererComponent;
   if (!platform::IsLink(component.c_str())) {
     UnregisterComponent(component.c_str());
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ProductFacts.h"
 #include "display/Transcript.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -122,7 +123,7 @@ bool EditClinicName(MainWindow& window, const std::string& productRoot, const ch
   AddFields(form, help);
   form.SetColours(kFieldColour, kWindowColour, kSelectedColour);
 
-  const std::string path = productRoot + "\\clinic.cnf";
+  const std::string path = productRoot + "\\" + product::kClinicNameFile;
   const int clinic = form.FindField("Clinic");
   form.SetFieldText(clinic, ReadClinicName(path));
 

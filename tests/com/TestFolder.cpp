@@ -20,11 +20,14 @@ TestFolder::TestFolder() {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   char name[MAX_PATH];
-  GetTempFileNameA(temp, "tst", 0, name);  // reserves a unique name as a file
-  DeleteFileA(name);
-  CreateDirectoryA(name, nullptr);
-  windowsPath_ = name;
-  hostPath_ = name;
+  // The unique name stays reserved as a file while the folder beside it is in use: deleting it
+  // first let a suite running at the same time (one per number of decoding workers) be given
+  // the same name.
+  GetTempFileNameA(temp, "tst", 0, name);
+  reservation_ = name;
+  windowsPath_ = reservation_ + ".d";
+  CreateDirectoryA(windowsPath_.c_str(), nullptr);
+  hostPath_ = windowsPath_;
 }
 
 std::string TestFolder::BuildFile(const char* path) {
@@ -61,6 +64,9 @@ std::string TestFolder::BuildFile(const char* path) {
 TestFolder::~TestFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(hostPath_, ignored);
+  if (!reservation_.empty()) {
+    std::filesystem::remove(reservation_, ignored);
+  }
 }
 
 }  // namespace tess::testing

@@ -18,6 +18,7 @@ class TestFolder {
  private:
   std::string windowsPath_;
   std::string hostPath_;
+  std::string reservation_;  // Windows: the temporary file that keeps the name unique
 };
 
 }  // namespace tess::testing

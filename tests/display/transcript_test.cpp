@@ -27,6 +27,7 @@ TEST(TranscriptLines, FormatsOfTheContract) {
   EXPECT_EQ(ProgressLine(100), "progress 100");
   EXPECT_EQ(FormLine("Clinic Name", "Cl\xA1nica"), "form Clinic Name | Cl\xA1nica");
   EXPECT_EQ(FormEndLine(2, ""), "form-end 2 | ");
+  EXPECT_EQ(DetailLine("qvtutor_tess.dat", 4294967295u), "detail qvtutor_tess.dat 4294967295");
   EXPECT_STREQ(kEndOfKeysLine, "end of keys");
 }
 

@@ -148,25 +148,36 @@ TEST(Install, OnWindows98NothingIsAsked) {
   ExpectInstalled(machine, ProductFiles(0, true, true));
 }
 
-TEST(Install, ADamagedBuiltInPackageStopsThereAndKeepsWhatCameBefore) {
-  Machine machine;
-  const fs::path program = ProgramWithDamagedPackage(machine, 7);
-  ASSERT_FALSE(program.empty());
-  machine.SetProgram(program);
-  // The copy has no package files beside it.
-  const RunResult run = machine.Run(kEnglish + InstallKeys() + "Enter\n" + kQuit);
-  EXPECT_EXIT_CODE(run, 1);
-  EXPECT_TRUE(run.Has("message Setup Error | Data checksum error")) << run.Dump();
-  EXPECT_EQ(run.Count("message"), 1u) << run.Dump();
-  for (int number = 0; number <= 6; ++number) {
-    ExpectInstalled(machine, PackageEntries(std::to_string(number)));
-  }
-  for (int number = 7; number <= 13; ++number) {
-    ExpectAbsent(machine, PackageEntries(std::to_string(number)));
-  }
-  EXPECT_FALSE(fs::exists(machine.Desktop() / "TESSELORA.lnk"));
+// Nothing on the disk has changed when a package is refused: not a directory, not a file.
+void ExpectUntouched(const Machine& machine) {
+  EXPECT_FALSE(fs::exists(machine.Product()));
+  EXPECT_TRUE(Snapshot(machine.Desktop()).empty());
   EXPECT_FALSE(fs::exists(machine.QuickLaunch() / "Shortcut to MEDIA.lnk"));
   EXPECT_FALSE(fs::exists(machine.DriveC() / "Windows" / "Registry"));
+}
+
+// The digest of every package is checked before the first file is written; the box is the one
+// the package's load gives, and the transcript names the package and its payload's offset.
+TEST(Install, ADamagedBuiltInPackageIsRefusedBeforeAnythingIsWritten) {
+  for (int number : {7, 12, 13}) {
+    SCOPED_TRACE(number);
+    Machine machine;
+    const fs::path program = ProgramWithDamagedPackage(machine, number);
+    ASSERT_FALSE(program.empty());
+    machine.SetProgram(program);
+    // The copy has no package files beside it. No scanner question comes before the refusal.
+    const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit);
+    EXPECT_EXIT_CODE(run, 1);
+    const std::vector<std::string> boxes = run.Lines("message ");
+    ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+    EXPECT_EQ(boxes[0], "message Setup Error | Data checksum error");
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    BuiltinPayload(number, offset, size);
+    EXPECT_TRUE(run.Has("detail package " + std::to_string(number) + " " + std::to_string(offset)))
+        << run.Dump();
+    ExpectUntouched(machine);
+  }
 }
 
 TEST(Install, AShortcutThatCannotBeMadeIsShownAndTheInstallationGoesOn) {
@@ -208,24 +219,122 @@ TEST(Install, ADirectoryThatCannotBeMadeStopsBeforeAnyFile) {
   EXPECT_EQ(ReadFile(machine.Host("c:\\vad\\dicom")), "a plain file where a folder belongs");
 }
 
-TEST(Install, ACorruptedPackageFileStopsWithItsFailure) {
+struct DamageCase {
+  const char* file;
+  double where;  // share of the file's length at which one byte is flipped
+};
+
+class DamagedPackageFile : public ::testing::TestWithParam<DamageCase> {};
+
+// A flipped byte anywhere in a package file is found before anything is written: the same box
+// as when the load reaches it, and the payload named in the transcript.
+TEST_P(DamagedPackageFile, IsRefusedBeforeAnythingIsWritten) {
+  const DamageCase& c = GetParam();
   Machine machine;
   const fs::path packages = CopyPackageFiles(machine);
-  const fs::path documentation = packages / "qvdoc_tess_eng.dat";
-  std::string bytes = ReadFile(documentation);
-  bytes[bytes.size() / 2] ^= 0x01;
-  WriteFile(documentation, bytes);
+  const fs::path damaged = packages / (std::string(c.file) + ".dat");
+  std::string bytes = ReadFile(damaged);
+  const uint64_t position = static_cast<uint64_t>(static_cast<double>(bytes.size()) * c.where);
+  bytes[position] ^= 0x01;
+  WriteFile(damaged, bytes);
+  uint64_t payloadOffset = 0;
+  for (uint64_t offset : PackageFilePayloadOffsets(c.file)) {
+    if (offset <= position) {
+      payloadOffset = offset;
+    }
+  }
 
   const RunResult run =
-      machine.Run(kEnglish + InstallKeys() + "Enter\n" + kQuit, {packages.string() + "/"});
+      machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit, {packages.string() + "/"});
   EXPECT_EXIT_CODE(run, 1);
-  EXPECT_TRUE(run.Has("message Setup Error | Data checksum error")) << run.Dump();
-  EXPECT_EQ(run.Count("message"), 1u) << run.Dump();
-  // What came before stays; nothing after the failing file is touched.
-  ExpectInstalled(machine, ProductFiles(0, false, false));
-  ExpectAbsent(machine, PackageEntries("qvtutor_tess"));
-  ExpectAbsent(machine, PackageEntries("13"));
-  EXPECT_FALSE(fs::exists(machine.Desktop() / "TESSELORA.lnk"));
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+  EXPECT_EQ(boxes[0], "message Setup Error | Data checksum error");
+  EXPECT_TRUE(run.Has("detail " + std::string(c.file) + ".dat " + std::to_string(payloadOffset)))
+      << run.Dump();
+  ExpectUntouched(machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedPackageFile,
+                         ::testing::Values(DamageCase{"qvdoc_tess_eng", 0.5},
+                                           DamageCase{"qvtutor_tess", 0.0},
+                                           DamageCase{"qvtutor_tess", 0.999}));
+
+// A package file cut short is refused before anything is written, with the read failure of its
+// last payload.
+TEST(Install, AShortPackageFileIsRefusedBeforeAnythingIsWritten) {
+  Machine machine;
+  const fs::path packages = CopyPackageFiles(machine);
+  const fs::path tutorial = packages / "qvtutor_tess.dat";
+  const std::string bytes = ReadFile(tutorial);
+  WriteFile(tutorial, bytes.substr(0, bytes.size() - 1));
+  const uint64_t last = PackageFilePayloadOffsets("qvtutor_tess").back();
+
+  const RunResult run =
+      machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit, {packages.string() + "/"});
+  EXPECT_EXIT_CODE(run, 1);
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+  EXPECT_EQ(boxes[0], "message Setup Error | Error reading file (pos:" + std::to_string(last) +
+                          " size:" + std::to_string(bytes.size() - last) + ")");
+  ExpectUntouched(machine);
+}
+
+// Argument 1 naming a folder that is not there is refused at once, instead of installing
+// without the documentation and tutorial.
+TEST(Install, APackageDirectoryThatDoesNotExistIsRefused) {
+  struct Case {
+    const std::string& language;
+    const char* text;
+  };
+  for (const Case& c : {Case{kEnglish, "message Setup Error | Package directory "},
+                        Case{kSpanish,
+                             "message Setup Error | No se encuentra el directorio de "
+                             "paquetes "}}) {
+    Machine machine;
+    const fs::path missing = machine.Root() / "cdrom" / "packages";
+    const RunResult run =
+        machine.Run(c.language + Menu(kInstall) + "Enter\n" + kQuit, {missing.string() + "/"});
+    EXPECT_EXIT_CODE(run, 1);
+    const std::vector<std::string> boxes = run.Lines("message ");
+    ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+    EXPECT_EQ(boxes[0].rfind(c.text, 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("cdrom\\packages"), std::string::npos) << boxes[0];
+    ExpectUntouched(machine);
+  }
+}
+
+// The number of decoding workers changes nothing anyone can see: the same files with the same
+// bytes, the same boxes and progress in the transcript, for an Install and for a Verify that
+// finds a changed file.
+TEST(Install, OneDecodingWorkerAndEightLeaveTheSameTreeAndTranscript) {
+  std::vector<std::string> transcripts[2];
+  std::vector<std::pair<std::string, std::string>> trees[2];
+  const char* const workers[] = {"1", "8"};
+  for (int i = 0; i < 2; ++i) {
+    Machine machine;
+    machine.Set("TESS_THREADS", workers[i]);
+    const fs::path packages = CopyPackageFiles(machine);
+    const RunResult install =
+        machine.Run(kEnglish + InstallKeys() + kQuit, {packages.string() + "/"});
+    EXPECT_EXIT_CODE(install, 0);
+    WriteFile(machine.Host("c:\\vad\\doc\\manual\\ch03\\page080.htm"), "changed");
+    const RunResult verify =
+        machine.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit, {packages.string() + "/"});
+    EXPECT_EXIT_CODE(verify, 1);
+    for (const RunResult* run : {&install, &verify}) {
+      for (const std::string& line : run->transcript) {
+        // The session line carries the time of the run.
+        if (line.rfind("session ", 0) != 0) {
+          transcripts[i].push_back(line);
+        }
+      }
+    }
+    trees[i] = Snapshot(machine.Product());
+  }
+  EXPECT_EQ(transcripts[0], transcripts[1]);
+  EXPECT_EQ(trees[0], trees[1]);
+  EXPECT_FALSE(trees[0].empty());
 }
 
 TEST(Install, AMissingPackageFileIsSkippedAndLeftOutOfTheTotal) {
@@ -254,11 +363,13 @@ TEST(Install, APackageDirectoryWithoutAFinalSeparatorMeansItsParent) {
 TEST(Install, APackageDirectoryTooLongIsRefusedNotCut) {
   Machine machine;
   const std::string directory = "/" + std::string(300, 'p') + "/";
-  const RunResult run = machine.Run(kEnglish + InstallKeys() + "Enter\n" + kQuit, {directory});
+  // Refused before the scanner question, with nothing written.
+  const RunResult run = machine.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit, {directory});
   EXPECT_EXIT_CODE(run, 1);
   const std::vector<std::string> boxes = run.Lines("message Setup Error | Package directory ");
   EXPECT_EQ(boxes.size(), 1u) << run.Dump();
-  ExpectAbsent(machine, PackageEntries("0"));
+  EXPECT_EQ(run.Count("message "), 1u) << run.Dump();
+  ExpectUntouched(machine);
 }
 
 TEST(Install, TwiceOverwritesTheProductAndKeepsThePresets) {

@@ -172,6 +172,10 @@ Machine::Machine() {
   environment_["TESS_DESKTOP_DIR"] = kDesktop;
   environment_["TESS_APPDATA_DIR"] = kAppData;
   environment_["TZ"] = "UTC";
+  // The suites run once per number of decoding workers; the runs get the suite's.
+  if (const char* threads = std::getenv("TESS_THREADS")) {
+    environment_["TESS_THREADS"] = threads;
+  }
 }
 
 Machine::~Machine() {

@@ -167,4 +167,12 @@ uint64_t PackageFileUnpacked(const std::string& baseName) {
   return total;
 }
 
+std::vector<uint64_t> PackageFilePayloadOffsets(const std::string& baseName) {
+  std::vector<uint64_t> offsets;
+  for (const json& payload : PackagesJson().at("files").at(baseName)) {
+    offsets.push_back(payload.at("offset").get<uint64_t>());
+  }
+  return offsets;
+}
+
 }  // namespace tess::e2e

@@ -31,6 +31,8 @@ uint64_t BuiltinUnpacked(int number);
 // Where a built-in package's payload lies in the payload blob built into the program.
 void BuiltinPayload(int number, uint64_t& offset, uint64_t& size);
 uint64_t PackageFileUnpacked(const std::string& baseName);
+// Offsets of a package file's payloads in the file, in table order.
+std::vector<uint64_t> PackageFilePayloadOffsets(const std::string& baseName);
 
 // The folder that holds the packed product's packages.json.
 fs::path PackedDir();

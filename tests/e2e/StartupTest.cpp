@@ -173,6 +173,8 @@ namespace {
 // them, accents included.
 TEST(Spanish, EveryQuestionReadsAsWritten) {
   Machine machine;
+  // An empty package directory: the demo database is not there.
+  fs::create_directories(machine.Root() / "none");
   const RunResult run =
       machine.Run(kSpanish + Menu(kResetAnatomy) + "Esc\n" + Menu(kSelectScanner) + "Esc\n" +
                       Menu(kResetAll) + "Esc\n" + Menu(kUninstall) + "Up Enter Esc\n" +

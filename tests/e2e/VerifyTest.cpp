@@ -102,6 +102,64 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"Size", "c:\\vad\\media\\tutorial\\lesson2.avi", &AppendByte}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A package Verify cannot load is shown with its own failure, named in the transcript, and the
+// packages after it are still compared: a changed file of a later package gets its box.
+TEST_F(Verify, APackageThatCannotBeLoadedIsShownAndTheNextAreCompared) {
+  const fs::path program = ProgramWithDamagedPackage(machine_, 3);
+  ASSERT_FALSE(program.empty());
+  machine_.SetProgram(program);
+  const ExpectedFile later = PackageEntries("5").front();
+  fs::remove(machine_.Host(InstalledPath(later)));
+
+  const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + "Enter Enter\n" + kQuit);
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 2u) << run.Dump();
+  EXPECT_EQ(boxes[0], "message Setup Error | Data checksum error");
+  uint64_t offset = 0;
+  uint64_t size = 0;
+  BuiltinPayload(3, offset, size);
+  EXPECT_TRUE(run.Has("detail package 3 " + std::to_string(offset))) << run.Dump();
+  EXPECT_EQ(boxes[1].rfind("message Compare Error | ", 0), 0u) << boxes[1];
+  EXPECT_NE(boxes[1].find(InstalledPath(later)), std::string::npos) << boxes[1];
+  EXPECT_EXIT_CODE(run, 1);
+}
+
+TEST_F(Verify, APackageFileThatCannotBeLoadedIsShownAndTheTutorialIsCompared) {
+  const fs::path packages = machine_.Root() / "packages";
+  fs::create_directories(packages);
+  for (const char* name : {"qvdoc_tess_eng", "qvtutor_tess"}) {
+    fs::copy_file(BinDir() / (std::string(name) + ".dat"), packages / (std::string(name) + ".dat"));
+  }
+  const fs::path documentation = packages / "qvdoc_tess_eng.dat";
+  std::string bytes = ReadFile(documentation);
+  bytes[bytes.size() - 1] ^= 0x01;
+  WriteFile(documentation, bytes);
+  const ExpectedFile lesson = PackageEntries("qvtutor_tess").back();
+  fs::remove(machine_.Host(InstalledPath(lesson)));
+
+  const RunResult run =
+      machine_.Run(kEnglish + Menu(kVerify) + "Enter Enter\n" + kQuit, {packages.string() + "/"});
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 2u) << run.Dump();
+  EXPECT_EQ(boxes[0], "message Setup Error | Data checksum error");
+  const uint64_t last = PackageFilePayloadOffsets("qvdoc_tess_eng").back();
+  EXPECT_TRUE(run.Has("detail qvdoc_tess_eng.dat " + std::to_string(last))) << run.Dump();
+  EXPECT_EQ(boxes[1].rfind("message Compare Error | ", 0), 0u) << boxes[1];
+  EXPECT_NE(boxes[1].find(InstalledPath(lesson)), std::string::npos) << boxes[1];
+  EXPECT_EXIT_CODE(run, 1);
+}
+
+TEST_F(Verify, APackageDirectoryThatDoesNotExistIsRefused) {
+  const fs::path missing = machine_.Root() / "cdrom";
+  const RunResult run =
+      machine_.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit, {missing.string() + "/"});
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+  EXPECT_EQ(boxes[0].rfind("message Setup Error | Package directory ", 0), 0u) << boxes[0];
+  EXPECT_EQ(run.Count("progress"), 0u) << run.Dump();
+  EXPECT_EXIT_CODE(run, 1);
+}
+
 TEST_F(Verify, AMissingProductDirectoryStopsBeforeAnyComparison) {
   fs::remove_all(machine_.Host("c:\\vad\\dicom\\UN"));
   const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit);
@@ -123,14 +181,17 @@ TEST_F(Verify, AMissingDesktopFolderIsReportedAndEverythingStillCompared) {
   EXPECT_EXIT_CODE(run, 1);
 }
 
-TEST_F(Verify, BothShellFoldersMissingRepeatTheFirstFailure) {
+// Each box names its own folder: the second used to repeat the desktop's failure.
+TEST_F(Verify, BothShellFoldersMissingAreEachNamed) {
   fs::remove_all(machine_.Desktop());
   fs::remove_all(machine_.QuickLaunch());
   const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + "Enter Enter\n" + kQuit);
   const std::vector<std::string> boxes = run.Lines("message ");
   ASSERT_EQ(boxes.size(), 2u) << run.Dump();
-  EXPECT_EQ(boxes[0], boxes[1]);
+  EXPECT_EQ(boxes[0].rfind("message Setup Error | ", 0), 0u) << boxes[0];
+  EXPECT_EQ(boxes[1].rfind("message Setup Error | ", 0), 0u) << boxes[1];
   EXPECT_NE(boxes[0].find("Desktop"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("Quick Launch"), std::string::npos) << boxes[1];
   EXPECT_EQ(run.LastProgress(), VerifyPercent(0)) << run.Dump();
   EXPECT_EXIT_CODE(run, 1);
 }
@@ -167,6 +228,25 @@ TEST(DemoDatabase, AnAbsentPackageFileIsReported) {
   EXPECT_TRUE(run.Has("message  | Demo Data Base package not present")) << run.Dump();
   EXPECT_EQ(run.Count("progress"), 0u) << run.Dump();
   // The action did not do what was asked, and a scripted run must be able to tell.
+  EXPECT_EXIT_CODE(run, 1);
+}
+
+// A damaged demo database is refused before the first study is written.
+TEST(DemoDatabase, ADamagedPackageFileIsRefusedBeforeAnythingIsWritten) {
+  Machine machine;
+  const fs::path packages = machine.Root() / "elsewhere";
+  fs::create_directories(packages);
+  std::string bytes = ReadFile(BinDir() / "qvdemodb_tess.dat");
+  const uint64_t second = PackageFilePayloadOffsets("qvdemodb_tess").at(1);
+  bytes[second] ^= 0x01;
+  WriteFile(packages / "qvdemodb_tess.dat", bytes);
+  const RunResult run =
+      machine.Run(kEnglish + Menu(kDemoDatabase) + "Enter\n" + kQuit, {packages.string() + "/"});
+  const std::vector<std::string> boxes = run.Lines("message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+  EXPECT_EQ(boxes[0], "message Setup Error | Data checksum error");
+  EXPECT_TRUE(run.Has("detail qvdemodb_tess.dat " + std::to_string(second))) << run.Dump();
+  EXPECT_FALSE(fs::exists(machine.Product()));
   EXPECT_EXIT_CODE(run, 1);
 }
 

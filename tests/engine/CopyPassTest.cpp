@@ -49,12 +49,14 @@ TEST_F(CopyPassTest, WritesEveryEntryToItsSlotWithItsTime) {
       {"empty.txt", 2, 1200000000, ""},
   };
   ASSERT_TRUE(Install(entries)) << core_.FailureText();
+  // Before any read: reading a file whose change time is later than its access time (the times
+  // were set in the next second) moves the access time on a relatime mount.
+  EXPECT_EQ(testing::AccessTime(folder_ / "one\\qvb.exe"), core_.StartTime());
   EXPECT_EQ(ReadDiskFile(folder_ / "one\\qvb.exe"), "program");
   EXPECT_EQ(ReadDiskFile(folder_ / "two\\b.cnf"), "config");
   EXPECT_EQ(ReadDiskFile(folder_ / "two\\empty.txt"), "");
   EXPECT_EQ(ModificationTime(folder_ / "two\\b.cnf"), 1300000000);
   EXPECT_EQ(ModificationTime(folder_ / "two\\empty.txt"), 1200000000);
-  EXPECT_EQ(testing::AccessTime(folder_ / "one\\qvb.exe"), core_.StartTime());
   EXPECT_FALSE(core_.HasFailure());
 }
 

@@ -87,6 +87,28 @@ TEST_F(PackageFilePassTest, ShortFileFailsAtItsLastPayloadAfterTheEarlierOnes) {
   EXPECT_FALSE(testing::Exists(folder_ / "doc\\last.txt"));
 }
 
+// The suite runs with one decoding worker and with several: a damaged payload in the middle is
+// the one failure recorded, the files before it are written, nothing after it, and the progress
+// reports are the same calls in the same order.
+TEST_F(PackageFilePassTest, ADamagedMiddlePayloadStopsThereWhateverWasDecodedAhead) {
+  std::vector<uint8_t> bytes = file_.bytes;
+  bytes[OffsetOf(1) + 5] ^= 0x10;
+  WriteDat(bytes);
+  core_.SetProgressTotal(file_.Table().unpackedTotal);
+  EXPECT_FALSE(core_.ProcessPackageFile(file_.Table(), true, false, false, false));
+  EXPECT_STREQ(core_.FailureText(), "Data checksum error");
+  EXPECT_STREQ(core_.LastMessage(), "Data checksum error");
+  EXPECT_TRUE(core_.LastLoadFailed());
+  EXPECT_EQ(core_.LastPayloadOffset(), OffsetOf(1));
+  EXPECT_EQ(ReadDiskFile(folder_ / "doc\\logo.gif"), "GIF89a");
+  EXPECT_FALSE(testing::Exists(folder_ / "doc\\chapter\\one.htm"));
+  EXPECT_FALSE(testing::Exists(folder_ / "doc\\last.txt"));
+  ASSERT_EQ(core_.progress.size(), 2u);
+  EXPECT_EQ(core_.progress[1].entryIndex, 1);
+  EXPECT_EQ(core_.progress[1].bytesDone,
+            testing::StepOf(kPayloads[0][0]) + testing::StepOf(kPayloads[0][1]));
+}
+
 TEST_F(PackageFilePassTest, UnreadablePayloadIsSkippedWhenTheHookSaysSo) {
   std::vector<uint8_t> bytes = file_.bytes;
   bytes.pop_back();

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "core/PackageDescriptor.h"
+#include "core/ProductFacts.h"
 
 namespace tess::pack {
 
-inline constexpr std::array<const char*, kPackageFileCount> kPackageFileNames = {
-    "qvdoc_tess_eng", "qvdoc_tess_spa", "qvdemodb_tess", "qvtutor_tess"};
+// The installer's own list, so that both always name the same files.
+inline constexpr const std::array<const char*, kPackageFileCount>& kPackageFileNames =
+    product::kPackageFileNames;
 
 // The index of a base name in kPackageFileNames, or -1.
 inline int PackageFileIndex(const std::string& baseName) {

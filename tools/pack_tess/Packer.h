@@ -12,6 +12,7 @@
 #include "KeySource.h"
 #include "Manifest.h"
 #include "core/PackageDescriptor.h"
+#include "package/Record.h"
 
 namespace tess::pack {
 
@@ -30,7 +31,7 @@ bool PackFile(const EntryList& entries, uint32_t payloadSize, const KeyPair& key
 
 // Content bytes an entry takes in a package: the 10-byte header, the name and its NUL, the file.
 inline uint64_t RecordLength(const ManifestEntry& entry) {
-  return 10 + entry.name.size() + entry.size;
+  return record::Length(entry.name.size(), entry.size);
 }
 
 }  // namespace tess::pack

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "PackageNames.h"
+#include "package/EntryWalk.h"
 
 namespace tess::pack {
 
@@ -71,16 +72,16 @@ bool DecodePayload(const fs::path& outDir, const PayloadRef& payload, InstallerC
 }
 
 bool ForEachEntry(InstallerCore& core, const std::function<bool(const EntryView&)>& visit) {
-  for (int32_t i = 0; i < core.EntryCount(); ++i) {
+  // The installer's own walk, so that pack_tess sees the entries exactly as the passes do.
+  return tess::ForEachEntry(core, [&](int32_t, const tess::EntryView& view) {
     EntryView entry;
-    if (!core.GetEntry(i, &entry.bytes, &entry.size, &entry.name, &entry.time, &entry.slot)) {
-      return false;
-    }
-    if (!visit(entry)) {
-      return false;
-    }
-  }
-  return true;
+    entry.bytes = view.bytes.data();
+    entry.size = static_cast<uint32_t>(view.bytes.size());
+    entry.name = view.name.data();  // views a NUL-terminated record
+    entry.time = view.time;
+    entry.slot = view.slot;
+    return visit(entry);
+  });
 }
 
 std::string Where(const PayloadRef& payload) {

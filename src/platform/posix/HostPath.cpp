@@ -96,6 +96,32 @@ std::string Join(const std::string& folder, std::string_view name) {
   return joined;
 }
 
+// The path with every name as given, when it exists on the host as such, or when all but its
+// last name do (the last is then looked for ignoring case, as the walk below would).
+bool ExactPathExists(char drive, const std::vector<std::string_view>& parts,
+                     std::string& hostPath) {
+  const int index = FoldCase(drive) - 'a';
+  if (index < 0 || index >= 26 || HostSettings().drives[index].empty() || parts.empty()) {
+    return false;
+  }
+  std::string parent = HostSettings().drives[index];
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    parent = Join(parent, parts[i]);
+  }
+  std::string exact = Join(parent, parts.back());
+  struct stat status;
+  if (lstat(exact.c_str(), &status) == 0) {
+    hostPath = std::move(exact);
+    return true;
+  }
+  if (lstat(parent.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    return false;
+  }
+  std::string found;
+  hostPath = FindIgnoringCase(parent, parts.back(), found) ? Join(parent, found) : exact;
+  return true;
+}
+
 }  // namespace
 
 bool ToHostPath(const char* windowsPath, Lookup lookup, std::string& hostPath) {
@@ -109,15 +135,24 @@ bool ToHostPath(const char* windowsPath, Lookup lookup, std::string& hostPath) {
     drive = path[0];
     path.remove_prefix(2);
   }
+  const std::vector<std::string_view> parts = SplitComponents(path);
+  for (std::string_view part : parts) {
+    if (!IsValidName(part)) {
+      return false;
+    }
+  }
+  // Most paths exist as written, or all but their last name: one status call says so, instead
+  // of one per level. A name that exists exactly is what the walk below would pick at every
+  // level too, since it tries the exact name first.
+  if (ExactPathExists(drive, parts, hostPath)) {
+    return true;
+  }
   std::string folder;
   if (!DriveFolder(drive, folder)) {
     return false;
   }
   bool searching = true;  // once a level is missing, nothing below it can exist
-  for (std::string_view part : SplitComponents(path)) {
-    if (!IsValidName(part)) {
-      return false;
-    }
+  for (std::string_view part : parts) {
     std::string candidate = Join(folder, part);
     struct stat status;
     if (searching && lstat(candidate.c_str(), &status) != 0) {

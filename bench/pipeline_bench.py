@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+"""Install, Verify and pack_tess build against tar and bzip2, in one run, as ratios (ours / the
+reference; below 1 is faster than the reference), on all cores and on two (taskset -c 0,1).
+
+    bench/pipeline_bench.py BUILD_DIR      e.g. build/release (the `release` preset, TESS_BENCH=ON)
+
+Products: the sample the build packed, the sample repeated 16 times, and a product of 30,000 small
+documentation files. Install and Verify run the installer's own engine over the packed product
+(bench/product_bench: packages 0-12 decoded ahead and written in order, then the documentation and
+tutorial package files). References, over the same installed files: `tar -xjf` and
+`tar -I lbzip2 -xf` for Install; `bzip2 -dc` of the archive and then `cmp` of every file, done by
+one `diff -rq` of the two trees, for Verify; `tar -I lbzip2 -cf` of the product's files for
+`pack_tess build`. Each time is the best of two runs. Install and Verify are timed from the
+menu choice: packages 0-12 are decoded from start-up on (package 0 for the build stamp, while the
+language is chosen), as in the program; the start-up time is printed beside. Peak RSS is the installer's, without the
+built-in payloads (which the program carries mapped, not on its heap).
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+RUNS = 2
+
+
+def best(command, prepare=None, env=None):
+    times = []
+    for _ in range(RUNS):
+        if prepare:
+            prepare()
+        start = time.monotonic()
+        subprocess.run(command, shell=True, check=True, env=env, stdout=subprocess.DEVNULL)
+        times.append(time.monotonic() - start)
+    return min(times)
+
+
+def fresh(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+
+
+def manifest_x16(sample_manifest, out_dir):
+    """Every entry of the sample 16 times, each copy under its own folder name."""
+    with open(sample_manifest) as f:
+        manifest = json.load(f)
+    base = os.path.dirname(os.path.abspath(sample_manifest))
+    rel = os.path.relpath(base, out_dir)
+
+    def expanded(entries):
+        # dir entries as the files below them, in name order, so that each name can be changed
+        result = []
+        for entry in entries:
+            if "dir" not in entry:
+                result.append(entry)
+                continue
+            top = os.path.join(base, entry["dir"])
+            found = []
+            for root, _, names in os.walk(top):
+                for name in names:
+                    found.append(os.path.relpath(os.path.join(root, name), top))
+            for relative in sorted(found):
+                result.append({"source": os.path.join(entry["dir"], relative),
+                               "slot": entry["slot"],
+                               "name": entry.get("prefix", "") + relative.replace("/", "\\")})
+        return result
+
+    def copies(entries):
+        result = []
+        for copy in range(16):
+            for entry in expanded(entries):
+                e = dict(entry)
+                prefix = "c%02d\\" % copy
+                name = e.get("name", os.path.basename(entry["source"]))
+                # A name at the length limit gives up its first characters to the prefix.
+                e["name"] = prefix + name[max(0, len(prefix) + len(name) - 128):]
+                e["source"] = os.path.join(rel, e["source"])
+                result.append(e)
+        return result
+
+    manifest.pop("key_file", None)
+    manifest["builtin"] = {k: copies(v) for k, v in manifest["builtin"].items()}
+    manifest["files"] = {k: copies(v) for k, v in manifest["files"].items()}
+    path = os.path.join(out_dir, "manifest.json")
+    with open(path, "w") as f:
+        json.dump(manifest, f)
+    return path
+
+
+def manifest_small(out_dir, count=30000):
+    """One tiny file in each built-in package and `count` small pages of documentation."""
+    files = os.path.join(out_dir, "files")
+    words = "volume render slice probe gain image study patient press select menu the of".split()
+    for n in range(16):
+        os.makedirs(os.path.join(files, "b%d" % n), exist_ok=True)
+        with open(os.path.join(files, "b%d" % n, "f%d.txt" % n), "w") as f:
+            f.write("package %d\n" % n)
+    for i in range(count):
+        folder = os.path.join(files, "doc", "s%03d" % (i // 300))
+        os.makedirs(folder, exist_ok=True)
+        text = " ".join(words[(i * 7 + k * 3) % len(words)] for k in range(150 + i % 400))
+        with open(os.path.join(folder, "p%05d.htm" % i), "w") as f:
+            f.write(text)
+    manifest = {
+        "builtin": {str(n): [{"dir": "files/b%d" % n, "slot": 1, "prefix": "b%d\\" % n}]
+                    for n in range(16)},
+        "files": {"qvdoc_tess_eng": [{"dir": "files/doc", "slot": 15}]},
+    }
+    path = os.path.join(out_dir, "manifest.json")
+    with open(path, "w") as f:
+        json.dump(manifest, f)
+    return path
+
+
+def source_tree(manifest_path, work):
+    """The files the manifest names, as one tree for tar (copies are real bytes, not links)."""
+    tree = os.path.join(work, "tree")
+    fresh(tree)
+    with open(manifest_path) as f:
+        manifest = json.load(f)
+    base = os.path.dirname(manifest_path)
+    groups = list(manifest["builtin"].items()) + list(manifest["files"].items())
+    count = 0
+    for _, entries in groups:
+        for entry in entries:
+            if "dir" in entry:
+                src = os.path.normpath(os.path.join(base, entry["dir"]))
+                for root, _, names in os.walk(src):
+                    for name in names:
+                        count += 1
+                        shutil.copyfile(os.path.join(root, name), os.path.join(tree, "%d" % count))
+            else:
+                count += 1
+                shutil.copyfile(os.path.normpath(os.path.join(base, entry["source"])),
+                                os.path.join(tree, "%d" % count))
+    return tree
+
+
+def measure(build, name, manifest, work, env, taskset):
+    pack_tess = os.path.join(build, "bin", "pack_tess")
+    bench = os.path.join(build, "bench", "product_bench")
+    packed = os.path.join(work, "packed")
+    drive = os.path.join(work, "drive")
+    extracted = os.path.join(work, "extracted")
+    archive = os.path.join(work, "installed.tar.bz2")
+    pre = "taskset -c 0,1 " if taskset else ""
+    rows = []
+
+    pack = best(pre + "%s build %s %s" % (pack_tess, manifest, packed),
+                lambda: shutil.rmtree(packed, ignore_errors=True), env)
+    tree = source_tree(manifest, work)
+    tar_pack = best(pre + "tar -I lbzip2 -cf %s/tree.tar.bz2 -C %s ." % (work, tree), None, env)
+    rows.append(("pack_tess build", pack, "tar -I lbzip2 -cf", tar_pack))
+
+    def install_once():
+        fresh(drive)
+        out = subprocess.run(pre + "%s install %s %s" % (bench, packed, drive), shell=True,
+                             check=True, env=env, capture_output=True, text=True).stdout.split()
+        return float(out[0]), float(out[1]), float(out[2])
+
+    installs = [install_once() for _ in range(RUNS)]
+    install = min(t for t, _, _ in installs)
+    rss = max(r for _, r, _ in installs)
+    menu = min(m for _, _, m in installs)
+    subprocess.run("tar -cjf %s -C %s vad" % (archive, drive), shell=True, check=True)
+    files = int(subprocess.run("find %s/vad -type f | wc -l" % drive, shell=True, check=True,
+                               capture_output=True, text=True).stdout)
+    untar = best(pre + "tar -xjf %s -C %s" % (archive, extracted), lambda: fresh(extracted), env)
+    unlbz = best(pre + "tar -I lbzip2 -xf %s -C %s" % (archive, extracted),
+                 lambda: fresh(extracted), env)
+    rows.append(("install", install, "tar -xjf", untar))
+    rows.append(("install", install, "tar -I lbzip2 -xf", unlbz))
+
+    verify_times = []
+    for _ in range(RUNS):
+        out = subprocess.run(pre + "%s verify %s %s" % (bench, packed, drive), shell=True,
+                             check=True, env=env, capture_output=True, text=True).stdout.split()
+        verify_times.append(float(out[0]))
+        rss = max(rss, float(out[1]))
+    verify = min(verify_times)
+    reference = best(pre + "sh -c 'bzip2 -dc %s > /dev/null && diff -rq %s/vad %s/vad'" %
+                     (archive, extracted, drive), None, env)
+    rows.append(("verify", verify, "bzip2 -dc + cmp", reference))
+    return {"name": name, "files": files, "rows": rows, "rss": rss, "menu": menu}
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    sample = os.path.join(build, "product", "sample", "manifest.json")
+    root = tempfile.mkdtemp(prefix="tess-pipeline-bench-")
+    try:
+        products = []
+        for name in ("sample", "sample x16", "30,000 small files"):
+            work = os.path.join(root, name.replace(" ", "_").replace(",", ""))
+            os.makedirs(work)
+            if name == "sample":
+                manifest = sample
+            elif name == "sample x16":
+                manifest = manifest_x16(sample, work)
+            else:
+                manifest = manifest_small(work)
+            products.append((name, manifest, work))
+        cores = os.cpu_count()
+        results = {}
+        for taskset in (False, True):
+            env = dict(os.environ)
+            env["TESS_THREADS"] = "2" if taskset else str(cores)
+            for name, manifest, work in products:
+                results[(name, taskset)] = measure(build, name, manifest, work, env, taskset)
+        print("%-20s %-17s %-20s %24s %24s" %
+              ("product", "ours", "reference", "all %d cores: s / s = ratio" % cores,
+               "2 cores: s / s = ratio"))
+        for name, _, _ in products:
+            wide = results[(name, False)]
+            narrow = results[(name, True)]
+            label = "%s (%d files)" % (name, wide["files"])
+            for (ours, a, ref, b), (_, c, _, d) in zip(wide["rows"], narrow["rows"]):
+                print("%-20s %-17s %-20s %8.3f/%7.3f = %5.2f %8.3f/%7.3f = %5.2f" %
+                      (label[:20], ours, ref, a, b, a / b, c, d, c / d))
+                label = ""
+            print("%-20s peak RSS %.0f MB (all cores), %.0f MB (2 cores); start-up to the menu "
+                  "(package 0 decoded) %.3f s, %.3f s" %
+                  ("", wide["rss"], narrow["rss"], wide["menu"], narrow["menu"]))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

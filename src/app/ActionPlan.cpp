@@ -1,0 +1,198 @@
+#include "app/ActionPlan.h"
+
+#include "app/PackageSource.h"
+#include "app/ProgressTotals.h"
+#include "core/ProductFacts.h"
+#include "package/PackageFilePath.h"
+#include "package/PayloadCheck.h"
+#include "platform/File.h"
+#include "procedures/ProductLayout.h"
+
+namespace tess {
+
+namespace {
+
+using product::kFactoryPresetsPackage;
+using product::kFirstProductPackage;
+using product::kLastProductPackage;
+
+void AddFileIfPresent(InstallerCore& core, PackageFileId id, const char* baseName,
+                      ActionPlan& plan) {
+  if (!core.PackageFileExists(baseName)) {
+    return;
+  }
+  char path[kPackageDirectorySize];
+  LocatePackageFile(core.PackageDirectory(), baseName, path, sizeof path);
+  plan.files.push_back({id, baseName, path});
+}
+
+void PlanProduct(InstallerCore& core, const PlanInputs& inputs, ActionPlan& plan) {
+  const int side = inputs.language == 1 ? 1 : 0;
+  for (int number = kFirstProductPackage; number <= kLastProductPackage; ++number) {
+    plan.packages.push_back(number);
+  }
+  if (inputs.action == PlannedAction::Install) {
+    plan.presetPackages = {kFactoryPresetsPackage, product::LanguageOf(side).presetsPackage};
+  }
+  if (!inputs.desktopFolder.empty()) {
+    plan.shellFolders.push_back({kDesktopSlot, inputs.desktopFolder});
+  }
+  if (!inputs.quickLaunchFolder.empty()) {
+    plan.shellFolders.push_back({kQuickLaunchSlot, inputs.quickLaunchFolder});
+  }
+  const PackageFileId documentation = product::LanguageOf(side).documentation;
+  AddFileIfPresent(core, documentation, product::PackageFileName(documentation), plan);
+  AddFileIfPresent(core, PackageFileId::Tutorial, kTutorialFile, plan);
+  const ProductStore* store = core.Store();
+  if (store == nullptr) {
+    return;
+  }
+  // The presets count in Verify's total too, which is why its bar ends short of 100.
+  plan.progressTotal = store->productTotal[side];
+  for (const PlannedPackageFile& file : plan.files) {
+    plan.progressTotal += store->File(file.id).unpackedTotal;
+  }
+}
+
+const char* ActionName(PlannedAction action) {
+  switch (action) {
+    case PlannedAction::Install:
+      return "install";
+    case PlannedAction::Verify:
+      return "verify";
+    case PlannedAction::DemoDatabase:
+      break;
+  }
+  return "demo-database";
+}
+
+bool CheckBuiltin(InstallerCore& core, int number, PlanFault& fault) {
+  const ProductStore* store = core.Store();
+  const PayloadCheck check =
+      CheckBuiltinPayload(store, store != nullptr ? store->builtin[number] : nullptr);
+  if (check.Passed()) {
+    return true;
+  }
+  RecordPayloadFault(core, check);
+  fault = {BuiltinPackageName(number), check.offset};
+  return false;
+}
+
+bool AskReadErrorHook(void* core) {
+  return static_cast<InstallerCore*>(core)->OnReadError();
+}
+
+bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault& fault) {
+  const std::string name = std::string(planned.baseName) + ".dat";
+  std::unique_ptr<platform::File> file = core.OpenPackageFile(planned.baseName);
+  if (!file) {
+    fault = {};  // the failure text names the file already
+    return false;
+  }
+  const PayloadCheck check =
+      CheckPackageFilePayloads(*file, core.Store()->File(planned.id), &AskReadErrorHook, &core);
+  file->Close();
+  if (check.Passed()) {
+    return true;
+  }
+  RecordPayloadFault(core, check);
+  fault = {name, check.offset};
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+void DecodeAheadOf(InstallerCore& core, const ActionPlan& plan, size_t keep) {
+  const ProductStore* store = core.Store();
+  if (store == nullptr) {
+    return;
+  }
+  std::vector<const PackageDescriptor*> descriptors;
+  for (int number : plan.packages) {
+    descriptors.push_back(store->builtin[number]);
+  }
+  for (int number : plan.presetPackages) {
+    descriptors.push_back(store->builtin[number]);
+  }
+  core.DecodeAheadOf(descriptors.data(), descriptors.size(), keep);
+}
+
+}  // namespace
+
+// Package 0 stays decoded from start-up on: the build stamp reads it, then Install or Verify.
+void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan) {
+  DecodeAheadOf(core, plan, plan.packages.empty() || plan.packages.front() != 0 ? 0 : 1);
+}
+
+void DecodeAheadOfProduct(InstallerCore& core) {
+  ActionPlan plan;
+  for (int number = kFirstProductPackage; number <= kLastProductPackage; ++number) {
+    plan.packages.push_back(number);
+  }
+  DecodeAheadOfPlan(core, plan);
+}
+
+std::string BuiltinPackageName(int number) {
+  return "package " + std::to_string(number);
+}
+
+bool BuildPlan(InstallerCore& core, const PackageSource& source, const PlanInputs& inputs,
+               ActionPlan& plan) {
+  plan = ActionPlan{};
+  plan.action = inputs.action;
+  plan.productRoot = inputs.productRoot;
+  plan.directoryMode = inputs.action == PlannedAction::Verify ? VerifyOnly : CreateMissing;
+  if (!CheckPackageSource(source, core, inputs.language)) {
+    return false;
+  }
+  if (inputs.action == PlannedAction::DemoDatabase) {
+    AddFileIfPresent(core, PackageFileId::DemoDatabase, kDemoDatabaseFile, plan);
+    plan.progressTotal = DemoDatabaseProgressTotal(core);
+    return true;
+  }
+  PlanProduct(core, inputs, plan);
+  return true;
+}
+
+std::string DescribePlan(const ActionPlan& plan) {
+  std::string text = std::string("action ") + ActionName(plan.action) + "\n";
+  text += "directories " + plan.productRoot +
+          (plan.directoryMode == VerifyOnly ? " verify\n" : " create\n");
+  for (const PlannedFolder& folder : plan.shellFolders) {
+    text += "slot " + std::to_string(folder.slot) + " " + folder.directory + "\n";
+  }
+  for (int number : plan.packages) {
+    text += BuiltinPackageName(number) + "\n";
+  }
+  for (const PlannedPackageFile& file : plan.files) {
+    text += std::string("package-file ") + file.baseName + " " + file.path + "\n";
+  }
+  for (int number : plan.presetPackages) {
+    text += "presets " + BuiltinPackageName(number) + "\n";
+  }
+  text += "progress-total " + std::to_string(plan.progressTotal) + "\n";
+  return text;
+}
+
+bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& fault) {
+  for (int number : plan.packages) {
+    if (!CheckBuiltin(core, number, fault)) {
+      return false;
+    }
+  }
+  for (const PlannedPackageFile& file : plan.files) {
+    if (!CheckFile(core, file, fault)) {
+      return false;
+    }
+  }
+  for (int number : plan.presetPackages) {
+    if (!CheckBuiltin(core, number, fault)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tess

@@ -1,0 +1,189 @@
+#include "package/DecodeAhead.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/Environment.h"
+#include "platform/File.h"
+
+namespace tess {
+
+unsigned WorkerCountFrom(const char* value, unsigned cores) {
+  if (value != nullptr && value[0] >= '0' && value[0] <= '9') {
+    char* end = nullptr;
+    const unsigned long asked = std::strtoul(value, &end, 10);
+    if (*end == '\0' && asked >= 1) {
+      return static_cast<unsigned>(std::min<unsigned long>(asked, 256));
+    }
+  }
+  return cores > 0 ? cores : 1u;
+}
+
+unsigned DecodeWorkerCount() {
+  static const unsigned count = [] {
+    std::string value;
+    const bool set = platform::GetEnvironmentUtf8("TESS_THREADS", value);
+    return WorkerCountFrom(set ? value.c_str() : nullptr, std::thread::hardware_concurrency());
+  }();
+  return count;
+}
+
+DecodeAhead::DecodeAhead(unsigned workers, uint64_t budget, platform::File* stream)
+    : workers_(workers > 0 ? workers : 1), budget_(budget), stream_(stream) {
+  for (unsigned i = 0; i < workers_; ++i) {
+    threads_.emplace_back([this] { Work(); });
+  }
+}
+
+DecodeAhead::~DecodeAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) {
+    thread.join();
+  }
+}
+
+uint64_t DecodeAhead::Cost(const Job& job) const {
+  return static_cast<uint64_t>(job.size) + job.keys.unpackedSize;
+}
+
+void DecodeAhead::Schedule(const std::vector<Job>& jobs) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::list<Slot> kept;
+    for (const Job& job : jobs) {
+      auto found = std::find_if(slots_.begin(), slots_.end(),
+                                [&](const Slot& slot) { return slot.job.id == job.id; });
+      if (found != slots_.end()) {
+        kept.splice(kept.end(), slots_, found);
+      } else {
+        kept.emplace_back();
+        kept.back().job = job;
+      }
+    }
+    // What is no longer wanted: results are dropped; jobs being decoded finish into slots that
+    // stay until then, after every wanted one.
+    for (auto it = slots_.begin(); it != slots_.end();) {
+      if (it->started && !it->done) {
+        it->job.id = nullptr;  // nobody asks for it any more
+        kept.splice(kept.end(), slots_, it++);
+      } else {
+        if (it->done) {
+          held_ -= Cost(it->job);
+        }
+        it = slots_.erase(it);
+      }
+    }
+    slots_.swap(kept);
+  }
+  wake_.notify_all();
+}
+
+DecodeAhead::Slot* DecodeAhead::NextToStart() {
+  // Look-ahead is bounded twice: by memory, and by what the workers can use (one job being
+  // decoded and one waiting per worker).
+  size_t ahead = 0;
+  for (Slot& slot : slots_) {
+    if (!slot.started) {
+      const bool fits = held_ == 0 || held_ + Cost(slot.job) <= budget_;
+      return fits && ahead < 2 * workers_ && slot.job.id != nullptr ? &slot : nullptr;
+    }
+    ++ahead;
+  }
+  return nullptr;
+}
+
+void DecodeAhead::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    Slot* slot = nullptr;
+    wake_.wait(lock, [&] { return stopping_ || (slot = NextToStart()) != nullptr; });
+    if (stopping_) {
+      return;
+    }
+    slot->started = true;
+    held_ += Cost(slot->job);
+    ++running_;
+    const Job job = slot->job;
+    Result result;
+    lock.unlock();
+    Run(job, result);
+    lock.lock();
+    --running_;
+    slot->result = std::move(result);
+    slot->done = true;
+    if (slot->job.id == nullptr) {  // dropped while it was decoded
+      held_ -= Cost(slot->job);
+      slots_.remove_if([slot](const Slot& s) { return &s == slot; });
+    }
+    ready_.notify_all();
+    wake_.notify_all();
+  }
+}
+
+void DecodeAhead::Run(const Job& job, Result& result) {
+  ContentBlock& content = result.decoded.content;
+  if (job.bytes != nullptr) {
+    content.Assign(job.bytes, job.size);
+  } else if (job.size > 0 && content.Allocate(job.size) && stream_ != nullptr) {
+    std::lock_guard<std::mutex> lock(streamMutex_);
+    if (!stream_->Seek(job.offset) ||
+        stream_->Read(content.WritableBytes(), job.size) != job.size) {
+      result.unreadable = true;
+      content.Reset();
+      return;
+    }
+  }
+  result.fault = DecodePayload(job.keys, result.decoded);
+}
+
+bool DecodeAhead::Take(const void* id, Result& out) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto found = std::find_if(slots_.begin(), slots_.end(),
+                            [&](const Slot& slot) { return id != nullptr && slot.job.id == id; });
+  if (found == slots_.end()) {
+    return false;
+  }
+  if (!found->started && !found->job.keep) {
+    // Nobody got to it yet: decoding it here is sooner than waiting for a worker.
+    const Job job = found->job;
+    slots_.erase(found);
+    lock.unlock();
+    wake_.notify_all();
+    Run(job, out);
+    return true;
+  }
+  if (!found->started) {
+    // One to keep is decoded here, into its slot.
+    found->started = true;
+    held_ += Cost(found->job);
+    const Job job = found->job;
+    Result result;
+    lock.unlock();
+    Run(job, result);
+    lock.lock();
+    found->result = std::move(result);
+    found->done = true;
+  }
+  ready_.wait(lock, [&] { return found->done; });
+  if (found->job.keep) {
+    // Only this thread holds or copies kept results, so sharing the block needs no lock of its
+    // own: the copy is made and later dropped here.
+    out.unreadable = found->result.unreadable;
+    out.fault = found->result.fault;
+    out.decoded = found->result.decoded;
+    return true;
+  }
+  out = std::move(found->result);
+  held_ -= Cost(found->job);
+  slots_.erase(found);
+  lock.unlock();
+  wake_.notify_all();
+  return true;
+}
+
+}  // namespace tess

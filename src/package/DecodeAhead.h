@@ -1,0 +1,93 @@
+// Decoding payloads ahead of their use on worker threads, while the one installer thread writes
+// or compares what was decoded before. The installer thread takes the results one at a time in
+// the order it needs them; decoding is pure, so what it gets is exactly what it would have
+// decoded itself, and every failure text is recorded by the installer thread when it reaches
+// that payload, in payload order.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "package/PayloadDecode.h"
+
+namespace tess {
+
+namespace platform {
+class File;
+}
+
+// Workers to decode with: TESS_THREADS when it is a number from 1 up, otherwise the number of
+// cores. 1 means no worker at all: each payload is decoded when it is loaded, as one thread does.
+unsigned DecodeWorkerCount();
+// The rule behind it: `value` is TESS_THREADS (null when unset), `cores` the number of cores.
+unsigned WorkerCountFrom(const char* value, unsigned cores);
+
+// What the look-ahead may hold at once (encoded and decoded bytes of the payloads waiting to be
+// taken or being decoded); one payload larger than this is still decoded, alone.
+constexpr uint64_t kDecodeAheadBudget = 256ull << 20;
+
+class DecodeAhead {
+ public:
+  struct Job {
+    const void* id;        // what the installer thread asks for it by (a descriptor)
+    const uint8_t* bytes;  // the payload in memory; null to read it from the stream
+    uint32_t offset;       // in the stream
+    uint32_t size;
+    PayloadKeys keys;
+    // Stays decoded after it is taken, for a later load of the same package (package 0: the
+    // build stamp at start-up, then Install or Verify).
+    bool keep = false;
+  };
+  struct Result {
+    bool unreadable = false;  // the stream ended before the payload did, or failed
+    DecodeFault fault = DecodeFault::None;
+    DecodedContent decoded;
+  };
+
+  // `stream`, when given, is read only by this look-ahead (one read at a time) until it ends.
+  DecodeAhead(unsigned workers, uint64_t budget, platform::File* stream = nullptr);
+  ~DecodeAhead();  // drops what is not taken and waits for the workers
+  DecodeAhead(const DecodeAhead&) = delete;
+  DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+  // The jobs the installer thread will ask for next, in that order. Jobs already decoded or
+  // being decoded are kept; anything else held before and not in `jobs` is dropped.
+  void Schedule(const std::vector<Job>& jobs);
+
+  // The result of job `id`, waiting while a worker decodes it; a job no worker has started yet is
+  // decoded on the calling thread. False when no such job is scheduled. A job to keep hands out
+  // a copy that shares the decoded bytes and stays scheduled.
+  bool Take(const void* id, Result& out);
+
+ private:
+  struct Slot {
+    Job job;
+    bool started = false;
+    bool done = false;
+    Result result;
+  };
+  void Work();
+  void Run(const Job& job, Result& result);
+  uint64_t Cost(const Job& job) const;
+  Slot* NextToStart();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;   // workers: a job may be started
+  std::condition_variable ready_;  // the taker: a job is done
+  std::list<Slot> slots_;          // in the order they will be taken
+  uint64_t held_ = 0;              // cost of the slots started and not taken
+  unsigned running_ = 0;
+  unsigned workers_ = 0;
+  uint64_t budget_ = 0;
+  bool stopping_ = false;
+  platform::File* stream_ = nullptr;
+  std::mutex streamMutex_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace tess

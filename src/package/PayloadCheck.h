@@ -1,0 +1,49 @@
+// The digest pass that runs before an action writes anything: every payload it will decode is
+// read whole and its MD5 compared with its descriptor's, so that a damaged or foreign package is
+// refused while the disk is still as it was. Only the digest is checked here; deciphering,
+// decompressing and validating stay with the load that uses the payload.
+#pragma once
+
+#include <cstdint>
+
+#include "core/PackageDescriptor.h"
+
+namespace tess {
+
+class InstallerCore;
+
+namespace platform {
+class File;
+}
+
+enum class PayloadFault : uint8_t {
+  None,
+  InvalidDescriptor,  // no descriptor, or one whose payload lies outside the built-in blob
+  Empty,              // a payload of size 0
+  Unreadable,         // the package file ends before the payload does, or cannot be read
+  Checksum,           // the payload's digest is not its descriptor's
+};
+
+struct PayloadCheck {
+  PayloadFault fault = PayloadFault::None;
+  uint32_t offset = 0;  // of the payload: in the built-in blob, or in the package file
+  uint32_t size = 0;
+  bool Passed() const { return fault == PayloadFault::None; }
+};
+
+// True when `descriptor` names bytes inside the store's payload blob.
+bool PayloadInStore(const ProductStore* store, const PackageDescriptor& descriptor);
+
+PayloadCheck CheckBuiltinPayload(const ProductStore* store, const PackageDescriptor* descriptor);
+
+// The payloads of `table`, in table order, from the open package file; the first fault wins.
+// `skipUnreadable` passes over a payload that cannot be read, as a load whose read-error hook
+// says go on would.
+PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& table,
+                                      bool (*skipUnreadable)(void*) = nullptr,
+                                      void* context = nullptr);
+
+// Records the fault with the text the load of that payload would record.
+void RecordPayloadFault(InstallerCore& core, const PayloadCheck& check);
+
+}  // namespace tess

@@ -1,0 +1,56 @@
+// Decoding one payload, pure: no installer state, no failure texts, so that it can run on any
+// thread. The installer state's decoding members are thin wrappers over these steps and turn a
+// fault into its failure text.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ContentBlock.h"
+
+namespace tess {
+
+// The decoding step that refused a payload, in the order the steps run.
+enum class DecodeFault : uint8_t {
+  None,
+  NoBytes,     // "Not enough memory": nothing to decode
+  Checksum,    // "Data checksum error"
+  Decipher,    // "Data decoding error"
+  Decompress,  // "Data uncompression error"
+  Validate,    // "Data validation error"
+};
+
+// What a payload's descriptor says about decoding it.
+struct PayloadKeys {
+  const uint8_t* digest;  // 16 bytes
+  const uint8_t* key;     // 32 bytes
+  const uint8_t* iv;      // 8 bytes
+  uint32_t unpackedSize;
+};
+
+// A decoded content: the block, its length and its records.
+struct DecodedContent {
+  ContentBlock content;
+  uint32_t contentLength = 0;
+  int32_t entryCount = 0;
+  uint8_t computedDigest[16] = {};
+};
+
+// Step 4: deciphers `content` in place (a shared block is copied first) and reads the stream
+// length N into `streamLength`. False, deciphering nothing, for a length that is not a positive
+// multiple of 8; false after deciphering when N lies outside the frame.
+bool DecipherPayload(ContentBlock& content, const uint8_t key[32], const uint8_t iv[8],
+                     uint32_t& streamLength);
+
+// Step 5: a stream length equal to `unpackedSize` is stored content; otherwise the first
+// `contentLength` bytes are decompressed into a block of exactly `unpackedSize` bytes, which
+// replaces `content`. `contentLength` becomes the produced length.
+bool DecompressPayload(ContentBlock& content, uint32_t& contentLength, uint32_t unpackedSize);
+
+// Step 6: counts the records of the first `length` bytes at `start`; 0 and false when they are
+// not a valid run of records.
+bool CountRecords(const uint8_t* start, uint32_t length, int32_t& entryCount);
+
+// Steps 3 to 6 over the encoded bytes in `out.content`.
+DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out);
+
+}  // namespace tess

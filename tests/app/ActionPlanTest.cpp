@@ -1,0 +1,237 @@
+// The plans of Install, Verify and Install Demo Data Base over a fixture product, printed without
+// a screen, and the digest pass that refuses a damaged payload before anything is written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestFolder.h"
+#include "TestPackage.h"
+#include "app/ActionPlan.h"
+#include "app/PackageSource.h"
+#include "platform/File.h"
+
+namespace tess {
+namespace {
+
+using testing::MakePackageFile;
+using testing::TestEntry;
+using testing::TestFolder;
+using testing::TestPackageFile;
+using testing::TestStore;
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  auto file = platform::File::Open(path.c_str(), platform::OpenMode::WriteBinary);
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file->Write(bytes.data(), bytes.size()), bytes.size());
+  ASSERT_TRUE(file->Close());
+}
+
+// Sixteen one-file packages and the English documentation and tutorial files (two payloads each).
+class Fixture {
+ public:
+  Fixture() {
+    for (int n = 0; n < kBuiltinPackageCount; ++n) {
+      descriptors_[n] = packages_.Add({TestEntry{"file" + std::to_string(n) + ".txt", 1, 1262304000,
+                                                 std::string(100 + n, 'a' + n)}});
+    }
+    files_[0] = MakePackageFile("qvdoc_tess_eng", {{TestEntry{"doc\\a.htm", 2, 1, "aaaa"}},
+                                                   {TestEntry{"doc\\b.htm", 2, 1, "bbbbbb"}}});
+    files_[1] = MakePackageFile(
+        "qvtutor_tess", {{TestEntry{"t1.avi", 3, 1, "111"}}, {TestEntry{"t2.avi", 3, 1, "2222"}}});
+    blob_.assign(packages_.Store()->payloads,
+                 packages_.Store()->payloads + packages_.Store()->payloadsSize);
+    store_ = *packages_.Store();
+    store_.payloads = blob_.data();
+    for (int n = 0; n < kBuiltinPackageCount; ++n) {
+      store_.builtin[n] = descriptors_[n];
+    }
+    store_.files[static_cast<int>(PackageFileId::DocEnglish)] = files_[0].Table();
+    store_.files[static_cast<int>(PackageFileId::Tutorial)] = files_[1].Table();
+    store_.productTotal[0] = 5000;
+    store_.productTotal[1] = 6000;
+  }
+
+  void WriteFiles(const TestFolder& folder) {
+    for (const TestPackageFile& file : files_) {
+      WriteBytes(folder / (file.baseName + ".dat"), file.bytes);
+    }
+  }
+
+  ProductStore store_{};
+  std::vector<uint8_t> blob_;
+  TestPackageFile files_[2];
+
+ private:
+  TestStore packages_;
+  const PackageDescriptor* descriptors_[kBuiltinPackageCount] = {};
+};
+
+std::string Expected(const std::string& head, const std::string& folder, const std::string& tail) {
+  std::string text = head;
+  for (int n = 0; n <= 12; ++n) {
+    text += "package " + std::to_string(n) + "\n";
+  }
+  text += "package-file qvdoc_tess_eng " + folder + "\\qvdoc_tess_eng.dat\n";
+  text += "package-file qvtutor_tess " + folder + "\\qvtutor_tess.dat\n";
+  return text + tail;
+}
+
+TEST(ActionPlan, PrintsWhatInstallAndVerifyWillDo) {
+  TestFolder folder;
+  Fixture fixture;
+  fixture.WriteFiles(folder);
+  InstallerCore core;
+  core.UseProductStore(&fixture.store_);
+  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
+  UsePackageSource(source, core);
+  const uint32_t total =
+      5000 + fixture.files_[0].Table().unpackedTotal + fixture.files_[1].Table().unpackedTotal;
+
+  ActionPlan plan;
+  ASSERT_TRUE(
+      BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "c:\\desk", "c:\\ql", 0}, plan));
+  EXPECT_EQ(
+      DescribePlan(plan),
+      Expected("action install\ndirectories c:\\vad create\nslot 50 c:\\desk\nslot 51 c:\\ql\n",
+               folder.Path(),
+               "presets package 13\npresets package 14\nprogress-total " + std::to_string(total) +
+                   "\n"));
+
+  // Verify compares the same packages without the presets; without a desktop, no slot 50.
+  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Verify, "c:\\vad", "", "c:\\ql", 0}, plan));
+  EXPECT_EQ(DescribePlan(plan),
+            Expected("action verify\ndirectories c:\\vad verify\nslot 51 c:\\ql\n", folder.Path(),
+                     "progress-total " + std::to_string(total) + "\n"));
+  EXPECT_FALSE(core.HasFailure());
+}
+
+TEST(ActionPlan, LeavesOutWhatIsAbsent) {
+  TestFolder folder;
+  Fixture fixture;
+  InstallerCore core;
+  core.UseProductStore(&fixture.store_);
+  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
+  UsePackageSource(source, core);
+  ActionPlan plan;
+  // Spanish: no Spanish documentation in the folder, and the Spanish presets package.
+  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 1}, plan));
+  EXPECT_TRUE(plan.files.empty());
+  EXPECT_EQ(plan.presetPackages, (std::vector<int>{13, 15}));
+  EXPECT_EQ(plan.progressTotal, 6000u);
+  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::DemoDatabase, "c:\\vad", "", "", 0}, plan));
+  EXPECT_EQ(DescribePlan(plan),
+            "action demo-database\ndirectories c:\\vad create\n"
+            "progress-total 0\n");
+}
+
+TEST(ActionPlan, RefusesAPackageDirectoryThatIsNotThere) {
+  TestFolder folder;
+  Fixture fixture;
+  InstallerCore core;
+  core.UseProductStore(&fixture.store_);
+  struct Case {
+    std::string argument;
+    bool accepted;
+  };
+  for (const Case& c : {Case{folder / "missing\\", false}, Case{folder / "missing", true},
+                        Case{folder.Path() + "\\", true}, Case{folder.Path() + "\\\\", true},
+                        Case{std::string(300, 'p'), false}}) {
+    SCOPED_TRACE(c.argument);
+    core.ClearFailure();
+    const PackageSource source = SettlePackageSource(c.argument.c_str());
+    ActionPlan plan;
+    EXPECT_EQ(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan),
+              c.accepted);
+    EXPECT_EQ(core.HasFailure(), !c.accepted);
+  }
+}
+
+struct DamageCase {
+  const char* name;
+  int builtin;       // package whose payload gets a flipped byte, or -1
+  int file;          // package file (0 documentation, 1 tutorial), or -1
+  uint32_t payload;  // which payload of the file
+  const char* text;
+};
+
+class DamagedPlan : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedPlan, IsRefusedWithTheLoadsTextAndThePayloadNamed) {
+  const DamageCase& c = GetParam();
+  TestFolder folder;
+  Fixture fixture;
+  uint32_t expectedOffset = 0;
+  std::string expectedSource;
+  if (c.builtin >= 0) {
+    expectedOffset = fixture.store_.builtin[c.builtin]->payload;
+    fixture.blob_[expectedOffset + 3] ^= 0x40;
+    expectedSource = "package " + std::to_string(c.builtin);
+  } else {
+    TestPackageFile& file = fixture.files_[c.file];
+    for (uint32_t i = 0; i < c.payload; ++i) {
+      expectedOffset += file.descriptors[i].payloadSize;
+    }
+    file.bytes[expectedOffset + file.descriptors[c.payload].payloadSize - 1] ^= 0x01;
+    expectedSource = file.baseName + ".dat";
+  }
+  fixture.WriteFiles(folder);
+  InstallerCore core;
+  core.UseProductStore(&fixture.store_);
+  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
+  UsePackageSource(source, core);
+  ActionPlan plan;
+  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+  PlanFault fault;
+  EXPECT_FALSE(CheckPlanPayloads(core, plan, fault));
+  EXPECT_STREQ(core.FailureText(), c.text);
+  EXPECT_EQ(fault.source, expectedSource);
+  EXPECT_EQ(fault.offset, expectedOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, DamagedPlan,
+    ::testing::Values(DamageCase{"FirstPackage", 0, -1, 0, "Data checksum error"},
+                      DamageCase{"LastProductPackage", 12, -1, 0, "Data checksum error"},
+                      DamageCase{"FactoryPresets", 13, -1, 0, "Data checksum error"},
+                      DamageCase{"DocumentationFirst", -1, 0, 0, "Data checksum error"},
+                      DamageCase{"TutorialLast", -1, 1, 1, "Data checksum error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamagedPlanText, ACutFileGivesTheReadFailureOfItsLastPayload) {
+  TestFolder folder;
+  Fixture fixture;
+  TestPackageFile& tutorial = fixture.files_[1];
+  tutorial.bytes.pop_back();
+  fixture.WriteFiles(folder);
+  InstallerCore core;
+  core.UseProductStore(&fixture.store_);
+  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
+  UsePackageSource(source, core);
+  ActionPlan plan;
+  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+  PlanFault fault;
+  EXPECT_FALSE(CheckPlanPayloads(core, plan, fault));
+  const uint32_t offset = tutorial.descriptors[0].payloadSize;
+  const std::string text = "Error reading file (pos:" + std::to_string(offset) +
+                           " size:" + std::to_string(tutorial.descriptors[1].payloadSize) + ")";
+  EXPECT_EQ(core.FailureText(), text);
+}
+
+TEST(DamagedPlanText, AnUntouchedProductPasses) {
+  TestFolder folder;
+  Fixture fixture;
+  fixture.WriteFiles(folder);
+  InstallerCore core;
+  core.UseProductStore(&fixture.store_);
+  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
+  UsePackageSource(source, core);
+  ActionPlan plan;
+  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+  PlanFault fault;
+  EXPECT_TRUE(CheckPlanPayloads(core, plan, fault));
+  EXPECT_FALSE(core.HasFailure());
+}
+
+}  // namespace
+}  // namespace tess

@@ -57,10 +57,8 @@ bool CreateAllDirectories(const char* filePath) {
   if (directory.empty() || (directory.size() == 2 && directory[1] == ':')) {
     directory += path[last];  // the root itself
   }
-  // Most files go into a directory that is there already: one question instead of one per level.
-  if (IsDirectory(directory.c_str())) {
-    return true;
-  }
+  // Every level is looked at, even when the whole directory is there already: a status of the
+  // whole path would follow a folder link planted on the way.
   for (size_t i = FirstCreatableLevel(directory); i <= directory.size(); ++i) {
     if (i != directory.size() && !IsSeparator(directory[i])) {
       continue;

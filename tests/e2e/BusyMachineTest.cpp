@@ -129,7 +129,8 @@ TEST_F(Fifos, APackageFileThatIsAFifoIsDamaged) {
     fs::copy_file(BinDir() / name, packages / name);
   }
   ASSERT_EQ(mkfifo((packages / "qvtutor_tess.dat").c_str(), 0666), 0);
-  const RunResult run = machine_.Run(kEnglish + InstallKeys() + "Enter\n" + kQuit,
+  // Install checks its package files before it asks anything: the box comes first.
+  const RunResult run = machine_.Run(kEnglish + Menu(kInstall) + "Enter\n" + kQuit,
                                      {packages.string() + "/"}, kShortTimeout);
   EXPECT_EXIT_CODE(run, 1);
   const std::vector<std::string> boxes = run.Lines("message");

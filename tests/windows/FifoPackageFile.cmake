@@ -25,8 +25,9 @@ if(NOT code EQUAL 0)
 endif()
 execute_process(COMMAND chmod -R a+rwX ${packages})
 
-# English, Install, the first scanner, the box, Quit; the package directory is argument 1 (with
-# a final slash: a final backslash would escape CMake's list separator).
-tess_session(KEYS "Enter Enter Enter Enter End Enter" CODE 1 ARGS "c:/fifo-packages/"
+# English, Install (which checks its package files before it asks for the scanner), the box,
+# Quit; the package directory is argument 1 (with a final slash: a final backslash would escape
+# CMake's list separator).
+tess_session(KEYS "Enter Enter Enter End Enter" CODE 1 ARGS "c:/fifo-packages/"
   LINES "chosen 0" "~message Setup Error \\| Error reading file \\(pos:0 size:[0-9]+\\)" "chosen 8")
 file(REMOVE_RECURSE ${packages} ${drive_c}/vad)

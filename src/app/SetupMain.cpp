@@ -14,6 +14,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Process.h"
 #include "procedures/Shortcuts.h"
+#include "product/BuiltinProduct.h"
 
 namespace tess {
 
@@ -75,11 +76,10 @@ int RefuseSecondInstance(SetupTess& state) {
 
 int RunSession(SetupTess& state, int argc, char** argv) {
   Session session(state);
-  // The stamp is read before the screen opens so that the transcript's session line, its first
-  // line, can say which build runs; decoding package 0 shows nothing.
-  state.ReadBuildStamp();
+  // The transcript's first line names the build from the stamp packed with the product, so that
+  // package 0 need not be decoded before the screen opens.
   display::transcript::BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
-                                    state.BuildStamp());
+                                    BuiltinBuildStamp());
   if (!StartScreen(state)) {
     return kExitFailure;
   }
@@ -93,6 +93,8 @@ int RunSession(SetupTess& state, int argc, char** argv) {
   if (AskLanguage(state) == LanguageAnswer::Quit) {
     return kExitSuccess;
   }
+  // Package 0 has been decoding while the language was chosen: the menu follows at once.
+  state.ReadBuildStamp();
   FormatMenuTexts(session);
   return RunMainMenu(session);
 }

@@ -158,7 +158,9 @@ TEST(Startup, ADamagedPackageZeroLeavesTheStampEmptyAndItsFailure) {
   const RunResult run = machine.Run(kEnglish + kQuit);
   EXPECT_TRUE(run.Has(MainMenuLine(0, ""))) << run.Dump();
   ASSERT_FALSE(run.transcript.empty());
-  EXPECT_TRUE(IsSessionLine(run.transcript[0], "")) << run.Dump();
+  // The session line names the build from the stamp packed with the program, which a damaged
+  // package 0 does not hide from support staff.
+  EXPECT_TRUE(IsSessionLine(run.transcript[0], kBuildStamp)) << run.Dump();
   // The failed decoding stays recorded until an action clears it.
   EXPECT_EXIT_CODE(run, 1);
 }

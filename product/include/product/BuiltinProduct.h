@@ -7,5 +7,7 @@
 namespace tess {
 
 const ProductStore& BuiltinProduct();
+// " (Build yyyy.mm.dd)": the UTC date of the main program in package 0, as packed.
+const char* BuiltinBuildStamp();
 
 }  // namespace tess

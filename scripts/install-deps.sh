@@ -13,7 +13,7 @@ native=(
   libbz2-dev bzip2 libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libsdl2-dev libpng-dev
   python3 python3-pycryptodome liblnk-utils openssl
-  console-setup-linux tmux xvfb xauth imagemagick libxtst6 x11-utils
+  console-setup-linux tmux xvfb xauth imagemagick libxtst6 x11-utils xdotool
   passwd util-linux
 )
 windows=(

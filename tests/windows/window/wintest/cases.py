@@ -1,0 +1,294 @@
+"""The window tests. Each drives setup_tess.exe through its window with keys and clicks, waiting
+for the transcript line of every screen (never for a fixed time), and compares the screens it
+names with the Linux build's rendering of the same screens."""
+import concurrent.futures
+import re
+import time
+from pathlib import Path
+
+from . import reference
+from .product import LINKS, Prefix
+from .session import Failure, WineProgram, matches
+from .window import Probe, Window
+from .xserver import Xvfb
+
+LANGUAGE = ("choose  Select Language/Elegir Idioma |  English/Inglés |  Spanish/Castellano |  "
+            "Quit/Salir")
+MENU = r"~choose  Tesselora Installation Menu \(Build [0-9.]+\) \|  Install TESSELORA \|.*"
+# Printed by a build whose window display falls back to the script display.
+NO_WINDOW = "~setup_tess: no window display on Windows yet.*"
+
+
+class Skip(Exception):
+    """The build has no window display: nothing to test."""
+
+
+class Step:
+    """Keys sent to the window, then the transcript line that shows they were taken (None: no
+    line, the screen itself is waited for), then the screen compared (`shot`) and a check.
+    `native` are the keys that lead the Linux build to the same point, when they differ."""
+
+    def __init__(self, keys, line, shot=None, check=None, native=None):
+        self.keys = keys
+        self.line = line
+        self.shot = shot
+        self.check = check
+        self.native = keys if native is None else native
+
+
+class Context:
+    def __init__(self, args):
+        self.args = args
+        self.work = Path(args.work)
+        self.work.mkdir(parents=True, exist_ok=True)
+        self.exact = args.depth != 16  # at 16 bits X and ImageMagick widen the pixels their way
+
+    def settings(self, **more):
+        display = None if self.args.display_setting == "default" else self.args.display_setting
+        return {"TESS_DISPLAY": display, **more}
+
+    def program(self, xvfb, settings, desktop=None):
+        return WineProgram(self.args.wine_run, self.args.program, xvfb.display, settings,
+                           desktop)
+
+
+def references(context, steps, prepare=None):
+    """The Linux build's picture of every screen the steps name, made side by side."""
+    jobs = {}
+    keys = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for step in steps:
+            keys = keys + step.native
+            if step.shot:
+                jobs[step.shot] = pool.submit(reference.render, context.args.native, list(keys),
+                                              context.work / f"linux-{step.shot}", prepare)
+        return {name: job.result() for name, job in jobs.items()}
+
+
+def started(program, timeout=60):
+    """Waits for the language chooser; a build without the window display is skipped."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if any(matches(NO_WINDOW, line) for line in program.lines):
+            raise Skip("this build's window display falls back to the script display: "
+                       + next(line for line in program.lines if matches(NO_WINDOW, line)))
+        if any(line == LANGUAGE for line in program.lines) or not program.running():
+            break
+        time.sleep(0.05)
+    return program.wait_line(LANGUAGE, timeout=1)
+
+
+def drive(program, window, steps, shots, position=0):
+    for step in steps:
+        if step.keys:
+            window.send(step.keys)
+        if step.line is not None:
+            position = program.wait_line(step.line, after=position) + 1
+        if step.shot:
+            window.expect_screen(step.shot, shots[step.shot][0])
+        if step.check:
+            step.check(position)
+    return position
+
+
+def same_product(program, shots):
+    """The Linux pictures show the build the window shows: the same menu title, stamp and all."""
+    ours = [line for line in program.lines if matches(MENU, line)]
+    for name, (_, lines) in shots.items():
+        theirs = [line for line in lines if matches(MENU, line)]
+        if ours and theirs and ours[0] != theirs[0]:
+            raise Failure(f"the Linux build's {name!r} shows another product:\n  {theirs[0]}\n"
+                          f"  {ours[0]}")
+
+
+def expect_exit(program, code):
+    got = program.wait_exit()
+    if got != code:
+        raise Failure(f"exit code {got}, expected {code}\n{program.report()}")
+
+
+def window_for(context, xvfb, program):
+    window = Window(xvfb, context.work, context.exact)
+    window.find()
+    window.focus()
+    return window
+
+
+def screens(context):
+    """The language chooser and the main menu; Alt+F4 leaves the window open."""
+    steps = [Step([], LANGUAGE, "language"),
+             # Alt+F4 is taken first: the Enter after it still reaches the chooser.
+             Step(["alt+F4", "Enter"], "chosen 0", native=["Enter"]),
+             Step([], MENU, "menu"),
+             Step(["End", "Enter"], "chosen 8")]
+    shots = references(context, steps)
+    with Xvfb(depth=context.args.depth) as xvfb, \
+            context.program(xvfb, context.settings()) as program:
+        started(program)
+        window = window_for(context, xvfb, program)
+        drive(program, window, steps, shots)
+        same_product(program, shots)
+        expect_exit(program, 0)
+
+
+def lifecycle(context):
+    """Install, the clinic name, Verify and Uninstall through the window, with the files checked
+    from outside; the progress bar (behind the box that a blocked Quick Launch link brings up
+    when the bar has reached 100 %), the clinic-name form and a "Setup Error" box compared."""
+    prefix = Prefix(context.args.wine_run, context.args.clsid)
+    blocked = LINKS[3]
+
+    def block_link(_drive_c, host):
+        host(reference.QUICK_LAUNCH + "\\Shortcut to D_STY.lnk").mkdir()
+
+    def clinic_saved(_position):
+        saved = (prefix.root / "clinic.cnf").read_bytes()
+        if saved != b"Clinica Sol\r\n":
+            raise Failure(f"clinic.cnf holds {saved!r}")
+
+    def no_box_since(start):
+        def check(position):
+            boxes = [line for line in program.lines[start[0]:position]
+                     if line.startswith("message ")]
+            if boxes:
+                raise Failure(f"Verify of a whole installation showed {boxes}")
+        return check
+
+    verify_start = [0]
+
+    def mark_verify(position):
+        verify_start[0] = position
+
+    down = lambda n: ["Down"] * n  # noqa: E731
+    steps = [
+        Step([], LANGUAGE),
+        Step(["Enter"], MENU),
+        Step(["Enter"], r"~choose Select Ultrasound Scanner Preset \|.*"),
+        Step(["Enter"], "message  | Error creating Quick Launch shortcut(s)",
+             shot="install-progress"),
+        Step(["Enter"], MENU, check=lambda _: prefix.expect_installed(blocked)),
+        Step(down(5) + ["Enter"], "form Edit Clinic Name | "),
+        Step(['"Clinica Sol"'], None, shot="clinic-name"),
+        Step(["Tab", "Enter"], "form-end 2 | Clinica Sol", check=clinic_saved),
+        Step([], MENU),
+        Step(down(6) + ["Enter"], "choose  Verifying Tesselora Installation ...",
+             check=mark_verify),
+        Step([], MENU, check=no_box_since(verify_start)),
+        Step(down(7) + ["Enter"],
+             "choose  Warning: This procedure will erase all programs |  Continue |  "
+             "Return to menu"),
+        Step(["Up", "Enter"],
+             "choose  Do you really want to erase all programs? |  Continue |  Return to menu"),
+        Step(["Up", "Enter"], "choose Uninstalling Tesselora ..."),
+        Step([], MENU, check=lambda _: prefix.expect_uninstalled(blocked)),
+        Step(down(6) + ["Enter"], r"message Setup Error | Error verifying directory c:\vad\spool",
+             shot="setup-error"),
+        Step(["Enter"], MENU),
+        Step(["End", "Enter"], "chosen 8"),
+    ]
+    shots = references(context, steps, block_link)
+    prefix.reset()
+    prefix.link(blocked).mkdir(parents=True)
+    try:
+        with Xvfb(depth=context.args.depth) as xvfb, \
+                context.program(xvfb, context.settings()) as program:
+            started(program)
+            window = window_for(context, xvfb, program)
+            drive(program, window, steps, shots)
+            same_product(program, shots)
+            # The failure left by the last Verify.
+            expect_exit(program, 1)
+    finally:
+        prefix.link(blocked).rmdir()
+
+
+def close_button(context):
+    """Inside a Wine virtual desktop, where Wine draws the caption: a click on its close button
+    and a WM_CLOSE sent by another program leave the window open."""
+    steps = [Step([], LANGUAGE, "language"), Step(["Enter"], MENU, "menu")]
+    shots = references(context, steps)
+    size = "1024x768"
+    with Xvfb(depth=context.args.depth) as xvfb, \
+            context.program(xvfb, context.settings(), desktop=size) as program:
+        probe = Probe(context.args.wine_run, context.args.probe, xvfb.display, desktop=size)
+        started(program)
+        found = probe.window()
+        if found is None:
+            raise Failure(f"window_probe finds no window\n{program.report()}")
+        if found["close"][0] < 0:
+            raise Failure(f"the window has no close button: {found}")
+        window = Window(xvfb, context.work, context.exact)
+        window.client = found["client"]
+        window.expect_screen("language", shots["language"][0])
+        window.click(*found["close"])
+        if probe.run("close").returncode != 0:
+            raise Failure("window_probe could not send WM_CLOSE")
+        window.send(["Enter"])
+        program.wait_line("chosen 0")
+        program.wait_line(MENU)
+        after = probe.window()
+        if after is None or not after["visible"]:
+            raise Failure(f"the window is gone after the close button and WM_CLOSE: {after}")
+        window.expect_screen("menu", shots["menu"][0])
+        # The whole window as an operator sees it, frame and caption drawn by Wine.
+        window.client = after["window"]
+        window.capture("window-main-menu")
+        window.send(["End", "Enter"])
+        program.wait_line("chosen 8")
+        same_product(program, shots)
+        expect_exit(program, 0)
+
+
+def colour_refusal(context):
+    """DDRAW_PIXBITS=8: the colour check refuses to go on, whatever the desktop offers."""
+    with Xvfb(depth=context.args.depth) as xvfb, \
+            context.program(xvfb, context.settings(DDRAW_PIXBITS="8")) as program:
+        line = program.wait_line("message  | Please set display to Hi-Color (16 bits)")
+        if any(matches(NO_WINDOW, text) for text in program.lines):
+            raise Skip("this build's window display falls back to the script display")
+        window = window_for(context, xvfb, program)
+        window.send(["Enter"])
+        expect_exit(program, 1)
+        if any(text.startswith("choose ") for text in program.lines[line:]):
+            raise Failure(f"the program went on after the refusal\n{program.report()}")
+
+
+def width(context):
+    """DDRAW_WIDTH below 320 is ignored; 1024 puts the window's right edge at 1024."""
+    measured = {}
+    for value in (None, "300", "1024"):
+        with Xvfb(depth=context.args.depth) as xvfb, \
+                context.program(xvfb, context.settings(DDRAW_WIDTH=value)) as program:
+            started(program)
+            window = window_for(context, xvfb, program)
+            probe = Probe(context.args.wine_run, context.args.probe, xvfb.display)
+            found = probe.window()
+            measured[value] = (window.geometry(), found["window"] if found else None)
+            window.send(["Down", "Down", "Enter"])
+            expect_exit(program, 0)
+    (x, y, w, h), outer = measured[None]
+    if measured["300"][0] != measured[None][0]:
+        raise Failure(f"DDRAW_WIDTH=300 changed the window: {measured['300']} for {measured[None]}")
+    (x1, y1, w1, h1), outer1 = measured["1024"]
+    if outer1 is None or outer1[2] != 1024:
+        raise Failure(f"DDRAW_WIDTH=1024: the window's right edge is not at 1024: {outer1}")
+    if (x1, y1, h1) != (x, y, h) or w1 - w != 1024 - outer[2]:
+        raise Failure(f"DDRAW_WIDTH=1024 should widen the window by {1024 - outer[2]} pixels and "
+                      f"change nothing else: {measured['1024']} for {measured[None]}")
+
+
+CASES = {"screens": screens, "lifecycle": lifecycle, "close_button": close_button,
+         "colour_refusal": colour_refusal, "width": width}
+
+
+def run(case, args):
+    try:
+        CASES[case](Context(args))
+    except Skip as skip:
+        print(f"SKIP: {skip}")
+        return 77
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    print("passed")
+    return 0

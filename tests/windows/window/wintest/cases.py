@@ -1,8 +1,16 @@
 """The window tests. Each drives setup_tess.exe through its window with keys and clicks, waiting
 for the transcript line of every screen (never for a fixed time), and compares the screens it
-names with the Linux build's rendering of the same screens."""
+names with the Linux build's rendering of the same screens.
+
+No window manager runs on the tests' X servers, so Wine is asked to draw the windows' frames and
+captions itself (X11 driver setting "Decorated", for setup_tess.exe only), as Windows does. Each
+Wine window then stays an X top-level window of its own, which xdotool, xwininfo and import find
+by its title, holding the whole window: caption, close button and client area. A Wine virtual
+desktop would draw the frames too, but it would hide the window inside one X window, and Wine
+starts every program from the shell through start.exe, whose desktop the program inherits, so
+the per-program desktop setting never reaches it."""
 import concurrent.futures
-import re
+import subprocess
 import time
 from pathlib import Path
 
@@ -42,14 +50,29 @@ class Context:
         self.work = Path(args.work)
         self.work.mkdir(parents=True, exist_ok=True)
         self.exact = args.depth != 16  # at 16 bits X and ImageMagick widen the pixels their way
+        self.reg = None
 
     def settings(self, **more):
         display = None if self.args.display_setting == "default" else self.args.display_setting
         return {"TESS_DISPLAY": display, **more}
 
-    def program(self, xvfb, settings, desktop=None):
-        return WineProgram(self.args.wine_run, self.args.program, xvfb.display, settings,
-                           desktop)
+    def program(self, xvfb, settings):
+        self.wine_draws_frames()
+        return WineProgram(self.args.wine_run, self.args.program, xvfb.display, settings)
+
+    def probe(self, xvfb):
+        return Probe(self.args.wine_run, self.args.probe, xvfb.display)
+
+    def wine_draws_frames(self):
+        key = "HKCU\\Software\\Wine\\AppDefaults\\setup_tess.exe\\X11 Driver"
+        if self.reg is None:
+            drive = subprocess.run([self.args.wine_run, "--drive-c"], capture_output=True,
+                                   text=True, timeout=300)
+            self.reg = str(Path(drive.stdout.strip(), "windows/system32/reg.exe"))
+        result = subprocess.run([self.args.wine_run, self.reg, "add", key, "/v", "Decorated",
+                                 "/d", "N", "/f"], capture_output=True, text=True, timeout=120)
+        if result.returncode != 0:
+            raise Failure(f"cannot set {key}: {result.stdout}{result.stderr}")
 
 
 def references(context, steps, prepare=None):
@@ -108,10 +131,15 @@ def expect_exit(program, code):
 
 
 def window_for(context, xvfb, program):
+    """The program's window, focused, capturing its client area; with the probe's report."""
     window = Window(xvfb, context.work, context.exact)
     window.find()
+    found = context.probe(xvfb).window()
+    if found is None or not found["visible"]:
+        raise Failure(f"window_probe finds no visible window: {found}\n{program.report()}")
+    window.use_client_area(found)
     window.focus()
-    return window
+    return window, found
 
 
 def screens(context):
@@ -125,7 +153,7 @@ def screens(context):
     with Xvfb(depth=context.args.depth) as xvfb, \
             context.program(xvfb, context.settings()) as program:
         started(program)
-        window = window_for(context, xvfb, program)
+        window, _ = window_for(context, xvfb, program)
         drive(program, window, steps, shots)
         same_product(program, shots)
         expect_exit(program, 0)
@@ -193,7 +221,7 @@ def lifecycle(context):
         with Xvfb(depth=context.args.depth) as xvfb, \
                 context.program(xvfb, context.settings()) as program:
             started(program)
-            window = window_for(context, xvfb, program)
+            window, _ = window_for(context, xvfb, program)
             drive(program, window, steps, shots)
             same_product(program, shots)
             # The failure left by the last Verify.
@@ -203,36 +231,33 @@ def lifecycle(context):
 
 
 def close_button(context):
-    """Inside a Wine virtual desktop, where Wine draws the caption: a click on its close button
-    and a WM_CLOSE sent by another program leave the window open."""
+    """A click on the close button of the caption Wine draws, and a WM_CLOSE that another
+    program sends, leave the window open and the program answering."""
     steps = [Step([], LANGUAGE, "language"), Step(["Enter"], MENU, "menu")]
     shots = references(context, steps)
-    size = "1024x768"
     with Xvfb(depth=context.args.depth) as xvfb, \
-            context.program(xvfb, context.settings(), desktop=size) as program:
-        probe = Probe(context.args.wine_run, context.args.probe, xvfb.display, desktop=size)
+            context.program(xvfb, context.settings()) as program:
         started(program)
-        found = probe.window()
-        if found is None:
-            raise Failure(f"window_probe finds no window\n{program.report()}")
+        window, found = window_for(context, xvfb, program)
         if found["close"][0] < 0:
             raise Failure(f"the window has no close button: {found}")
-        window = Window(xvfb, context.work, context.exact)
-        window.client = found["client"]
         window.expect_screen("language", shots["language"][0])
         window.click(*found["close"])
-        if probe.run("close").returncode != 0:
+        if context.probe(xvfb).run("close").returncode != 0:
             raise Failure("window_probe could not send WM_CLOSE")
+        # Taken after the click and the message: the chooser still answers.
         window.send(["Enter"])
         program.wait_line("chosen 0")
         program.wait_line(MENU)
-        after = probe.window()
+        after = context.probe(xvfb).window()
         if after is None or not after["visible"]:
             raise Failure(f"the window is gone after the close button and WM_CLOSE: {after}")
         window.expect_screen("menu", shots["menu"][0])
         # The whole window as an operator sees it, frame and caption drawn by Wine.
-        window.client = after["window"]
+        area = window.area
+        window.area = None
         window.capture("window-main-menu")
+        window.area = area
         window.send(["End", "Enter"])
         program.wait_line("chosen 8")
         same_product(program, shots)
@@ -246,7 +271,7 @@ def colour_refusal(context):
         line = program.wait_line("message  | Please set display to Hi-Color (16 bits)")
         if any(matches(NO_WINDOW, text) for text in program.lines):
             raise Skip("this build's window display falls back to the script display")
-        window = window_for(context, xvfb, program)
+        window, _ = window_for(context, xvfb, program)
         window.send(["Enter"])
         expect_exit(program, 1)
         if any(text.startswith("choose ") for text in program.lines[line:]):
@@ -260,21 +285,20 @@ def width(context):
         with Xvfb(depth=context.args.depth) as xvfb, \
                 context.program(xvfb, context.settings(DDRAW_WIDTH=value)) as program:
             started(program)
-            window = window_for(context, xvfb, program)
-            probe = Probe(context.args.wine_run, context.args.probe, xvfb.display)
-            found = probe.window()
-            measured[value] = (window.geometry(), found["window"] if found else None)
+            window, found = window_for(context, xvfb, program)
+            measured[value] = (window.geometry(), found["window"])
             window.send(["Down", "Down", "Enter"])
             expect_exit(program, 0)
-    (x, y, w, h), outer = measured[None]
+    # xwininfo sees the whole window, the frame Wine draws included.
+    x, y, w, h = measured[None][0]
     if measured["300"][0] != measured[None][0]:
         raise Failure(f"DDRAW_WIDTH=300 changed the window: {measured['300']} for {measured[None]}")
-    (x1, y1, w1, h1), outer1 = measured["1024"]
-    if outer1 is None or outer1[2] != 1024:
-        raise Failure(f"DDRAW_WIDTH=1024: the window's right edge is not at 1024: {outer1}")
-    if (x1, y1, h1) != (x, y, h) or w1 - w != 1024 - outer[2]:
-        raise Failure(f"DDRAW_WIDTH=1024 should widen the window by {1024 - outer[2]} pixels and "
-                      f"change nothing else: {measured['1024']} for {measured[None]}")
+    x1, y1, w1, h1 = measured["1024"][0]
+    if (x1, y1, h1) != (x, y, h) or x1 + w1 != 1024 or w1 <= w:
+        raise Failure(f"DDRAW_WIDTH=1024 should put the window's right edge at 1024 and change "
+                      f"nothing else: {measured['1024']} for {measured[None]}")
+    if measured["1024"][1][2] != 1024:
+        raise Failure(f"window_probe: the right edge is not at 1024: {measured['1024']}")
 
 
 CASES = {"screens": screens, "lifecycle": lifecycle, "close_button": close_button,

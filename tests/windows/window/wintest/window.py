@@ -19,13 +19,10 @@ def keysym(name):
 
 
 class Probe:
-    """window_probe.exe, run in the program's prefix on the same display (and desktop)."""
+    """window_probe.exe, run in the program's prefix on the same display."""
 
-    def __init__(self, wine_run, probe, display, desktop=None):
-        self.command = [wine_run, f"--display={display}"]
-        if desktop:
-            self.command.append(f"--desktop={desktop}")
-        self.command += ["--", probe, TITLE]
+    def __init__(self, wine_run, probe, display):
+        self.command = [wine_run, f"--display={display}", "--", probe, TITLE]
 
     def run(self, *arguments):
         return subprocess.run(self.command + list(arguments), capture_output=True, text=True,
@@ -47,12 +44,16 @@ class Probe:
 
 
 class Window:
+    """The X window of the installer's window. Wine draws its frame and caption (the tests
+    ask it to, see cases.py), so the X window is the whole window and the client area lies at
+    an offset inside it, which the probe reports."""
+
     def __init__(self, xvfb, folder, exact):
         self.xvfb = xvfb
         self.folder = Path(folder)
         self.exact = exact
         self.id = None
-        self.client = None  # set for a window inside a virtual desktop: root coordinates
+        self.area = None  # (left, top, right, bottom) inside the X window; None: all of it
 
     def find(self, timeout=30):
         """The X window that carries the title (each Wine window without a virtual desktop is
@@ -94,12 +95,17 @@ class Window:
 
     def capture(self, name):
         path = self.folder / f"wine-{name}.png"
-        if self.client is None:
-            self.xvfb.run("import", "-window", self.id, str(path))
+        self.xvfb.run("import", "-window", self.id, str(path))
+        if self.area is None:
             return picture.load(path)
-        self.xvfb.run("import", "-window", "root", str(path))
-        left, top, right, bottom = self.client
+        left, top, right, bottom = self.area
         return picture.load(path).crop(left, top, right - left, bottom - top)
+
+    def use_client_area(self, found):
+        """From the probe's rectangles (screen coordinates): capture the client area only."""
+        wl, wt = found["window"][0:2]
+        cl, ct, cr, cb = found["client"]
+        self.area = (cl - wl, ct - wt, cr - wl, cb - wt)
 
     def expect_screen(self, name, expected, timeout=20):
         """Waits until the window shows the picture at its client area's top-left corner: the

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "FuzzTarget.h"
-#include "display/TerminalInput.h"
+#include "display/terminal/TerminalInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -69,6 +69,12 @@ class Backend {
   // are never seen here.
   virtual bool PollEvent(Event& out) = 0;
   virtual void Close() = 0;
+  // Whether the screen covers the whole desktop in a display mode of its own; the program
+  // refuses to run so, as it refuses 256 colours. Only the Windows window can.
+  virtual bool FullScreen() const { return false; }
+  // A tone the toolkit sounds (a key that does nothing, a message box opening): the Windows
+  // window plays its wave file or system sound; the other backends play nothing.
+  virtual void Sound(int /*frequency*/, int /*duration*/) {}
 };
 
 }  // namespace tess::display

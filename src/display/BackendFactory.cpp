@@ -4,8 +4,8 @@
 
 #include "display/KeyScript.h"
 #include "display/PlatformBackends.h"
-#include "display/ScreenshotBackend.h"
-#include "display/ScriptBackend.h"
+#include "display/screenshot/ScreenshotBackend.h"
+#include "display/script/ScriptBackend.h"
 
 namespace tess::display {
 std::unique_ptr<Backend> CreateScriptBackend(const DisplaySettings& settings) {

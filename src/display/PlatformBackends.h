@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "display/Backend.h"
 #include "display/Settings.h"
@@ -13,5 +14,8 @@ namespace tess::display {
 std::unique_ptr<Backend> CreatePlatformBackend(BackendKind kind, const DisplaySettings& settings);
 // Whether a window can be shown here.
 bool DisplayReachable();
+// Empty when this system has the kind of display; else the line that refuses it, naming the
+// displays that exist here.
+std::string UnavailableDisplay(BackendKind kind);
 
 }  // namespace tess::display

@@ -37,8 +37,17 @@ void ChooseDepth(const PortInputs& in, const PortVariables& vars, PortConfig& ou
     }
   }
   if (out.requestedDepth == 0 && in.desktopDepth != 8 && in.desktopDepth != 16) {
-    out.requestedDepth = 8;
-    out.mode = PresentationMode::FullScreen;
+    // A desktop of 24 or 32 bits (every Windows since 8 offers nothing else) would go full
+    // screen at 8 bits here, which the colour check refuses: the program could not start. Unless
+    // FULLSCREEN or SYSTEMMEMORY asks for another presentation, it stays in its window with the
+    // 16-bit image, converted to the desktop's format when it is drawn.
+    if (IsOne(vars.fullScreen) || vars.systemMemory) {
+      out.requestedDepth = 8;
+      out.mode = PresentationMode::FullScreen;
+    } else {
+      out.requestedDepth = 16;
+      out.convertsImage = true;
+    }
   }
 }
 

@@ -45,6 +45,9 @@ struct PortConfig {
   int logicalHeight = 0;
   PortRect window;
   bool gdiRefresh = false;  // "USEGDI"
+  // The desktop has neither 8 nor 16 bits and nothing asked for a depth: the 16-bit image is
+  // converted to the desktop's format when it is drawn.
+  bool convertsImage = false;
 };
 
 PortConfig ConfigurePort(const PortInputs& inputs, const PortVariables& variables);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/KeyScript.h"
+#include "display/PlatformBackends.h"
 #include "display/Transcript.h"
 #include "platform/Environment.h"
 
@@ -89,6 +90,9 @@ std::string CheckDisplaySettings() {
   if (settings.kind == BackendKind::Invalid) {
     return "TESS_DISPLAY: \"" + settings.kindText +
            "\" is not a display; use window, terminal or script";
+  }
+  if (const std::string refusal = UnavailableDisplay(settings.kind); !refusal.empty()) {
+    return refusal;
   }
   if (settings.keys) {
     std::vector<uint16_t> keys;

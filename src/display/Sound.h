@@ -22,4 +22,9 @@ SoundChoice ChooseSound(int frequency, int duration);
 // plays nothing.
 void PlaySoundFor(int frequency, int duration, const std::string& programDirectory);
 
+// Loads what playing needs (Windows: the multimedia library, from the system folder) when the
+// display starts, so a library that cannot be had is known then, not at the first sound.
+// False when sounds cannot be played; the program goes on without them.
+bool StartSoundService();
+
 }  // namespace tess::display

@@ -45,6 +45,24 @@ bool Display::HasMouse() const {
   return backend_ != nullptr && backend_->HasMouse();
 }
 
+bool Display::FullScreen() const {
+  return backend_ != nullptr && backend_->FullScreen();
+}
+
+// The short chime, played without waiting, so typing on is never held up.
+void Display::SoundRefusedKey() {
+  if (open_) {
+    backend_->Sound(1500, 5);
+  }
+}
+
+// The system's exclamation sound, as Windows' own message boxes sound it.
+void Display::SoundPromptOpens() {
+  if (open_) {
+    backend_->Sound(1500, 1);
+  }
+}
+
 void Display::Repaint() {
   canvas_.Clear(rootColour_);
   for (const Window* window : windows_) {

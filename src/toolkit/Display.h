@@ -35,6 +35,11 @@ class Display {
   int Rows() const { return canvas_.Rows(); }
   int ColourBits() const;
   bool HasMouse() const;
+  bool FullScreen() const;
+
+  // The tones the toolkit sounds, through the backend's sound service.
+  void SoundRefusedKey();   // a key that does nothing where it was pressed
+  void SoundPromptOpens();  // a prompt (message box) comes up
 
   Attribute RootColour() const { return rootColour_; }
   void SetRootColour(Attribute colour) { rootColour_ = colour; }

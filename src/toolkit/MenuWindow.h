@@ -44,6 +44,8 @@ class MenuWindow : public Window {
   void SetTitle(std::string_view title);
   void Center();  // on the screen's cells
   void SetMouse(bool enabled) { mouse_ = enabled; }
+  // A prompt sounds once it is drawn, as a message box does.
+  void SetSoundOnOpen(bool enabled) { soundOnOpen_ = enabled; }
   // The current field's help text is shown across the screen row while the loop runs.
   void SetHelpLine(int screenRow, Attribute colour);
 
@@ -89,6 +91,7 @@ class MenuWindow : public Window {
   int innerWidth_ = 1;
   int innerHeight_ = 1;
   bool mouse_ = false;
+  bool soundOnOpen_ = false;
   uint8_t lastButtons_ = 0;
   int helpRow_ = -1;
   Attribute helpColour_ = 0xF0;

@@ -20,6 +20,9 @@ int MenuWindow::Go() {
     }
   }
   Draw();
+  if (soundOnOpen_) {
+    Owner().SoundPromptOpens();
+  }
   lastButtons_ = 0;
   for (;;) {
     const display::Event event = Owner().WaitEvent();
@@ -72,6 +75,9 @@ int MenuWindow::HandleKey(uint16_t code) {
   if (target >= 0 && target != current_) {
     Enter(target);
     Owner().Repaint();
+  } else {
+    // Nothing moved: past the first or last row, a full text field, a key with no use here.
+    Owner().SoundRefusedKey();
   }
   return kGoOn;
 }

@@ -82,6 +82,7 @@ int RunPrompt(Display& display, std::string_view title, std::string_view text) {
   box.Center();
   box.SetMouse(display.HasMouse());
   box.GotoField(okField);
+  box.SetSoundOnOpen(true);
   return box.Go() == okField + 1 ? 1 : 0;
 }
 

@@ -141,7 +141,8 @@ bool MainWindow::CheckColourDepth() {
   if (display_ == nullptr) {
     return false;
   }
-  if (display_->ColourBits() > 8) {
+  // Full screen changes the operator's display mode; the program runs only in its window.
+  if (display_->ColourBits() > 8 && !display_->FullScreen()) {
     return true;
   }
   const std::string text = SelectText("Please set display to Hi-Color (16 bits)");

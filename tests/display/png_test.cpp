@@ -6,7 +6,7 @@
 #include "ChildProcess.h"
 #include "demo/DemoFrame.h"
 #include "display/BackendFactory.h"
-#include "display/Screenshot.h"
+#include "display/screenshot/Screenshot.h"
 
 namespace tess::display {
 namespace {

@@ -15,14 +15,46 @@ PortInputs Desktop(int depth) {
   return in;
 }
 
-TEST(PortConfig, AThirtyTwoBitDesktopGoesFullScreenAtEightBits) {
-  const PortConfig config = ConfigurePort(Desktop(32), {});
+// Every Windows since 8 offers only 32-bit desktops: there the program keeps its window and its
+// 16-bit image, converted when drawn, instead of going full screen at 8 bits, which the colour
+// check refuses.
+TEST(PortConfig, ADesktopOfMoreThanSixteenBitsStaysWindowedAtSixteen) {
+  for (int desktop : {24, 32}) {
+    const PortConfig config = ConfigurePort(Desktop(desktop), {});
+    EXPECT_EQ(config.requestedDepth, 16) << desktop;
+    EXPECT_EQ(config.mode, PresentationMode::Windowed) << desktop;
+    EXPECT_TRUE(config.convertsImage) << desktop;
+    EXPECT_EQ(config.window, (PortRect{0, 0, 608, 544})) << desktop;
+    EXPECT_EQ(config.style, kWsOverlappedWindow) << desktop;
+    EXPECT_EQ(config.exStyle, 0u) << desktop;
+    EXPECT_EQ(ChooseSurfaceSize(config, 0, 0, desktop).depth, 16) << desktop;
+  }
+  EXPECT_FALSE(ConfigurePort(Desktop(16), {}).convertsImage);
+}
+
+// FULLSCREEN still asks for the full screen, at 8 bits as before, which the colour check refuses.
+TEST(PortConfig, FullScreenOnAThirtyTwoBitDesktopGoesFullScreenAtEightBits) {
+  PortVariables vars;
+  vars.fullScreen = "1";
+  const PortConfig config = ConfigurePort(Desktop(32), vars);
   EXPECT_EQ(config.requestedDepth, 8);
   EXPECT_EQ(config.mode, PresentationMode::FullScreen);
   EXPECT_EQ(config.window, (PortRect{0, 0, 1920, 1080}));
   EXPECT_EQ(config.style, kWsPopupVisible);
   EXPECT_EQ(config.exStyle, kWsExTopmost);
   EXPECT_EQ(ChooseSurfaceSize(config, 0, 0, 32).depth, 8);
+}
+
+// The window's own variables keep their rules on a 32-bit desktop.
+TEST(PortConfig, WindowVariablesOnAThirtyTwoBitDesktop) {
+  PortVariables vars;
+  vars.fullScreenWin = "1";
+  vars.width = "1024";
+  const PortConfig config = ConfigurePort(Desktop(32), vars);
+  EXPECT_EQ(config.mode, PresentationMode::Windowed);
+  EXPECT_EQ(config.style, kWsPopup);
+  EXPECT_EQ(config.exStyle, kWsExAppWindow);
+  EXPECT_EQ(config.window, (PortRect{0, 0, 1024, 544}));
 }
 
 TEST(PortConfig, DepthRequestsAndTheirPresentation) {
@@ -40,7 +72,7 @@ TEST(PortConfig, DepthRequestsAndTheirPresentation) {
       {8, "8", 8, PresentationMode::Windowed},
       {16, "24", 0, PresentationMode::Windowed},  // other values are ignored
       {16, "16x", 0, PresentationMode::Windowed},
-      {32, "", 8, PresentationMode::FullScreen},
+      {32, "", 16, PresentationMode::Windowed},  // as unset
   };
   for (const Case& c : cases) {
     PortVariables vars;

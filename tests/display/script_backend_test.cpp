@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "display/KeyNames.h"
-#include "display/ScriptBackend.h"
 #include "display/Transcript.h"
+#include "display/script/ScriptBackend.h"
 
 namespace tess::display {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/KeyNames.h"
-#include "display/posix/SdlKeys.h"
+#include "display/sdl/posix/SdlKeys.h"
 
 namespace tess::display {
 namespace {

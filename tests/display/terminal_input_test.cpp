@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/KeyNames.h"
-#include "display/TerminalInput.h"
+#include "display/terminal/TerminalInput.h"
 
 namespace tess::display {
 namespace {

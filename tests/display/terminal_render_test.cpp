@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "display/TerminalRender.h"
+#include "display/terminal/TerminalRender.h"
 
 namespace tess::display {
 namespace {

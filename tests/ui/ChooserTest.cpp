@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "display/KeyNames.h"
-#include "display/ScriptBackend.h"
+#include "display/script/ScriptBackend.h"
 #include "ui/MainWindowFixture.h"
 
 namespace tess::testing {

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "display/posix/SdlBackend.h"
-#include "display/posix/TerminalBackend.h"
+#include "display/sdl/posix/SdlBackend.h"
+#include "display/terminal/posix/TerminalBackend.h"
 
 namespace tess::display {
 
@@ -15,6 +15,10 @@ std::unique_ptr<Backend> CreatePlatformBackend(BackendKind kind, const DisplaySe
     return std::make_unique<TerminalBackend>(bits);
   }
   return std::make_unique<SdlBackend>(bits);
+}
+
+std::string UnavailableDisplay(BackendKind) {
+  return {};
 }
 
 bool DisplayReachable() {

@@ -5,4 +5,8 @@ namespace tess::display {
 
 void PlaySoundFor(int, int, const std::string&) {}
 
+bool StartSoundService() {
+  return false;
+}
+
 }  // namespace tess::display

@@ -1,22 +1,30 @@
-// Windows: the DirectDraw window is not built yet, and a console of text cells is not offered;
-// both kinds are served by the script backend, so the exe still runs unattended sessions.
+// Windows: the window is the DirectDraw port; a terminal of text cells is not offered (the
+// program is a window program there).
 #include "display/PlatformBackends.h"
 
 #include <cstdio>
 
-#include "display/ScriptBackend.h"
+#include "display/ddraw/win32/DirectDrawBackend.h"
 
 namespace tess::display {
 
 std::unique_ptr<Backend> CreatePlatformBackend(BackendKind kind, const DisplaySettings& settings) {
-  // Say so, or an operator who expected a window sees the program end at the first question.
-  std::fprintf(stderr, "setup_tess: no %s display on Windows yet; keys come from TESS_KEYS\n",
-               kind == BackendKind::Terminal ? "terminal" : "window");
-  return CreateScriptBackend(settings);
+  if (kind == BackendKind::Terminal) {
+    std::fprintf(stderr, "%s\n", UnavailableDisplay(kind).c_str());
+    return nullptr;
+  }
+  return std::make_unique<DirectDrawBackend>(settings);
 }
 
 bool DisplayReachable() {
   return true;
+}
+
+std::string UnavailableDisplay(BackendKind kind) {
+  if (kind == BackendKind::Terminal) {
+    return "TESS_DISPLAY: \"terminal\" is not a display on Windows; use window or script";
+  }
+  return {};
 }
 
 }  // namespace tess::display

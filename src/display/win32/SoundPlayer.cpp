@@ -1,5 +1,5 @@
 // Plays the port's sounds with the multimedia library's play-sound function. winmm is not a
-// KnownDLL, so it is loaded from the system folder at the first sound instead of imported.
+// KnownDLL, so it is loaded from the system folder when the display starts instead of imported.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -19,6 +19,10 @@ PlaySoundFunction PlaySoundEntry() {
 }
 
 }  // namespace
+
+bool StartSoundService() {
+  return PlaySoundEntry() != nullptr;
+}
 
 void PlaySoundFor(int frequency, int duration, const std::string& programDirectory) {
   const SoundChoice sound = ChooseSound(frequency, duration);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "display/Screenshot.h"
+#include "display/screenshot/Screenshot.h"
 
 namespace tess::display {
 namespace {

@@ -1,4 +1,4 @@
-#include "display/posix/SdlKeys.h"
+#include "display/sdl/posix/SdlKeys.h"
 
 #include "display/KeyNames.h"
 

@@ -1,4 +1,4 @@
-#include "display/TerminalRender.h"
+#include "display/terminal/TerminalRender.h"
 
 #include <cstdio>
 

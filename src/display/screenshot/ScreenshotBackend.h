@@ -22,6 +22,8 @@ class ScreenshotBackend : public Backend {
   Event WaitEvent() override;
   bool PollEvent(Event& out) override { return inner_->PollEvent(out); }
   void Close() override { inner_->Close(); }
+  bool FullScreen() const override { return inner_->FullScreen(); }
+  void Sound(int frequency, int duration) override { inner_->Sound(frequency, duration); }
 
  private:
   void Save();

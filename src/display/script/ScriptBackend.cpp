@@ -1,4 +1,4 @@
-#include "display/ScriptBackend.h"
+#include "display/script/ScriptBackend.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // Saving the screen as a picture is a Linux-side support feature.
-#include "display/Screenshot.h"
+#include "display/screenshot/Screenshot.h"
 
 namespace tess::display {
 

@@ -1,4 +1,4 @@
-#include "display/posix/TerminalState.h"
+#include "display/terminal/posix/TerminalState.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "display/TerminalInput.h"
+#include "display/terminal/TerminalInput.h"
 
 #include <optional>
 

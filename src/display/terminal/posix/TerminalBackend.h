@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display/Backend.h"
-#include "display/TerminalInput.h"
-#include "display/TerminalRender.h"
+#include "display/terminal/TerminalInput.h"
+#include "display/terminal/TerminalRender.h"
 
 namespace tess::display {
 

@@ -1,4 +1,4 @@
-#include "display/posix/TerminalBackend.h"
+#include "display/terminal/posix/TerminalBackend.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "display/Transcript.h"
-#include "display/posix/TerminalState.h"
+#include "display/terminal/posix/TerminalState.h"
 
 namespace tess::display {
 namespace {

@@ -1,4 +1,4 @@
-#include "display/posix/SdlBackend.h"
+#include "display/sdl/posix/SdlBackend.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "display/CodePage437.h"
-#include "display/posix/SdlKeys.h"
+#include "display/sdl/posix/SdlKeys.h"
 
 namespace tess::display {
 namespace {

@@ -1,8 +1,8 @@
-#include "display/ScreenshotBackend.h"
+#include "display/screenshot/ScreenshotBackend.h"
 
 #include <cstdio>
 
-#include "display/Screenshot.h"
+#include "display/screenshot/Screenshot.h"
 
 namespace tess::display {
 

@@ -6,9 +6,10 @@ No window manager runs on the tests' X servers, so Wine is asked to draw the win
 captions itself (X11 driver setting "Decorated", for setup_tess.exe only), as Windows does. Each
 Wine window then stays an X top-level window of its own, which xdotool, xwininfo and import find
 by its title, holding the whole window: caption, close button and client area. A Wine virtual
-desktop would draw the frames too, but it would hide the window inside one X window, and Wine
-starts every program from the shell through start.exe, whose desktop the program inherits, so
-the per-program desktop setting never reaches it."""
+desktop would draw the frames too, but it shows every window inside one X window, which X tools
+cannot tell apart, and it is a setting of the program for the whole prefix: runs of setup_tess.exe
+side by side would share one desktop on one test's X server, so they would have to take turns.
+The frame setting is the same for every test and stays set."""
 import concurrent.futures
 import subprocess
 import time

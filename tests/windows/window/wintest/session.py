@@ -53,12 +53,19 @@ class WineProgram:
         return self
 
     def __exit__(self, *exc):
-        if self.process is not None and self.code is None:
+        if self.process is None or self.code is not None:
+            return
+        # Asked first, so that wine-run takes down what it set up; then whatever is left.
+        for stop, grace in ((signal.SIGTERM, 10), (signal.SIGKILL, 30)):
             try:
-                os.killpg(self.process.pid, signal.SIGKILL)
+                os.killpg(self.process.pid, stop)
             except ProcessLookupError:
+                return
+            try:
+                self.process.wait(timeout=grace)
+                return
+            except subprocess.TimeoutExpired:
                 pass
-            self.process.wait(timeout=30)
 
     def _read(self, stream, into):
         for raw in stream:

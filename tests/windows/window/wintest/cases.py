@@ -6,10 +6,8 @@ No window manager runs on the tests' X servers, so Wine is asked to draw the win
 captions itself (X11 driver setting "Decorated", for setup_tess.exe only), as Windows does. Each
 Wine window then stays an X top-level window of its own, which xdotool, xwininfo and import find
 by its title, holding the whole window: caption, close button and client area. A Wine virtual
-desktop would draw the frames too, but it shows every window inside one X window, which X tools
-cannot tell apart, and it is a setting of the program for the whole prefix: runs of setup_tess.exe
-side by side would share one desktop on one test's X server, so they would have to take turns.
-The frame setting is the same for every test and stays set."""
+desktop draws the frames too, but it shows every window inside one X window, which X tools
+cannot tell apart: only the colour refusal, which needs a display-mode change, runs in one."""
 import concurrent.futures
 import subprocess
 import time
@@ -57,9 +55,10 @@ class Context:
         display = None if self.args.display_setting == "default" else self.args.display_setting
         return {"TESS_DISPLAY": display, **more}
 
-    def program(self, xvfb, settings):
+    def program(self, xvfb, settings, desktop=None):
         self.wine_draws_frames()
-        return WineProgram(self.args.wine_run, self.args.program, xvfb.display, settings)
+        return WineProgram(self.args.wine_run, self.args.program, xvfb.display, settings,
+                           desktop)
 
     def probe(self, xvfb):
         return Probe(self.args.wine_run, self.args.probe, xvfb.display)
@@ -266,16 +265,21 @@ def close_button(context):
 
 
 def colour_refusal(context):
-    """DDRAW_PIXBITS=8: the colour check refuses to go on, whatever the desktop offers."""
-    with Xvfb(depth=context.args.depth) as xvfb, \
-            context.program(xvfb, context.settings(DDRAW_PIXBITS="8")) as program:
+    """DDRAW_PIXBITS=8: the port goes full screen at 8 bits and the colour check refuses to go
+    on. Xvfb cannot change its depth and Wine's display-mode change fails on it ("DirectDraw Init
+    FAILED"), so this runs in a Wine virtual desktop, which takes the 8-bit mode as Windows does."""
+    size = "1024x768"
+    with Xvfb(width=1024, height=768, depth=context.args.depth) as xvfb, \
+            context.program(xvfb, context.settings(DDRAW_PIXBITS="8"), desktop=size) as program:
         line = program.wait_line("message  | Please set display to Hi-Color (16 bits)")
         if any(matches(NO_WINDOW, text) for text in program.lines):
             raise Skip("this build's window display falls back to the script display")
-        window, _ = window_for(context, xvfb, program)
-        window.send(["Enter"])
+        desktop = Window(xvfb, context.work, context.exact)
+        desktop.find(title=" - Wine desktop$")
+        desktop.focus()
+        desktop.send(["Enter"])
         expect_exit(program, 1)
-        if any(text.startswith("choose ") for text in program.lines[line:]):
+        if any(text.startswith(("choose ", "message ")) for text in program.lines[line + 1:]):
             raise Failure(f"the program went on after the refusal\n{program.report()}")
 
 

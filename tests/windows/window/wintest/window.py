@@ -55,18 +55,18 @@ class Window:
         self.id = None
         self.area = None  # (left, top, right, bottom) inside the X window; None: all of it
 
-    def find(self, timeout=30):
-        """The X window that carries the title (each Wine window without a virtual desktop is
-        a top-level X window of its own)."""
+    def find(self, title=f"^{TITLE}$", timeout=30):
+        """The X window whose title matches (each Wine window outside a virtual desktop is a
+        top-level X window of its own; a virtual desktop is one X window)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            found = self.xvfb.run("xdotool", "search", "--name", f"^{TITLE}$", check=False)
+            found = self.xvfb.run("xdotool", "search", "--name", title, check=False)
             ids = found.split()
             if ids:
                 self.id = ids[0]
                 return self.id
             time.sleep(0.1)
-        raise Failure(f"no X window titled {TITLE!r} on {self.xvfb.display} within {timeout} s:\n"
+        raise Failure(f"no X window titled {title!r} on {self.xvfb.display} within {timeout} s:\n"
                       + self.xvfb.run("xwininfo", "-root", "-tree", check=False))
 
     def geometry(self):

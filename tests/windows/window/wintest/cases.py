@@ -2,10 +2,11 @@
 for the transcript line of every screen (never for a fixed time), and compares the screens it
 names with the Linux build's rendering of the same screens.
 
-No window manager runs on the tests' X servers, so Wine is asked to draw the windows' frames and
-captions itself (X11 driver setting "Decorated", for setup_tess.exe only), as Windows does. Each
-Wine window then stays an X top-level window of its own, which xdotool, xwininfo and import find
-by its title, holding the whole window: caption, close button and client area. A Wine virtual
+No window manager runs on the tests' X servers, so Wine is asked to manage the windows itself
+(X11 driver setting "Managed" off, for setup_tess.exe only): it draws their frames and captions as
+Windows does, and closing a window does not wait 2 seconds for a window manager's answer. Each
+Wine window stays an X top-level window of its own, which xdotool, xwininfo and import find by
+its title, holding the whole window: caption, close button and client area. A Wine virtual
 desktop draws the frames too, but it shows every window inside one X window, which X tools
 cannot tell apart: only the colour refusal, which needs a display-mode change, runs in one."""
 import concurrent.futures
@@ -56,20 +57,20 @@ class Context:
         return {"TESS_DISPLAY": display, **more}
 
     def program(self, xvfb, settings, desktop=None):
-        self.wine_draws_frames()
+        self.wine_manages_windows()
         return WineProgram(self.args.wine_run, self.args.program, xvfb.display, settings,
                            desktop)
 
     def probe(self, xvfb):
         return Probe(self.args.wine_run, self.args.probe, xvfb.display)
 
-    def wine_draws_frames(self):
+    def wine_manages_windows(self):
         key = "HKCU\\Software\\Wine\\AppDefaults\\setup_tess.exe\\X11 Driver"
         if self.reg is None:
             drive = subprocess.run([self.args.wine_run, "--drive-c"], capture_output=True,
                                    text=True, timeout=300)
             self.reg = str(Path(drive.stdout.strip(), "windows/system32/reg.exe"))
-        result = subprocess.run([self.args.wine_run, self.reg, "add", key, "/v", "Decorated",
+        result = subprocess.run([self.args.wine_run, self.reg, "add", key, "/v", "Managed",
                                  "/d", "N", "/f"], capture_output=True, text=True, timeout=120)
         if result.returncode != 0:
             raise Failure(f"cannot set {key}: {result.stdout}{result.stderr}")

@@ -45,8 +45,8 @@ class Probe:
 
 class Window:
     """The X window of the installer's window. Wine draws its frame and caption (the tests
-    ask it to, see cases.py), so the X window is the whole window and the client area lies at
-    an offset inside it, which the probe reports."""
+    ask it to manage its windows, see cases.py), so the X window is the whole window and the
+    client area lies at an offset inside it, which the probe reports."""
 
     def __init__(self, xvfb, folder, exact):
         self.xvfb = xvfb

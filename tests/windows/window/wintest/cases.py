@@ -10,6 +10,7 @@ its title, holding the whole window: caption, close button and client area. A Wi
 desktop draws the frames too, but it shows every window inside one X window, which X tools
 cannot tell apart: only the colour refusal, which needs a display-mode change, runs in one."""
 import concurrent.futures
+import os
 import subprocess
 import time
 from pathlib import Path
@@ -188,6 +189,21 @@ def lifecycle(context):
     def mark_verify(position):
         verify_start[0] = position
 
+    def change_one_byte(_position):
+        """Size and time kept: only the content comparison can see it."""
+        victim = prefix.root / "qvcore.dll"
+        stamp = victim.stat()
+        data = bytearray(victim.read_bytes())
+        data[10] = 0x58 if data[10] != 0x58 else 0x59
+        victim.write_bytes(bytes(data))
+        os.utime(victim, ns=(stamp.st_atime_ns, stamp.st_mtime_ns))
+
+    def one_compare_box(position):
+        boxes = [line for line in program.lines[verify_start[0]:position]
+                 if line.startswith("message ")]
+        if boxes != ["message Compare Error | File c:\\vad\\qvcore.dll compare error"]:
+            raise Failure(f"one changed file, and the boxes {boxes}")
+
     down = lambda n: ["Down"] * n  # noqa: E731
     steps = [
         Step([], LANGUAGE),
@@ -203,6 +219,13 @@ def lifecycle(context):
         Step(down(6) + ["Enter"], "choose  Verifying Tesselora Installation ...",
              check=mark_verify),
         Step([], MENU, check=no_box_since(verify_start)),
+        # The Linux build verifies an unchanged installation here and shows no box to close.
+        Step([], None, check=change_one_byte),
+        Step(down(6) + ["Enter"], "choose  Verifying Tesselora Installation ...",
+             check=mark_verify),
+        # Keys typed while Verify works are dropped: the box is waited for first.
+        Step([], r"message Compare Error | File c:\vad\qvcore.dll compare error"),
+        Step(["Enter"], MENU, check=one_compare_box, native=[]),
         Step(down(7) + ["Enter"],
              "choose  Warning: This procedure will erase all programs |  Continue |  "
              "Return to menu"),

@@ -47,6 +47,11 @@ int MenuWindow::HandleKey(uint16_t code) {
     Field& field = fields_[static_cast<size_t>(current_)];
     LineEdit edit{field.text, field.cursor, static_cast<size_t>(field.def.recordLength)};
     if (edit.Apply(key)) {
+      if (edit.text == field.text && edit.cursor == field.cursor) {
+        // A full field, Backspace at its start, Right at its end: nothing happened.
+        Owner().SoundRefusedKey();
+        return kGoOn;
+      }
       field.text = edit.text;
       field.cursor = edit.cursor;
       Owner().Repaint();

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/Backend.h"
@@ -114,6 +115,8 @@ class FakeBackend : public display::Backend {
     polled.pop_front();
     return true;
   }
+  bool FullScreen() const override { return fullScreen; }
+  void Sound(int frequency, int duration) override { sounds.emplace_back(frequency, duration); }
   void Close() override {
     open = false;
     ++closes;
@@ -125,6 +128,8 @@ class FakeBackend : public display::Backend {
   std::deque<display::Event> events;  // for modal waits
   std::deque<display::Event> polled;  // for the keyboard poll
   bool openSucceeds = true;
+  bool fullScreen = false;
+  std::vector<std::pair<int, int>> sounds;  // frequency, duration
   bool open = false;
   std::string openedTitle;
   display::ScreenRequest opened;

@@ -140,6 +140,36 @@ TEST_F(FormTest, AFullFieldKeepsItsLastCharacterInSight) {
   EXPECT_EQ(fake->waitCells[static_cast<size_t>(row * 88 + textColumn + 9)].attribute, 0xF4);
 }
 
+// The short chime answers a key that changes nothing: past the last field, typing into a full
+// text field, a function key. Keys that move or edit stay silent.
+TEST_F(FormTest, KeysThatDoNothingSoundTheShortChime) {
+  struct Case {
+    std::vector<uint16_t> keys;
+    size_t chimes;
+  };
+  const Case cases[] = {
+      {{kTab, kTab, kEsc}, 0},        // moves
+      {{'d', kBackspace, kEsc}, 0},   // edits
+      {{kTab, kTab, kTab, kEsc}, 1},  // no field past Cancel
+      {{kShiftTab, kEsc}, 1},         // none before the text field
+      {{0x3B00, kEsc}, 1},            // F1
+      {{'1', '2', '3', '4', '5', '6', '7', '8', '9', kEsc},
+       1},  // "ab" + 8 fill the 10; the 9th does not fit
+  };
+  for (const Case& c : cases) {
+    form->SetFieldText(0, "ab");
+    form->GotoField(0);
+    fake->sounds.clear();
+    for (uint16_t key : c.keys) {
+      fake->PushKey(key);
+    }
+    form->Go();
+    const std::vector<std::pair<int, int>> chimes(c.chimes, {1500, 5});
+    EXPECT_EQ(fake->sounds, chimes) << c.keys.size() << " keys";
+  }
+  EXPECT_EQ(fake->overruns, 0);
+}
+
 TEST_F(ToolkitTest, HomeAndEndJumpBetweenRowsOfAChooser) {
   MenuWindow menu(*display);
   for (int row = 0; row < 4; ++row) {

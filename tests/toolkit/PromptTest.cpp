@@ -47,5 +47,19 @@ TEST_F(ToolkitTest, PromptReturnsOneForOkAndZeroForEscape) {
   EXPECT_EQ(fake->overruns, 0);
 }
 
+// A box sounds the exclamation once it is drawn; each key that does nothing in it, the short chime.
+TEST_F(ToolkitTest, PromptSoundsWhenItOpensAndOnKeysThatDoNothing) {
+  fake->PushKey(0x1C0D);
+  toolkit::RunPrompt(*display, "T", "text");
+  EXPECT_EQ(fake->sounds, (std::vector<std::pair<int, int>>{{1500, 1}}));
+  EXPECT_GT(fake->presents, 0);
+
+  fake->sounds.clear();
+  fake->PushKeys({0x5000, 'x', 0x3B00, 0x1C0D});  // Down (nowhere to go), a character, F1
+  toolkit::RunPrompt(*display, "", "text");
+  EXPECT_EQ(fake->sounds,
+            (std::vector<std::pair<int, int>>{{1500, 1}, {1500, 5}, {1500, 5}, {1500, 5}}));
+}
+
 }  // namespace
 }  // namespace tess::testing

@@ -51,6 +51,20 @@ TEST_F(MainWindowTest, EightBitDisplayWithoutMouseIsRefused) {
   EXPECT_EQ(transcript.Lines(), expected);
 }
 
+// Full screen changes the operator's display mode: refused like 256 colours, whatever the depth.
+TEST_F(MainWindowTest, FullScreenDisplayIsRefused) {
+  auto backend = std::make_unique<FakeBackend>(16, true);
+  backend->fullScreen = true;
+  fake = backend.get();
+  fake->PushKeys({kEnter});
+  window.UseBackend(std::move(backend));
+  ASSERT_TRUE(window.OpenDisplay("Tesselora Installer", "Tesselora Installer", 96, 16, 704, 560));
+  EXPECT_FALSE(window.CheckColourDepth());
+  EXPECT_EQ(fake->overruns, 0);
+  const std::vector<std::string> expected = {"message  | Please set display to Hi-Color (16 bits)"};
+  EXPECT_EQ(transcript.Lines(), expected);
+}
+
 TEST_F(MainWindowTest, SixteenBitDisplayWithMousePassesSilently) {
   OpenWindow(16, true);
   EXPECT_TRUE(window.CheckColourDepth());

@@ -12,4 +12,9 @@ if(NOT DEFINED ${CASE}_CODE)
   message(FATAL_ERROR "no case ${CASE} in cases.cmake")
 endif()
 
-tess_session(KEYS "${${CASE}_KEYS}" CODE "${${CASE}_CODE}" LINES ${${CASE}_LINES})
+set(display script)
+if(DEFINED ${CASE}_DISPLAY)
+  set(display ${${CASE}_DISPLAY})
+endif()
+tess_session(KEYS "${${CASE}_KEYS}" CODE "${${CASE}_CODE}" DISPLAY ${display}
+             LINES ${${CASE}_LINES})

@@ -1,17 +1,20 @@
 # One scripted session of setup_tess.exe under Wine, and checks on its transcript.
 #
-# tess_session(KEYS keys CODE code [LINES line ...] [NO_MESSAGES] [OUTPUT var])
-#   runs the program with TESS_DISPLAY=script and the keys, fails unless it exits with the code and
+# tess_session(KEYS keys CODE code [DISPLAY kind] [LINES line ...] [NO_MESSAGES] [OUTPUT var])
+#   runs the program with TESS_DISPLAY=script (or the DISPLAY kind given) and the keys, fails unless it exits with the code and
 #   the transcript holds the lines in this order (exact lines; a leading "~" makes the rest a regular
 #   expression matched against a whole line). NO_MESSAGES: no message box may appear at all.
 #   OUTPUT: the transcript lines, as a list, for further checks.
 # Needs PROGRAM (setup_tess.exe) and WINE_RUN (scripts/wine-run).
 
 function(tess_session)
-  cmake_parse_arguments(ARG "NO_MESSAGES" "KEYS;CODE;OUTPUT" "LINES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MESSAGES" "KEYS;CODE;DISPLAY;OUTPUT" "LINES" ${ARGN})
+  if(NOT ARG_DISPLAY)
+    set(ARG_DISPLAY script)
+  endif()
   # The transcript goes to standard error ("-"): no file for the Wine user to reach.
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env TESS_DISPLAY=script "TESS_KEYS=${ARG_KEYS}" TESS_TRANSCRIPT=-
+    COMMAND ${CMAKE_COMMAND} -E env TESS_DISPLAY=${ARG_DISPLAY} "TESS_KEYS=${ARG_KEYS}" TESS_TRANSCRIPT=-
             ${WINE_RUN} ${PROGRAM}
     RESULT_VARIABLE code
     OUTPUT_VARIABLE out

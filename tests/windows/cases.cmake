@@ -45,3 +45,12 @@ list(APPEND windows_cases unknown_key_name)
 set(unknown_key_name_KEYS "Down Sideways")
 set(unknown_key_name_CODE 2)
 set(unknown_key_name_LINES)
+
+# Windows has no terminal display: asking for one stops the start, before any window opens, with
+# exit code 2 and a line naming the displays there.
+list(APPEND windows_cases terminal_is_refused)
+set(terminal_is_refused_DISPLAY terminal)
+set(terminal_is_refused_KEYS "Enter")
+set(terminal_is_refused_CODE 2)
+set(terminal_is_refused_LINES
+    "TESS_DISPLAY: \"terminal\" is not a display on Windows: use window or script")

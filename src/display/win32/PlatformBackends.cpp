@@ -22,7 +22,7 @@ bool DisplayReachable() {
 
 std::string UnavailableDisplay(BackendKind kind) {
   if (kind == BackendKind::Terminal) {
-    return "TESS_DISPLAY: \"terminal\" is not a display on Windows; use window or script";
+    return "TESS_DISPLAY: \"terminal\" is not a display on Windows: use window or script";
   }
   return {};
 }

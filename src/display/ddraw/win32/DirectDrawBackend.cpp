@@ -174,8 +174,10 @@ bool DirectDrawBackend::Open(const ScreenRequest& request) {
 
 void DirectDrawBackend::FailSetUp(const std::string& title) {
   surfaces_.Release();
+  std::fprintf(stderr, "setup_tess: DirectDraw cannot be set up for the window: %s\n",
+               surfaces_.Failure().c_str());
+  std::fflush(stderr);
   MessageBoxA(window_, "DirectDraw Init FAILED", title.c_str(), MB_OK);
-  std::fprintf(stderr, "setup_tess: DirectDraw cannot be set up for the window\n");
   Close();
 }
 
@@ -281,8 +283,12 @@ void DirectDrawBackend::PaintClient(HDC dc) {
 LRESULT CALLBACK DirectDrawBackend::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                                     LPARAM lParam) {
   if (message == WM_NCCREATE) {
+    // From here on the window is the port's, so the messages of its creation (the size limits
+    // among them) are handled as every later one.
     const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    auto* port = static_cast<DirectDrawBackend*>(creation->lpCreateParams);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(port));
+    port->window_ = window;
   }
   auto* self = reinterpret_cast<DirectDrawBackend*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (self == nullptr || self->window_ != window) {

@@ -1,6 +1,8 @@
 #include "display/ddraw/win32/DirectDrawSurfaces.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "display/ddraw/Palette.h"
 
@@ -30,6 +32,17 @@ DDSURFACEDESC EmptyDescription() {
 
 }  // namespace
 
+bool DirectDrawSurfaces::Succeeded(HRESULT result, const char* step) {
+  if (SUCCEEDED(result)) {
+    return true;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "%.60s failed (0x%08lX)", step,
+                static_cast<unsigned long>(result));
+  failure_ = text;
+  return false;
+}
+
 bool DirectDrawSurfaces::Create(HWND window, PresentationMode mode, const SurfaceSize& surface,
                                 int imageWidth, int imageHeight) {
   Release();
@@ -40,14 +53,19 @@ bool DirectDrawSurfaces::Create(HWND window, PresentationMode mode, const Surfac
   // ddraw is not a KnownDLL: from the system folder only, never from beside the program.
   library_ = std::make_unique<platform::SystemLibrary>("ddraw.dll");
   const auto create = library_->Entry<DirectDrawCreateFunction>("DirectDrawCreate");
-  bool made = create != nullptr && SUCCEEDED(create(nullptr, &directDraw_, nullptr));
+  failure_ = create == nullptr ? "ddraw.dll or its DirectDrawCreate is missing" : "";
+  bool made =
+      create != nullptr && Succeeded(create(nullptr, &directDraw_, nullptr), "DirectDrawCreate");
   const bool fullScreen = mode == PresentationMode::FullScreen;
-  made = made && SUCCEEDED(directDraw_->SetCooperativeLevel(
-                     window, fullScreen ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL));
+  made =
+      made && Succeeded(directDraw_->SetCooperativeLevel(
+                            window, fullScreen ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL),
+                        "SetCooperativeLevel");
   if (made && fullScreen) {
-    made = SUCCEEDED(directDraw_->SetDisplayMode(static_cast<DWORD>(surface.width),
+    made = Succeeded(directDraw_->SetDisplayMode(static_cast<DWORD>(surface.width),
                                                  static_cast<DWORD>(surface.height),
-                                                 static_cast<DWORD>(surface.depth)));
+                                                 static_cast<DWORD>(surface.depth)),
+                     "SetDisplayMode");
   }
   made = made && CreatePrimary(window);
   if (made && format_ == SurfaceFormat::Grey8) {
@@ -70,14 +88,16 @@ bool DirectDrawSurfaces::CreatePrimary(HWND window) {
     description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
     description.dwWidth = static_cast<DWORD>(std::max(surface_.width, imageWidth_));
     description.dwHeight = static_cast<DWORD>(std::max(surface_.height, imageHeight_));
-    if (FAILED(directDraw_->CreateSurface(&description, &image_, nullptr))) {
+    if (!Succeeded(directDraw_->CreateSurface(&description, &image_, nullptr),
+                   "CreateSurface (system memory)")) {
       return false;
     }
     target = image_;
   } else {
     description.dwFlags = DDSD_CAPS;
     description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    if (FAILED(directDraw_->CreateSurface(&description, &primary_, nullptr))) {
+    if (!Succeeded(directDraw_->CreateSurface(&description, &primary_, nullptr),
+                   "CreateSurface (primary)")) {
       return false;
     }
     target = primary_;
@@ -85,7 +105,7 @@ bool DirectDrawSurfaces::CreatePrimary(HWND window) {
   DDPIXELFORMAT pixels;
   ZeroMemory(&pixels, sizeof pixels);
   pixels.dwSize = sizeof pixels;
-  if (FAILED(target->GetPixelFormat(&pixels))) {
+  if (!Succeeded(target->GetPixelFormat(&pixels), "GetPixelFormat")) {
     return false;
   }
   const int bits =
@@ -93,6 +113,7 @@ bool DirectDrawSurfaces::CreatePrimary(HWND window) {
   const std::optional<SurfaceFormat> format =
       SurfaceFormatFor(bits, pixels.dwRBitMask, pixels.dwGBitMask, pixels.dwBBitMask);
   if (!format) {
+    failure_ = "the surface's pixel format (" + std::to_string(bits) + " bits) is not drawn";
     return false;
   }
   format_ = *format;
@@ -100,8 +121,9 @@ bool DirectDrawSurfaces::CreatePrimary(HWND window) {
   // The 16-bit layout: 5-6-5 when green has six bits there.
   layout565_ = pixels.dwGBitMask == 0x07E0;
   if (mode_ == PresentationMode::Windowed) {
-    if (FAILED(directDraw_->CreateClipper(0, &clipper_, nullptr)) ||
-        FAILED(clipper_->SetHWnd(0, window)) || FAILED(primary_->SetClipper(clipper_))) {
+    if (!Succeeded(directDraw_->CreateClipper(0, &clipper_, nullptr), "CreateClipper") ||
+        !Succeeded(clipper_->SetHWnd(0, window), "IDirectDrawClipper::SetHWnd") ||
+        !Succeeded(primary_->SetClipper(clipper_), "SetClipper")) {
       return false;
     }
   }
@@ -123,11 +145,11 @@ bool DirectDrawSurfaces::CreatePalette(HWND window) {
   if (mode_ != PresentationMode::Windowed) {
     caps |= DDPCAPS_ALLOW256;
   }
-  if (FAILED(directDraw_->CreatePalette(caps, entries, &palette_, nullptr))) {
+  if (!Succeeded(directDraw_->CreatePalette(caps, entries, &palette_, nullptr), "CreatePalette")) {
     return false;
   }
   IDirectDrawSurface* target = primary_ != nullptr ? primary_ : image_;
-  return SUCCEEDED(target->SetPalette(palette_));
+  return Succeeded(target->SetPalette(palette_), "SetPalette");
 }
 
 bool DirectDrawSurfaces::CreateImage() {
@@ -139,13 +161,15 @@ bool DirectDrawSurfaces::CreateImage() {
     description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
     description.dwWidth = static_cast<DWORD>(imageWidth_);
     description.dwHeight = static_cast<DWORD>(imageHeight_);
-    if (FAILED(directDraw_->CreateSurface(&description, &image_, nullptr))) {
+    if (!Succeeded(directDraw_->CreateSurface(&description, &image_, nullptr),
+                   "CreateSurface (off-screen image)")) {
       return false;
     }
   }
   // The image must take the toolkit's drawing: lock it once now.
   DDSURFACEDESC locked = EmptyDescription();
-  if (FAILED(image_->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr))) {
+  if (!Succeeded(image_->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr),
+                 "Lock (off-screen image)")) {
     return false;
   }
   image_->Unlock(locked.lpSurface);

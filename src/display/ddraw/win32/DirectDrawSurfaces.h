@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "display/PortConfig.h"
 #include "display/ddraw/PixelConversion.h"
@@ -28,6 +29,8 @@ class DirectDrawSurfaces {
   bool Create(HWND window, PresentationMode mode, const SurfaceSize& surface, int imageWidth,
               int imageHeight);
   void Release();
+  // What failed in Create, for the line on standard error.
+  const std::string& Failure() const { return failure_; }
   bool Ready() const { return image_ != nullptr; }
 
   SurfaceFormat Format() const { return format_; }
@@ -56,6 +59,7 @@ class DirectDrawSurfaces {
   bool CreatePalette(HWND window);
   bool CreateImage();
   bool RestoreAll();
+  bool Succeeded(HRESULT result, const char* step);
 
   std::unique_ptr<platform::SystemLibrary> library_;
   PresentationMode mode_ = PresentationMode::Windowed;
@@ -70,6 +74,7 @@ class DirectDrawSurfaces {
   IDirectDrawClipper* clipper_ = nullptr;
   IDirectDrawPalette* palette_ = nullptr;
   IDirectDrawSurface* image_ = nullptr;
+  std::string failure_;
 };
 
 }  // namespace tess::display

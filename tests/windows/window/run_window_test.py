@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """One window test of setup_tess.exe under Wine (see wintest/cases.py). Exit code 0 passed, 1
-failed, 77 skipped (the build has no window display)."""
+failed."""
 import argparse
 import sys
 

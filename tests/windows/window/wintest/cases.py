@@ -24,14 +24,6 @@ from .xserver import Xvfb
 LANGUAGE = ("choose  Select Language/Elegir Idioma |  English/Inglés |  Spanish/Castellano |  "
             "Quit/Salir")
 MENU = r"~choose  Tesselora Installation Menu \(Build [0-9.]+\) \|  Install TESSELORA \|.*"
-# Printed by a build whose window display falls back to the script display.
-NO_WINDOW = "~setup_tess: no window display on Windows yet.*"
-
-
-class Skip(Exception):
-    """The build has no window display: nothing to test."""
-
-
 class Step:
     """Keys sent to the window, then the transcript line that shows they were taken (None: no
     line, the screen itself is waited for), then the screen compared (`shot`) and a check.
@@ -90,17 +82,9 @@ def references(context, steps, prepare=None):
         return {name: job.result() for name, job in jobs.items()}
 
 
-def started(program, timeout=60):
-    """Waits for the language chooser; a build without the window display is skipped."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if any(matches(NO_WINDOW, line) for line in program.lines):
-            raise Skip("this build's window display falls back to the script display: "
-                       + next(line for line in program.lines if matches(NO_WINDOW, line)))
-        if any(line == LANGUAGE for line in program.lines) or not program.running():
-            break
-        time.sleep(0.05)
-    return program.wait_line(LANGUAGE, timeout=1)
+def started(program):
+    """Waits for the language chooser, the first screen."""
+    return program.wait_line(LANGUAGE)
 
 
 def drive(program, window, steps, shots, position=0):
@@ -119,11 +103,10 @@ def drive(program, window, steps, shots, position=0):
 def same_product(program, shots):
     """The Linux pictures show the build the window shows: the same menu title, stamp and all."""
     ours = [line for line in program.lines if matches(MENU, line)]
-    for name, (_, lines) in shots.items():
-        theirs = [line for line in lines if matches(MENU, line)]
-        if ours and theirs and ours[0] != theirs[0]:
-            raise Failure(f"the Linux build's {name!r} shows another product:\n  {theirs[0]}\n"
-                          f"  {ours[0]}")
+    theirs = [line for _, lines in shots.values() for line in lines if matches(MENU, line)]
+    if not ours or not theirs or any(line != ours[0] for line in theirs):
+        raise Failure(f"the Linux build shows another product, or no menu:\n  window: "
+                      f"{ours[:1]}\n  Linux build: {sorted(set(theirs))}")
 
 
 def expect_exit(program, code):
@@ -296,8 +279,6 @@ def colour_refusal(context):
     with Xvfb(width=1024, height=768, depth=context.args.depth) as xvfb, \
             context.program(xvfb, context.settings(DDRAW_PIXBITS="8"), desktop=size) as program:
         line = program.wait_line("message  | Please set display to Hi-Color (16 bits)")
-        if any(matches(NO_WINDOW, text) for text in program.lines):
-            raise Skip("this build's window display falls back to the script display")
         desktop = Window(xvfb, context.work, context.exact)
         desktop.find(title=" - Wine desktop$")
         desktop.focus()
@@ -337,9 +318,6 @@ CASES = {"screens": screens, "lifecycle": lifecycle, "close_button": close_butto
 def run(case, args):
     try:
         CASES[case](Context(args))
-    except Skip as skip:
-        print(f"SKIP: {skip}")
-        return 77
     except Failure as failure:
         print(f"FAILED: {failure}")
         return 1

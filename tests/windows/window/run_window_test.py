@@ -14,6 +14,7 @@ def main():
     parser.add_argument("--native", help="the Linux build's setup_tess (screen comparisons)")
     parser.add_argument("--wine-run", required=True, help="scripts/wine-run")
     parser.add_argument("--probe", required=True, help="window_probe.exe")
+    parser.add_argument("--exit-code-probe", help="exit_code_probe.exe (wine_run)")
     parser.add_argument("--clsid", help="the sample component's class id (lifecycle)")
     parser.add_argument("--depth", type=int, choices=(16, 24), default=24,
                         help="bits per pixel of the X server")

@@ -11,15 +11,16 @@ desktop draws the frames too, but it shows every window inside one X window, whi
 cannot tell apart: only the colour refusal, which needs a display-mode change, runs in one."""
 import concurrent.futures
 import os
+import signal
 import subprocess
 import time
 from pathlib import Path
 
-from . import reference
+from . import picture, reference
 from .product import LINKS, Prefix
 from .session import Failure, WineProgram, matches
 from .window import Probe, Window
-from .xserver import Xvfb
+from .xserver import XDisplay, Xvfb
 
 LANGUAGE = ("choose  Select Language/Elegir Idioma |  English/Inglés |  Spanish/Castellano |  "
             "Quit/Salir")
@@ -50,9 +51,12 @@ class Context:
         return {"TESS_DISPLAY": display, **more}
 
     def program(self, xvfb, settings, desktop=None):
+        options = [f"--display={xvfb.display}"] + ([f"--desktop={desktop}"] if desktop else [])
+        return self.wine_program(settings, options)
+
+    def wine_program(self, settings, options):
         self.wine_manages_windows()
-        return WineProgram(self.args.wine_run, self.args.program, xvfb.display, settings,
-                           desktop)
+        return WineProgram(self.args.wine_run, self.args.program, settings, options)
 
     def probe(self, xvfb):
         return Probe(self.args.wine_run, self.args.probe, xvfb.display)
@@ -311,8 +315,53 @@ def width(context):
         raise Failure(f"window_probe: the right edge is not at 1024: {measured['1024']}")
 
 
+def wine_run(context):
+    """What a support engineer uses to watch the window: a private Xvfb that wine-run names, a
+    screenshot on USR1, and the exit code through a virtual desktop."""
+    # 1024x768 like every other test's screen: Wine keeps the size of the last desktop it
+    # showed for the prefix's next program, on whatever display that runs.
+    for expected in (0, 3, 255):
+        result = subprocess.run([context.args.wine_run, "--desktop=1024x768", "--",
+                                 context.args.exit_code_probe, str(expected)],
+                                capture_output=True, text=True, timeout=120)
+        if result.returncode != expected:
+            raise Failure(f"through a virtual desktop the program exited with {expected}, "
+                          f"wine-run with {result.returncode}: {result.stderr}")
+    steps = [Step([], LANGUAGE, "language")]
+    shots = references(context, steps)
+    shot = context.work / "wine-run-screenshot.png"
+    shot.unlink(missing_ok=True)
+    with context.wine_program(context.settings(), ["--xvfb", f"--screenshot={shot}"]) as program:
+        said = program.wait_line(r"~wine-run: Xvfb on display :[0-9]+")
+        display = program.lines[said].rsplit(" ", 1)[1]
+        asked = program.wait_line(r"~wine-run: kill -USR1 [0-9]+ saves the display to .*")
+        pid = int(program.lines[asked].split()[3])
+        started(program)
+
+        window, found = window_for(context, XDisplay(display), program)
+        window.expect_screen("language", shots["language"][0])
+        os.kill(pid, signal.SIGUSR1)
+        program.wait_line(f"wine-run: saved {shot}")
+        left, top, right, bottom = found["client"]
+        saved = picture.load(shot)
+        if (saved.width, saved.height) != (1024, 768):
+            raise Failure(f"{shot} is {saved.width}x{saved.height}, not the display's 1024x768")
+        problem = picture.differences(shots["language"][0],
+                                      saved.crop(left, top, right - left, bottom - top), True)
+        if problem:
+            raise Failure(f"the screenshot does not show the language chooser: {problem}")
+        window.send(["Down", "Down"])
+        # Quit ends the program and wine-run stops its Xvfb at once, maybe before the key's
+        # release reaches it.
+        XDisplay(display).run("xdotool", "key", "Return", check=False)
+        expect_exit(program, 0)
+    gone = subprocess.run(["xdpyinfo", "-display", display], capture_output=True, timeout=30)
+    if gone.returncode == 0:
+        raise Failure(f"wine-run left its Xvfb {display} running")
+
+
 CASES = {"screens": screens, "lifecycle": lifecycle, "close_button": close_button,
-         "colour_refusal": colour_refusal, "width": width}
+         "colour_refusal": colour_refusal, "width": width, "wine_run": wine_run}
 
 
 def run(case, args):

@@ -25,11 +25,9 @@ def matches(expected, line):
 
 
 class WineProgram:
-    def __init__(self, wine_run, program, display, settings, desktop=None):
-        self.command = [wine_run, f"--display={display}"]
-        if desktop:
-            self.command.append(f"--desktop={desktop}")  # a Wine virtual desktop of that size
-        self.command += ["--", program]
+    def __init__(self, wine_run, program, settings, options):
+        """`options`: wine-run's display options (--display=:N, --desktop=WxH, ...)."""
+        self.command = [wine_run, *options, "--", program]
         self.env = {k: v for k, v in os.environ.items() if k not in _PROGRAM_SETTINGS}
         self.env.update({"TZ": "UTC", "TESS_TRANSCRIPT": "-"})
         # None: the variable stays unset, as on an operator's machine.

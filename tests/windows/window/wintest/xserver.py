@@ -1,14 +1,33 @@
-"""A private Xvfb for one test, on a display number the server picks itself."""
+"""X displays: a private Xvfb for one test, on a display number the server picks itself, or one
+that someone else started."""
 import os
 import select
 import subprocess
 
 
-class Xvfb:
+class XDisplay:
+    def __init__(self, display=None):
+        self.display = display  # ":N"
+
+    def env(self):
+        environment = dict(os.environ)
+        environment["DISPLAY"] = self.display
+        return environment
+
+    def run(self, *command, check=True):
+        """Runs an X client (xdotool, xwininfo, import) on this display; its standard output."""
+        result = subprocess.run(command, env=self.env(), capture_output=True, timeout=30)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{' '.join(command)} failed ({result.returncode}): "
+                               f"{result.stderr.decode(errors='replace')}")
+        return result.stdout.decode(errors="replace")
+
+
+class Xvfb(XDisplay):
     def __init__(self, width=1024, height=768, depth=24):
+        super().__init__()
         self.screen = f"{width}x{height}x{depth}"
         self.process = None
-        self.display = None
 
     def __enter__(self):
         # -displayfd: the server writes its display number to the pipe once it accepts clients,
@@ -39,15 +58,3 @@ class Xvfb:
             self.process.wait(timeout=20)
             self.process = None
 
-    def env(self):
-        environment = dict(os.environ)
-        environment["DISPLAY"] = self.display
-        return environment
-
-    def run(self, *command, check=True):
-        """Runs an X client (xdotool, xwininfo, import) on this display; its standard output."""
-        result = subprocess.run(command, env=self.env(), capture_output=True, timeout=30)
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{' '.join(command)} failed ({result.returncode}): "
-                               f"{result.stderr.decode(errors='replace')}")
-        return result.stdout.decode(errors="replace")

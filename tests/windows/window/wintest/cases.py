@@ -16,7 +16,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from . import picture, reference
+from . import picture, progressbar, reference
 from .product import LINKS, Prefix
 from .session import Failure, WineProgram, matches
 from .window import Probe, Window
@@ -151,7 +151,9 @@ def screens(context):
 def lifecycle(context):
     """Install, the clinic name, Verify and Uninstall through the window, with the files checked
     from outside; the progress bar (behind the box that a blocked Quick Launch link brings up
-    when the bar has reached 100 %), the clinic-name form and a "Setup Error" box compared."""
+    when the bar has reached 100 %), the clinic-name form and a "Setup Error" box compared. The
+    bar's split is checked where Verify waits at a changed file's box, at the percent the
+    transcript gave: the Linux build's percent there differs, its component is another file."""
     prefix = Prefix(context.args.wine_run, context.args.clsid)
     blocked = LINKS[3]
 
@@ -191,6 +193,19 @@ def lifecycle(context):
         if boxes != ["message Compare Error | File c:\\vad\\qvcore.dll compare error"]:
             raise Failure(f"one changed file, and the boxes {boxes}")
 
+    live = {}
+
+    def bar_behind_box(position):
+        """The bar where Verify stopped at the box: at the last percent the transcript gave."""
+        percent = [int(line.split()[1]) for line in program.lines[verify_start[0]:position]
+                   if line.startswith("progress ")][-1]
+        if not 0 < percent < 100:
+            raise Failure(f"the changed file's box comes with the bar at {percent} %: the "
+                          f"bar's split cannot be seen there")
+        full = shots["install-progress"][0]
+        live["window"].expect("compare-error", lambda shown: progressbar.differences(
+            shown, full, percent, context.exact))
+
     down = lambda n: ["Down"] * n  # noqa: E731
     steps = [
         Step([], LANGUAGE),
@@ -211,7 +226,8 @@ def lifecycle(context):
         Step(down(6) + ["Enter"], "choose  Verifying Tesselora Installation ...",
              check=mark_verify),
         # Keys typed while Verify works are dropped: the box is waited for first.
-        Step([], r"message Compare Error | File c:\vad\qvcore.dll compare error"),
+        Step([], r"message Compare Error | File c:\vad\qvcore.dll compare error",
+             check=bar_behind_box),
         Step(["Enter"], MENU, check=one_compare_box, native=[]),
         Step(down(7) + ["Enter"],
              "choose  Warning: This procedure will erase all programs |  Continue |  "
@@ -233,6 +249,7 @@ def lifecycle(context):
                 context.program(xvfb, context.settings()) as program:
             started(program)
             window, _ = window_for(context, xvfb, program)
+            live["window"] = window
             drive(program, window, steps, shots)
             same_product(program, shots)
             # The failure left by the last Verify.

@@ -107,21 +107,26 @@ class Window:
         cl, ct, cr, cb = found["client"]
         self.area = (cl - wl, ct - wt, cr - wl, cb - wt)
 
-    def expect_screen(self, name, expected, timeout=20):
-        """Waits until the window shows the picture at its client area's top-left corner: the
-        frame may reach the X server a little after the transcript line that announced it."""
+    def expect(self, name, problem_of, timeout=20):
+        """Waits until `problem_of(picture of the client area)` finds nothing wrong: the frame
+        may reach the X server a little after the transcript line that announced it."""
         deadline = time.monotonic() + timeout
         while True:
             shown = self.capture(name)
-            if shown.width < expected.width or shown.height < expected.height:
-                problem = (f"the window's client area is {shown.width}x{shown.height}, smaller "
-                           f"than the screen's {expected.width}x{expected.height}")
-            else:
-                problem = picture.differences(
-                    expected, shown.crop(0, 0, expected.width, expected.height), self.exact)
+            problem = problem_of(shown)
             if problem is None:
                 return shown
             if time.monotonic() >= deadline:
-                raise Failure(f"screen {name!r}: {problem}\n  window: {shown.path}\n  "
-                              f"Linux build: {expected.path}")
+                raise Failure(f"screen {name!r}: {problem}\n  window: {shown.path}")
             time.sleep(0.2)
+
+    def expect_screen(self, name, expected, timeout=20):
+        """Waits until the window shows the picture at its client area's top-left corner."""
+        def problem_of(shown):
+            if shown.width < expected.width or shown.height < expected.height:
+                return (f"the window's client area is {shown.width}x{shown.height}, smaller "
+                        f"than the screen's {expected.width}x{expected.height}")
+            problem = picture.differences(
+                expected, shown.crop(0, 0, expected.width, expected.height), self.exact)
+            return None if problem is None else f"{problem}\n  Linux build: {expected.path}"
+        return self.expect(name, problem_of, timeout)

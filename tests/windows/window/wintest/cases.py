@@ -162,7 +162,7 @@ def lifecycle(context):
 
     def clinic_saved(_position):
         saved = (prefix.root / "clinic.cnf").read_bytes()
-        if saved != b"Clinica Sol\r\n":
+        if saved != b"Cl\xa1nica Sol\r\n":
             raise Failure(f"clinic.cnf holds {saved!r}")
 
     def no_box_since(start):
@@ -215,8 +215,8 @@ def lifecycle(context):
              shot="install-progress"),
         Step(["Enter"], MENU, check=lambda _: prefix.expect_installed(blocked)),
         Step(down(5) + ["Enter"], "form Edit Clinic Name | "),
-        Step(['"Clinica Sol"'], None, shot="clinic-name"),
-        Step(["Tab", "Enter"], "form-end 2 | Clinica Sol", check=clinic_saved),
+        Step(['"Clínica Sol"'], None, shot="clinic-name"),
+        Step(["Tab", "Enter"], "form-end 2 | Clínica Sol", check=clinic_saved),
         Step([], MENU),
         Step(down(6) + ["Enter"], "choose  Verifying Tesselora Installation ...",
              check=mark_verify),

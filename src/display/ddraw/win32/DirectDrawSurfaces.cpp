@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/ddraw/Palette.h"
+#include "display/ddraw/SurfaceRecovery.h"
 
 namespace tess::display {
 namespace {
@@ -14,6 +15,8 @@ using DirectDrawCreateFunction = HRESULT(WINAPI*)(GUID*, LPDIRECTDRAW*, IUnknown
 // A copy that keeps reporting "still drawing" is given up after this many tries; the next
 // frame or paint draws again.
 constexpr int kCopyTries = 100;
+// A lock is tried again once, after the surfaces were restored.
+constexpr int kLockTries = 2;
 
 template <typename Interface>
 void ReleaseInterface(Interface*& pointer) {
@@ -28,6 +31,16 @@ DDSURFACEDESC EmptyDescription() {
   ZeroMemory(&description, sizeof description);
   description.dwSize = sizeof description;
   return description;
+}
+
+SurfaceResult ResultOf(HRESULT result) {
+  if (result == DDERR_SURFACELOST) {
+    return SurfaceResult::Lost;
+  }
+  if (result == DDERR_WASSTILLDRAWING) {
+    return SurfaceResult::StillDrawing;
+  }
+  return SUCCEEDED(result) ? SurfaceResult::Done : SurfaceResult::Failed;
 }
 
 }  // namespace
@@ -208,26 +221,25 @@ bool DirectDrawSurfaces::Draw(const uint16_t* pixels, int width, int height) {
   if (image_ == nullptr || pixels == nullptr) {
     return image_ != nullptr;
   }
-  DDSURFACEDESC locked = EmptyDescription();
-  HRESULT result = image_->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
-  if (result == DDERR_SURFACELOST) {
-    if (!RestoreAll()) {
-      return false;
+  const auto lockAndConvert = [&] {
+    DDSURFACEDESC locked = EmptyDescription();
+    const HRESULT result = image_->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
+    if (FAILED(result)) {
+      return ResultOf(result);
     }
-    result = image_->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
-  }
-  if (FAILED(result)) {
-    return result != DDERR_SURFACELOST;  // another failure: this frame is not drawn
-  }
-  const int rows = std::min(height, static_cast<int>(locked.dwHeight));
-  const int columns = std::min(width, static_cast<int>(locked.dwWidth));
-  auto* out = static_cast<uint8_t*>(locked.lpSurface);
-  for (int row = 0; row < rows; ++row) {
-    ConvertPixels(pixels + static_cast<size_t>(row) * static_cast<size_t>(width), columns, format_,
-                  out + static_cast<size_t>(row) * locked.lPitch);
-  }
-  image_->Unlock(locked.lpSurface);
-  return true;
+    const int rows = std::min(height, static_cast<int>(locked.dwHeight));
+    const int columns = std::min(width, static_cast<int>(locked.dwWidth));
+    auto* out = static_cast<uint8_t*>(locked.lpSurface);
+    for (int row = 0; row < rows; ++row) {
+      ConvertPixels(pixels + static_cast<size_t>(row) * static_cast<size_t>(width), columns,
+                    format_, out + static_cast<size_t>(row) * locked.lPitch);
+    }
+    image_->Unlock(locked.lpSurface);
+    return SurfaceResult::Done;
+  };
+  // A lock that finds the image lost: restored (or made anew), then locked once more.
+  return RunWithRecovery(
+      lockAndConvert, [this] { return RestoreAll(); }, kLockTries);
 }
 
 bool DirectDrawSurfaces::Show(POINT screenOrigin, int width, int height, const uint16_t* pixels) {
@@ -241,21 +253,12 @@ bool DirectDrawSurfaces::Show(POINT screenOrigin, int width, int height, const u
   }
   RECT source{0, 0, width, height};
   RECT target{screenOrigin.x, screenOrigin.y, screenOrigin.x + width, screenOrigin.y + height};
-  for (int attempt = 0; attempt < kCopyTries; ++attempt) {
-    const HRESULT result = primary_->Blt(&target, image_, &source, DDBLT_WAIT, nullptr);
-    if (result == DDERR_SURFACELOST) {
-      // Given back and drawn again from the toolkit's image, then copied once more.
-      if (!RestoreAll() || !Draw(pixels, imageWidth_, imageHeight_)) {
-        return false;
-      }
-      continue;
-    }
-    if (result == DDERR_WASSTILLDRAWING) {
-      continue;
-    }
-    return true;
-  }
-  return true;
+  const auto copy = [&] {
+    return ResultOf(primary_->Blt(&target, image_, &source, DDBLT_WAIT, nullptr));
+  };
+  // Lost: the surfaces are given back, the image drawn again from the toolkit's, and copied anew.
+  const auto recover = [&] { return RestoreAll() && Draw(pixels, imageWidth_, imageHeight_); };
+  return RunWithRecovery(copy, recover, kCopyTries);
 }
 
 bool DirectDrawSurfaces::PaintWith(HDC target, int width, int height) {

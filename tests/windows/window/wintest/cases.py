@@ -13,7 +13,6 @@ import concurrent.futures
 import os
 import signal
 import subprocess
-import time
 from pathlib import Path
 
 from . import picture, progressbar, reference

@@ -14,7 +14,7 @@ native=(
   nlohmann-json3-dev libsdl2-dev libpng-dev
   python3 python3-pycryptodome liblnk-utils openssl
   console-setup-linux tmux xvfb xauth imagemagick libxtst6 x11-utils xdotool
-  passwd util-linux
+  passwd util-linux procps
 )
 windows=(
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix

@@ -7,6 +7,8 @@ import subprocess
 import threading
 import time
 
+from .xserver import ends_with_the_test
+
 # The settings that change what the program shows: none leaks in from the caller.
 _PROGRAM_SETTINGS = ("TESS_DISPLAY", "TESS_KEYS", "TESS_TRANSCRIPT", "TESS_SCREENSHOT",
                      "DDRAW_PIXBITS", "FULLSCREEN", "SYSTEMMEMORY", "FULLSCREENWINB",
@@ -42,7 +44,7 @@ class WineProgram:
         # A session of its own, so that everything it starts can be stopped by its id.
         self.process = subprocess.Popen(self.command, env=self.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        start_new_session=True)
+                                        start_new_session=True, preexec_fn=ends_with_the_test)
         self._readers = [
             threading.Thread(target=self._read, args=(self.process.stderr, self.lines),
                              daemon=True),

@@ -1,8 +1,18 @@
 """X displays: a private Xvfb for one test, on a display number the server picks itself, or one
 that someone else started."""
+import ctypes
 import os
 import select
+import signal
 import subprocess
+
+_PR_SET_PDEATHSIG = 1
+
+
+def ends_with_the_test():
+    """For Popen's preexec_fn: the child gets SIGTERM when the test's process ends, however it
+    ends (a killed test must not leave its X server, and with it the program, running)."""
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 class XDisplay:
@@ -36,7 +46,8 @@ class Xvfb(XDisplay):
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp",
              "-ac"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=ends_with_the_test)
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):

@@ -36,7 +36,7 @@ tests=(
   bzip2 googletest libbenchmark-dev
   python3-pycryptodome liblnk-utils openssl osslsigncode
   tmux xvfb xauth imagemagick libxtst6 x11-utils xdotool
-  passwd util-linux strace lbzip2
+  passwd util-linux procps strace lbzip2
 )
 windows=(
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix

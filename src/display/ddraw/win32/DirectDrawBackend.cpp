@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "display/CodePage437.h"
 #include "display/KeyNames.h"
@@ -11,6 +10,7 @@
 #include "display/ddraw/KeyTable.h"
 #include "display/ddraw/ShiftState.h"
 #include "platform/Process.h"
+#include "platform/RunEnd.h"
 
 namespace tess::display {
 namespace {
@@ -221,7 +221,7 @@ void DirectDrawBackend::RefreshWindowPlace() {
 
 void DirectDrawBackend::ImageLost() {
   std::fprintf(stderr, "setup_tess: the screen image cannot be made again after it was lost\n");
-  std::exit(1);
+  platform::EndRun(platform::kExitFailure);
 }
 
 void DirectDrawBackend::Present(const Frame& frame) {
@@ -440,7 +440,7 @@ Event DirectDrawBackend::WaitEvent() {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got <= 0 || !Pump(message) || window_ == nullptr) {
       std::fprintf(stderr, "setup_tess: the window is gone\n");
-      std::exit(1);
+      platform::EndRun(platform::kExitFailure);
     }
   }
   const Event next = ready_.front();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/Backend.h"
@@ -12,6 +13,7 @@
 #include "display/Transcript.h"
 #include "platform/Process.h"
 #include "platform/Version.h"
+#include "platform/WindowsPath.h"
 #include "toolkit/BmpLoader.h"
 #include "toolkit/Display.h"
 #include "toolkit/Font.h"
@@ -29,11 +31,6 @@ namespace {
 constexpr int kOpenFileLimit = 50;
 constexpr int kFontSpacing = 6;
 constexpr int kLogoTop = 10;
-constexpr size_t kPathSize = 260;
-
-bool IsPathSeparator(char c) {
-  return c == '\\' || c == '/';
-}
 
 // Reads the whole file, refusing one larger than `limit` bytes.
 bool ReadWholeFile(platform::File& file, size_t limit, std::vector<uint8_t>& out) {
@@ -62,25 +59,18 @@ std::unique_ptr<toolkit::Font> OpenScreenFont() {
 }  // namespace
 
 MainWindow::MainWindow(const char* programPath) {
-  const char* rest = programPath != nullptr ? programPath : "";
-  if (rest[0] != '\0' && rest[1] == ':') {
-    programDrive_[0] = rest[0];
-    programDrive_[1] = ':';
-    rest += 2;
-  }
-  const char* lastSeparator = nullptr;
-  for (const char* p = rest; *p != '\0'; ++p) {
-    if (IsPathSeparator(*p)) {
-      lastSeparator = p;
-    }
-  }
-  if (lastSeparator != nullptr) {
-    const size_t length = static_cast<size_t>(lastSeparator - rest) + 1;
+  const std::string_view path = programPath != nullptr ? programPath : "";
+  const size_t drive = platform::DriveLength(path);
+  path.copy(programDrive_, drive);
+  const std::string_view directory =
+      path.substr(drive, platform::DirectoryPartLength(path) - drive);
+  if (!directory.empty()) {
+    const size_t length = directory.size();
     // A directory that does not fit is not kept cut short: files beside the program would be
     // looked for in the wrong place.
     programPathFits_ = length < sizeof programDirectory_;
     if (programPathFits_) {
-      std::memcpy(programDirectory_, rest, length);
+      directory.copy(programDirectory_, length);
       programDirectory_[length] = '\0';
     }
   }
@@ -186,7 +176,7 @@ std::unique_ptr<platform::File> MainWindow::OpenProgramFile(const char* name,
   if (name == nullptr || !programPathFits_) {
     return nullptr;
   }
-  char path[kPathSize];
+  char path[platform::kPathBufferSize];
   const int length =
       std::snprintf(path, sizeof path, "%s%s%s", programDrive_, programDirectory_, name);
   if (length < 0 || static_cast<size_t>(length) >= sizeof path) {

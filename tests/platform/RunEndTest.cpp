@@ -34,7 +34,9 @@ TEST(RunEndDeathTest, AHandlerGoneOutOfScopeGivesBackTheOneBefore) {
   EXPECT_EXIT(
       {
         const RunEndHandler outer([] { std::fprintf(stderr, "outer\n"); });
-        { const RunEndHandler inner([] { std::fprintf(stderr, "inner\n"); }); }
+        {
+          const RunEndHandler inner([] { std::fprintf(stderr, "inner\n"); });
+        }
         EndRun(kExitFailure);
       },
       ::testing::ExitedWithCode(kExitFailure), "^outer\n$");

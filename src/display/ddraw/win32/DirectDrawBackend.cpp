@@ -37,11 +37,6 @@ std::string AnsiTitle(const std::string& cp437) {
   return ansi;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 uint8_t ButtonsOf(WPARAM keys) {
   uint8_t buttons = 0;
   if ((keys & MK_LBUTTON) != 0) {
@@ -133,7 +128,7 @@ bool DirectDrawBackend::Open(const ScreenRequest& request) {
   }
   HardwareControl(0, 0);
   instance_ = GetModuleHandleA(nullptr);
-  programDirectory_ = DirectoryOf(platform::ProgramPath());
+  programDirectory_ = platform::ProgramFolder();
   imageWidth_ = request.width;
   imageHeight_ = request.height;
   image_.assign(static_cast<size_t>(imageWidth_) * static_cast<size_t>(imageHeight_), 0);

@@ -11,6 +11,7 @@
 #include "display/Backend.h"
 #include "display/BackendFactory.h"
 #include "display/Transcript.h"
+#include "platform/FileContents.h"
 #include "platform/Process.h"
 #include "platform/Version.h"
 #include "platform/WindowsPath.h"
@@ -31,21 +32,6 @@ namespace {
 constexpr int kOpenFileLimit = 50;
 constexpr int kFontSpacing = 6;
 constexpr int kLogoTop = 10;
-
-// Reads the whole file, refusing one larger than `limit` bytes.
-bool ReadWholeFile(platform::File& file, size_t limit, std::vector<uint8_t>& out) {
-  uint8_t chunk[16384];
-  for (;;) {
-    const size_t count = file.Read(chunk, sizeof chunk);
-    if (count > limit - out.size()) {
-      return false;
-    }
-    out.insert(out.end(), chunk, chunk + count);
-    if (count < sizeof chunk) {
-      return !file.Error();
-    }
-  }
-}
 
 std::unique_ptr<toolkit::Font> OpenScreenFont() {
   std::unique_ptr<toolkit::Font> font =
@@ -152,7 +138,7 @@ bool MainWindow::ShowLogo(const char* fileName) {
     return false;
   }
   std::vector<uint8_t> bytes;
-  const bool read = ReadWholeFile(*file, toolkit::kMaxBitmapFileBytes, bytes);
+  const bool read = platform::ReadWholeFile(*file, toolkit::kMaxBitmapFileBytes, bytes);
   file->Close();
   if (!read) {
     return false;
@@ -189,18 +175,6 @@ void MainWindow::PollKeyboard() {
   if (display_ != nullptr) {
     toolkit::kb_CheckESC(*display_);
   }
-}
-
-bool FileExists(const char* path) {
-  if (path == nullptr) {
-    return false;
-  }
-  std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
-  if (file == nullptr) {
-    return false;
-  }
-  file->Close();
-  return true;
 }
 
 }  // namespace tess

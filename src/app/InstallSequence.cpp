@@ -3,6 +3,7 @@
 #include "app/InstService.h"
 #include "core/ProductFacts.h"
 #include "display/Transcript.h"
+#include "platform/FileContents.h"
 #include "procedures/ComponentRegistration.h"
 #include "procedures/Presets.h"
 #include "procedures/ProductLayout.h"
@@ -77,7 +78,7 @@ bool PlanInstall(Session& session, ActionPlan& plan) {
 
 bool EnsureScannerPreset(Session& session) {
   SetupTess& state = session.state;
-  if (FileExists((session.productRoot + "\\" + product::kScannerPreset).c_str())) {
+  if (platform::FileExists((session.productRoot + "\\" + product::kScannerPreset).c_str())) {
     return true;
   }
   return SelectScannerPreset(state, state, state.TerasonFlag(), session.desktopFolder);

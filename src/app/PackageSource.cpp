@@ -3,22 +3,19 @@
 #include "core/InstallerCore.h"
 #include "package/PackageFilePath.h"
 #include "platform/FileSystem.h"
+#include "platform/WindowsPath.h"
 
 namespace tess {
 
 namespace {
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 // The directory the package files are looked for in, as a path the file system can be asked
 // about: its trailing separators go, except the one of a root.
 std::string DirectoryToCheck(const std::string& argument) {
   std::string directory = argument.substr(0, PackageDirectoryPartLength(argument.c_str()));
-  const bool hasDrive = directory.size() >= 2 && directory[1] == ':';
+  const bool hasDrive = platform::DriveLength(directory) != 0;
   const size_t rootLength = hasDrive ? 3 : 1;
-  while (directory.size() > rootLength && IsSeparator(directory.back())) {
+  while (directory.size() > rootLength && platform::IsPathSeparator(directory.back())) {
     directory.pop_back();
   }
   if (hasDrive && directory.size() == 2) {

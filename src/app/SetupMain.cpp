@@ -101,6 +101,12 @@ int RunSession(SetupTess& state, int argc, char** argv) {
 
 }  // namespace
 
+StateClosedAtRunEnd::StateClosedAtRunEnd(std::unique_ptr<SetupTess>& state)
+    : handler_([&state] {
+        state.reset();
+        display::transcript::Close();
+      }) {}
+
 int RunSetup(int argc, char** argv) {
   // A wrong key script or display setting is reported before any window opens.
   const std::string settingsError = display::CheckDisplaySettings();
@@ -113,6 +119,8 @@ int RunSetup(int argc, char** argv) {
   const platform::InstanceLock machine;
   // Destroying the state closes every window and the display.
   auto state = std::make_unique<SetupTess>(programPath.c_str());
+  // Declared after the state, so it is gone before the state is.
+  const StateClosedAtRunEnd closedAtRunEnd(state);
   if (machine.HeldElsewhere()) {
     return RefuseSecondInstance(*state);
   }

@@ -1,11 +1,30 @@
 // The program's main routine: start-up, the language question, the build stamp, the main menu.
 #pragma once
 
+#include <memory>
+
+#include "platform/RunEnd.h"
+
 namespace tess {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;      // the display failed, or the last action left a failure
-constexpr int kExitBadSettings = 2;  // the display settings or the key script are wrong
+class SetupTess;
+
+// The exit codes live with the run's end in platform/RunEnd.h; the main routine names them here.
+using platform::kExitBadSettings;
+using platform::kExitEndOfKeys;
+using platform::kExitFailure;
+using platform::kExitSuccess;
+
+// For as long as it lives, a run that a backend must end (keys ran out, window gone) first
+// destroys `state`, closing every window and the display, then closes the transcript: what
+// returning from the main routine does. `state` is borrowed and must outlive this object.
+class StateClosedAtRunEnd {
+ public:
+  explicit StateClosedAtRunEnd(std::unique_ptr<SetupTess>& state);
+
+ private:
+  platform::RunEndHandler handler_;
+};
 
 // Argument 1, when given, is the directory of the package files; nothing else is read.
 int RunSetup(int argc, char** argv);

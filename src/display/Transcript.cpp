@@ -97,6 +97,10 @@ bool TranscriptWriter::Open(const std::string& target) {
   return stream_ != nullptr;
 }
 
+void MemoryTranscript::WriteLine(std::string_view line) {
+  lines_.push_back(Cp437ToUtf8(line));
+}
+
 void TranscriptWriter::WriteLine(std::string_view line) {
   if (stream_ == nullptr) {
     return;
@@ -126,7 +130,8 @@ namespace {
 
 struct RunTranscript {
   TranscriptWriter writer;
-  bool settled = false;  // opened once, from the settings or by Open
+  bool settled = false;            // opened once, from the settings or by Open
+  TranscriptSink* sink = nullptr;  // given by UseSink: it takes the lines instead of the file
 };
 
 RunTranscript& Run() {
@@ -136,6 +141,10 @@ RunTranscript& Run() {
 
 void Write(const std::string& line) {
   RunTranscript& run = Run();
+  if (run.sink != nullptr) {
+    run.sink->WriteLine(line);
+    return;
+  }
   if (!run.settled) {
     run.settled = true;
     if (Settings().transcript) {
@@ -155,6 +164,14 @@ bool Open(const std::string& target) {
 void Close() {
   Run().settled = true;
   Run().writer.Close();
+}
+
+void UseSink(TranscriptSink* sink) {
+  Run().sink = sink;
+}
+
+TranscriptSink* CurrentSink() {
+  return Run().sink;
 }
 
 void BeginSession(std::string_view program) {

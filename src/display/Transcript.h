@@ -26,10 +26,28 @@ std::string SessionLine(int64_t utcSeconds, std::string_view program);
 std::string DetailLine(std::string_view source, uint32_t payloadOffset);
 constexpr const char* kEndOfKeysLine = "end of keys";
 
-class TranscriptWriter {
+// Where transcript lines go: each comes in code page 437, without its line end.
+class TranscriptSink {
+ public:
+  virtual ~TranscriptSink() = default;
+  virtual void WriteLine(std::string_view line) = 0;
+};
+
+// Keeps the lines in memory as UTF-8, as a file would hold them: for tests.
+class MemoryTranscript final : public TranscriptSink {
+ public:
+  void WriteLine(std::string_view line) override;
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The transcript file (or standard error).
+class TranscriptWriter final : public TranscriptSink {
  public:
   TranscriptWriter() = default;
-  ~TranscriptWriter();
+  ~TranscriptWriter() override;
   TranscriptWriter(const TranscriptWriter&) = delete;
   TranscriptWriter& operator=(const TranscriptWriter&) = delete;
 
@@ -39,7 +57,7 @@ class TranscriptWriter {
   bool IsOpen() const { return stream_ != nullptr; }
   // Writes the code page 437 line as UTF-8 with a line feed and flushes it. The first write that
   // fails is reported on standard error, once.
-  void WriteLine(std::string_view line);
+  void WriteLine(std::string_view line) override;
   void Close();
 
  private:
@@ -54,6 +72,10 @@ class TranscriptWriter {
 namespace transcript {
 bool Open(const std::string& target);  // also lets tests point it elsewhere
 void Close();
+// Sends every line to `sink` instead, until called with null; the sink is not owned and must
+// outlive its use. Open and Close still act on the file, which gets no line meanwhile.
+void UseSink(TranscriptSink* sink);
+TranscriptSink* CurrentSink();  // the one UseSink gave, or null
 // The session line with the current time; the program writes it before anything is shown.
 void BeginSession(std::string_view program);
 void Choose(std::string_view title, const std::vector<std::string>& items);

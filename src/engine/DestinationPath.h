@@ -3,10 +3,12 @@
 
 #include <cstddef>
 
+#include "platform/WindowsPath.h"
+
 namespace tess {
 
 // 259 characters and the NUL: what every destination path has to fit.
-constexpr size_t kDestinationPathSize = 260;
+constexpr size_t kDestinationPathSize = platform::kPathBufferSize;
 
 // `directory` (a stored slot path, ending with a backslash, or "" for the current directory)
 // followed by `name`. False when the two with the terminator would not fit the buffer; `out` is

@@ -1,6 +1,9 @@
 #include "package/EntryName.h"
 
 #include <initializer_list>
+#include <string_view>
+
+#include "platform/AsciiCase.h"
 
 namespace tess {
 
@@ -24,17 +27,9 @@ bool IsAcceptablePart(const char* part, size_t length) {
   return length > 0 && !IsDotLike(part, length) && !IsDeviceName(part, length);
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool SameLetters(const char* text, const char* upper, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    if (Upper(text[i]) != upper[i]) {
-      return false;
-    }
-  }
-  return true;
+  return platform::SameIgnoringCase(std::string_view(text, length),
+                                    std::string_view(upper, length));
 }
 
 }  // namespace

@@ -5,35 +5,12 @@
 #include <string>
 
 #include "platform/Process.h"
+#include "platform/WindowsPath.h"
 
 namespace tess {
 
-namespace {
-
-size_t DriveLength(const char* path) {
-  return path[0] != '\0' && path[1] == ':' ? 2 : 0;
-}
-
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-// Length of drive plus directory: up to and including the last separator after the drive.
-size_t DirectoryEnd(const char* path) {
-  const size_t drive = DriveLength(path);
-  size_t end = drive;
-  for (size_t i = drive; path[i] != '\0'; ++i) {
-    if (IsSeparator(path[i])) {
-      end = i + 1;
-    }
-  }
-  return end;
-}
-
-}  // namespace
-
 size_t PackageDirectoryPartLength(const char* location) {
-  return DirectoryEnd(location);
+  return platform::DirectoryPartLength(location);
 }
 
 bool PackageFilePath(const char* location, const char* baseName, char* out, size_t outSize) {
@@ -56,8 +33,8 @@ bool LocatePackageFile(const char* packageDirectory, const char* baseName, char*
   if (packageDirectory[0] != '\0') {
     return PackageFilePath(packageDirectory, baseName, out, outSize);
   }
-  const std::string program = platform::ProgramPath();
-  return PackageFilePath(program.c_str(), baseName, out, outSize);
+  const std::string folder = platform::ProgramFolder();
+  return PackageFilePath(folder.c_str(), baseName, out, outSize);
 }
 
 }  // namespace tess

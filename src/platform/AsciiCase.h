@@ -18,4 +18,17 @@ inline std::string FoldedName(std::string_view name) {
   return folded;
 }
 
+// The same name to Windows: equal lengths and equal characters once A-Z are folded.
+inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace tess::platform

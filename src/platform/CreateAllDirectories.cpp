@@ -2,13 +2,10 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/WindowsPath.h"
 
 namespace tess::platform {
 namespace {
-
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
 
 // Where the first level that may need creating starts: after "x:", a leading separator, or the
 // "\\server\share" of a network name, none of which can be made.
@@ -17,16 +14,16 @@ size_t FirstCreatableLevel(const std::string& directory) {
   if (directory.size() >= 2 && directory[1] == ':') {
     start = 2;
   }
-  if (start == 0 && directory.size() >= 2 && IsSeparator(directory[0]) &&
-      IsSeparator(directory[1])) {
+  if (start == 0 && directory.size() >= 2 && IsPathSeparator(directory[0]) &&
+      IsPathSeparator(directory[1])) {
     int separators = 0;
     for (start = 2; start < directory.size(); ++start) {
-      if (IsSeparator(directory[start]) && ++separators == 2) {
+      if (IsPathSeparator(directory[start]) && ++separators == 2) {
         break;
       }
     }
   }
-  while (start < directory.size() && IsSeparator(directory[start])) {
+  while (start < directory.size() && IsPathSeparator(directory[start])) {
     ++start;
   }
   return start;
@@ -49,7 +46,7 @@ bool CreateAllDirectories(const char* filePath) {
     return false;
   }
   std::string path(filePath);
-  size_t last = path.find_last_of("\\/");
+  const size_t last = LastSeparator(path);
   if (last == std::string::npos) {
     return true;  // a bare name lives in the current directory, which exists
   }
@@ -60,10 +57,10 @@ bool CreateAllDirectories(const char* filePath) {
   // Every level is looked at, even when the whole directory is there already: a status of the
   // whole path would follow a folder link planted on the way.
   for (size_t i = FirstCreatableLevel(directory); i <= directory.size(); ++i) {
-    if (i != directory.size() && !IsSeparator(directory[i])) {
+    if (i != directory.size() && !IsPathSeparator(directory[i])) {
       continue;
     }
-    if (i > 0 && IsSeparator(directory[i - 1])) {
+    if (i > 0 && IsPathSeparator(directory[i - 1])) {
       continue;  // a run of separators names no new level
     }
     std::string level = directory.substr(0, i);

@@ -2,15 +2,9 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/WindowsPath.h"
 
 namespace tess::platform {
-namespace {
-
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-}  // namespace
 
 bool IsPlainDirectory(const char* path) {
   return IsDirectory(path) && !IsLink(path);
@@ -27,10 +21,10 @@ bool LinkOnPath(const char* base, const char* path) {
   }
   // Every level from the base down: the base, each separator after it, and the path itself.
   for (size_t i = baseLength; i <= full.size(); ++i) {
-    if (i != baseLength && i != full.size() && !IsSeparator(full[i])) {
+    if (i != baseLength && i != full.size() && !IsPathSeparator(full[i])) {
       continue;
     }
-    if (i > 0 && i < full.size() && IsSeparator(full[i - 1])) {
+    if (i > 0 && i < full.size() && IsPathSeparator(full[i - 1])) {
       continue;  // a run of separators names no new level
     }
     const std::string level = full.substr(0, i);

@@ -5,6 +5,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Listing.h"
+#include "platform/WindowsPath.h"
 
 namespace tess {
 
@@ -24,14 +25,6 @@ std::string DirectoryPart(const std::string& path, size_t wildcard) {
   }
   const size_t separator = path.find_last_of("\\/:", wildcard);
   return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-std::string JoinEntry(const std::string& directory, const std::string& name) {
-  if (directory.empty()) {
-    return name;
-  }
-  const char last = directory.back();
-  return last == '\\' || last == '/' ? directory + name : directory + '\\' + name;
 }
 
 bool RemoveFileMadeWritable(const char* path) {
@@ -78,7 +71,7 @@ bool DeleteListed(const std::string& path, int recurse, int removeSelf, bool& ok
     if (IsDotEntry(entry)) {
       continue;
     }
-    ok = DeleteEntry(JoinEntry(directory, entry.name), entry, recurse, removeSelf) && ok;
+    ok = DeleteEntry(platform::JoinPath(directory, entry.name), entry, recurse, removeSelf) && ok;
   }
   return true;
 }

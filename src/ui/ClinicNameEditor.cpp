@@ -6,6 +6,7 @@
 #include "core/ProductFacts.h"
 #include "display/Transcript.h"
 #include "platform/File.h"
+#include "platform/FileContents.h"
 #include "platform/FileSystem.h"
 #include "toolkit/Display.h"
 #include "toolkit/MenuWindow.h"
@@ -110,7 +111,7 @@ bool EditClinicName(MainWindow& window, const std::string& productRoot, const ch
   };
   // A root that is a link or junction is no installed product: the name would be written
   // wherever the link points.
-  if (!FileExists((productRoot + "\\qvb.exe").c_str()) ||
+  if (!platform::FileExists((productRoot + "\\qvb.exe").c_str()) ||
       platform::LinkOnPath(productRoot.c_str(), productRoot.c_str())) {
     return refuse(kInstallFirstText);
   }

@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/Backend.h"
 #include "display/BackendFactory.h"
 #include "display/Transcript.h"
+#include "platform/FileContents.h"
 #include "platform/Process.h"
 #include "platform/Version.h"
+#include "platform/WindowsPath.h"
 #include "toolkit/BmpLoader.h"
 #include "toolkit/Display.h"
 #include "toolkit/Font.h"
@@ -29,26 +32,6 @@ namespace {
 constexpr int kOpenFileLimit = 50;
 constexpr int kFontSpacing = 6;
 constexpr int kLogoTop = 10;
-constexpr size_t kPathSize = 260;
-
-bool IsPathSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-// Reads the whole file, refusing one larger than `limit` bytes.
-bool ReadWholeFile(platform::File& file, size_t limit, std::vector<uint8_t>& out) {
-  uint8_t chunk[16384];
-  for (;;) {
-    const size_t count = file.Read(chunk, sizeof chunk);
-    if (count > limit - out.size()) {
-      return false;
-    }
-    out.insert(out.end(), chunk, chunk + count);
-    if (count < sizeof chunk) {
-      return !file.Error();
-    }
-  }
-}
 
 std::unique_ptr<toolkit::Font> OpenScreenFont() {
   std::unique_ptr<toolkit::Font> font =
@@ -62,25 +45,18 @@ std::unique_ptr<toolkit::Font> OpenScreenFont() {
 }  // namespace
 
 MainWindow::MainWindow(const char* programPath) {
-  const char* rest = programPath != nullptr ? programPath : "";
-  if (rest[0] != '\0' && rest[1] == ':') {
-    programDrive_[0] = rest[0];
-    programDrive_[1] = ':';
-    rest += 2;
-  }
-  const char* lastSeparator = nullptr;
-  for (const char* p = rest; *p != '\0'; ++p) {
-    if (IsPathSeparator(*p)) {
-      lastSeparator = p;
-    }
-  }
-  if (lastSeparator != nullptr) {
-    const size_t length = static_cast<size_t>(lastSeparator - rest) + 1;
+  const std::string_view path = programPath != nullptr ? programPath : "";
+  const size_t drive = platform::DriveLength(path);
+  path.copy(programDrive_, drive);
+  const std::string_view directory =
+      path.substr(drive, platform::DirectoryPartLength(path) - drive);
+  if (!directory.empty()) {
+    const size_t length = directory.size();
     // A directory that does not fit is not kept cut short: files beside the program would be
     // looked for in the wrong place.
     programPathFits_ = length < sizeof programDirectory_;
     if (programPathFits_) {
-      std::memcpy(programDirectory_, rest, length);
+      directory.copy(programDirectory_, length);
       programDirectory_[length] = '\0';
     }
   }
@@ -162,7 +138,7 @@ bool MainWindow::ShowLogo(const char* fileName) {
     return false;
   }
   std::vector<uint8_t> bytes;
-  const bool read = ReadWholeFile(*file, toolkit::kMaxBitmapFileBytes, bytes);
+  const bool read = platform::ReadWholeFile(*file, toolkit::kMaxBitmapFileBytes, bytes);
   file->Close();
   if (!read) {
     return false;
@@ -186,7 +162,7 @@ std::unique_ptr<platform::File> MainWindow::OpenProgramFile(const char* name,
   if (name == nullptr || !programPathFits_) {
     return nullptr;
   }
-  char path[kPathSize];
+  char path[platform::kPathBufferSize];
   const int length =
       std::snprintf(path, sizeof path, "%s%s%s", programDrive_, programDirectory_, name);
   if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
@@ -199,18 +175,6 @@ void MainWindow::PollKeyboard() {
   if (display_ != nullptr) {
     toolkit::kb_CheckESC(*display_);
   }
-}
-
-bool FileExists(const char* path) {
-  if (path == nullptr) {
-    return false;
-  }
-  std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
-  if (file == nullptr) {
-    return false;
-  }
-  file->Close();
-  return true;
 }
 
 }  // namespace tess

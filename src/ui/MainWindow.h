@@ -87,7 +87,4 @@ class MainWindow {
   bool programPathFits_ = true;  // false: the directory was too long to keep whole
 };
 
-// The file can be opened for reading in binary mode.
-bool FileExists(const char* path);
-
 }  // namespace tess

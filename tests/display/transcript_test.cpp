@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "display/Transcript.h"
 
@@ -116,6 +118,21 @@ TEST_F(TranscriptFile, RunTranscriptWritesEveryKindOfLine) {
   transcript::Close();
   transcript::Chosen(5);  // closed: nothing more is written
   EXPECT_EQ(Contents().find("chosen 5"), std::string::npos);
+}
+
+TEST_F(TranscriptFile, AGivenSinkTakesTheLinesAndTheFileGetsNoneUntilItIsGivenBack) {
+  ASSERT_TRUE(transcript::Open(path_));
+  MemoryTranscript memory;
+  transcript::UseSink(&memory);
+  EXPECT_EQ(transcript::CurrentSink(), &memory);
+  transcript::Chosen(1);
+  transcript::Message("Setup Error", "Men\xA3");
+  transcript::UseSink(nullptr);
+  EXPECT_EQ(transcript::CurrentSink(), nullptr);
+  transcript::Chosen(2);
+  // The memory holds UTF-8, line by line, as the file would.
+  EXPECT_EQ(memory.Lines(), (std::vector<std::string>{"chosen 1", "message Setup Error | Menú"}));
+  EXPECT_EQ(Contents(), "chosen 2\n");
 }
 
 TEST_F(TranscriptFile, ASessionStartsWithTheCurrentTime) {

@@ -1,12 +1,8 @@
-// Points the run's transcript at a temporary file for one test and reads its lines back.
+// Sends the run's transcript to memory for one test and gives its lines back.
 #pragma once
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "display/Transcript.h"
 
@@ -14,36 +10,20 @@ namespace tess::testing {
 
 class TranscriptCapture {
  public:
-  TranscriptCapture() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') {
-        c = '_';  // parameterised tests carry slashes in their names
-      }
-    }
-    path_ = ::testing::TempDir() + "transcript_" + name;
-    std::remove(path_.c_str());
-    opened_ = display::transcript::Open(path_);
+  TranscriptCapture() : previous_(display::transcript::CurrentSink()) {
+    display::transcript::UseSink(&lines_);
   }
-  ~TranscriptCapture() {
-    display::transcript::Close();
-    std::remove(path_.c_str());
-  }
-  bool Opened() const { return opened_; }
+  ~TranscriptCapture() { display::transcript::UseSink(previous_); }
+  TranscriptCapture(const TranscriptCapture&) = delete;
+  TranscriptCapture& operator=(const TranscriptCapture&) = delete;
+  // The run's transcript goes here (no other capture took it since).
+  bool Opened() const { return display::transcript::CurrentSink() == &lines_; }
   // The UTF-8 lines written so far.
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::ifstream in(path_, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-      lines.push_back(line);
-    }
-    return lines;
-  }
+  std::vector<std::string> Lines() const { return lines_.Lines(); }
 
  private:
-  std::string path_;
-  bool opened_ = false;
+  display::MemoryTranscript lines_;
+  display::TranscriptSink* previous_;  // given back when this capture ends
 };
 
 }  // namespace tess::testing

@@ -194,10 +194,6 @@ TEST(ProgramFiles, OpenedBesideTheProgram) {
   EXPECT_EQ(file->Read(buffer, sizeof buffer), 4u);
   EXPECT_STREQ(buffer, "here");
   EXPECT_EQ(window.OpenProgramFile("absent.txt", platform::OpenMode::ReadBinary), nullptr);
-  EXPECT_TRUE(FileExists(folder.Windows("beside.txt").c_str()));
-  EXPECT_FALSE(FileExists(folder.Windows("absent.txt").c_str()));
-  EXPECT_FALSE(FileExists(folder.WindowsPath().c_str()));  // a folder is not a file
-  EXPECT_FALSE(FileExists(nullptr));
 }
 
 TEST(ProgramFiles, DirectoryTooLongToKeepOpensNothing) {

@@ -1,8 +1,7 @@
 #include "display/script/ScriptBackend.h"
 
-#include <cstdlib>
-
 #include "display/Transcript.h"
+#include "platform/RunEnd.h"
 
 namespace tess::display {
 
@@ -19,9 +18,7 @@ Event ScriptBackend::WaitEvent() {
   if (next_ >= keys_.size()) {
     // A script too short must not hang a test: say so and end with a code of our own.
     transcript::EndOfKeys();
-    Close();
-    transcript::Close();
-    std::exit(3);
+    platform::EndRun(platform::kExitEndOfKeys);
   }
   Event event;
   event.type = EventType::Key;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/WindowsPath.h"
 #include "platform/win32/StatusConversion.h"
 
 // <windows.h> maps RemoveDirectory to RemoveDirectoryA; the program's own function keeps its name.
@@ -24,10 +25,9 @@ namespace {
 // the callers pass directories both ways, so the separator goes, except after a root.
 std::string WithoutTrailingSeparator(const char* path) {
   std::string text(path);
-  while (text.size() > 1 && (text.back() == '\\' || text.back() == '/')) {
+  while (text.size() > 1 && IsPathSeparator(text.back())) {
     size_t before = text.size() - 1;
-    if (before == 0 || text[before - 1] == ':' || text[before - 1] == '\\' ||
-        text[before - 1] == '/') {
+    if (before == 0 || text[before - 1] == ':' || IsPathSeparator(text[before - 1])) {
       break;
     }
     text.pop_back();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Wildcard.h"
+#include "platform/WindowsPath.h"
 
 namespace tess::platform {
 namespace {
@@ -66,7 +67,7 @@ std::unique_ptr<Listing> Listing::Open(const char* directoryOrPattern) {
   std::string search = path;
   if (folder == path) {  // a plain directory: list what is in it
     const char end = path.back();
-    search += end == '\\' || end == '/' || end == ':' ? "*" : "\\*";
+    search += IsPathSeparator(end) || end == ':' ? "*" : "\\*";
   }
   WIN32_FIND_DATAA data;
   HANDLE handle = FindFirstFileA(search.c_str(), &data);

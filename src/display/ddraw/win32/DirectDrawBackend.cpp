@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "display/CodePage437.h"
 #include "display/KeyNames.h"
@@ -11,6 +10,7 @@
 #include "display/ddraw/KeyTable.h"
 #include "display/ddraw/ShiftState.h"
 #include "platform/Process.h"
+#include "platform/RunEnd.h"
 
 namespace tess::display {
 namespace {
@@ -35,11 +35,6 @@ std::string AnsiTitle(const std::string& cp437) {
   WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), size, "?",
                       nullptr);
   return ansi;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 uint8_t ButtonsOf(WPARAM keys) {
@@ -133,7 +128,7 @@ bool DirectDrawBackend::Open(const ScreenRequest& request) {
   }
   HardwareControl(0, 0);
   instance_ = GetModuleHandleA(nullptr);
-  programDirectory_ = DirectoryOf(platform::ProgramPath());
+  programDirectory_ = platform::ProgramFolder();
   imageWidth_ = request.width;
   imageHeight_ = request.height;
   image_.assign(static_cast<size_t>(imageWidth_) * static_cast<size_t>(imageHeight_), 0);
@@ -221,7 +216,7 @@ void DirectDrawBackend::RefreshWindowPlace() {
 
 void DirectDrawBackend::ImageLost() {
   std::fprintf(stderr, "setup_tess: the screen image cannot be made again after it was lost\n");
-  std::exit(1);
+  platform::EndRun(platform::kExitFailure);
 }
 
 void DirectDrawBackend::Present(const Frame& frame) {
@@ -440,7 +435,7 @@ Event DirectDrawBackend::WaitEvent() {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got <= 0 || !Pump(message) || window_ == nullptr) {
       std::fprintf(stderr, "setup_tess: the window is gone\n");
-      std::exit(1);
+      platform::EndRun(platform::kExitFailure);
     }
   }
   const Event next = ready_.front();

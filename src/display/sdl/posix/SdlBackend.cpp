@@ -3,12 +3,12 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "display/CodePage437.h"
 #include "display/sdl/posix/SdlKeys.h"
+#include "platform/RunEnd.h"
 
 namespace tess::display {
 namespace {
@@ -105,7 +105,7 @@ Event SdlBackend::WaitEvent() {
     SDL_Event event;
     if (window_ == nullptr || SDL_WaitEvent(&event) == 0) {
       std::fprintf(stderr, "setup_tess: the window is gone: %s\n", SDL_GetError());
-      std::exit(1);
+      platform::EndRun(platform::kExitFailure);
     }
     Translate(event);
   }

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/Transcript.h"
 #include "display/terminal/posix/TerminalState.h"
+#include "platform/RunEnd.h"
 
 namespace tess::display {
 namespace {
@@ -40,8 +40,7 @@ bool TerminalBackend::Open(const ScreenRequest& request) {
   if (!TerminalFits()) {
     std::fprintf(stderr, "setup_tess needs a terminal of at least %dx%d characters\n", columns,
                  rows);
-    transcript::Close();
-    std::exit(1);
+    platform::EndRun(platform::kExitFailure);
   }
   if (!EnterRawTerminal(fd_)) {
     std::fprintf(stderr, "setup_tess: cannot switch the terminal to raw input\n");
@@ -106,8 +105,7 @@ Event TerminalBackend::WaitEvent() {
   while (!NextEvent(-1, event)) {
     if (!open_) {
       // The terminal went away (hung up): nobody can answer any more.
-      transcript::Close();
-      std::exit(1);
+      platform::EndRun(platform::kExitFailure);
     }
   }
   return event;

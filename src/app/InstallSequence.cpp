@@ -130,7 +130,7 @@ void RunInstall(Session& session) {
     return;
   }
   if (!EnsureScannerPreset(session)) {
-    ShowSetupError(state);
+    ShowPresetsFailure(state, state);
     return;
   }
   state.ShowStatus("Installing Tesselora ...|Instalando Tesselora ...");
@@ -140,7 +140,7 @@ void RunInstall(Session& session) {
     return;
   }
   if (!ResetAllPresets(state, state, true)) {
-    ShowSetupError(state);
+    ShowPresetsFailure(state, state);
     return;
   }
   FinishInstall(session);

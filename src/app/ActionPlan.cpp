@@ -89,10 +89,12 @@ bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault
   }
   const PayloadCheck check = CheckPackageFilePayloads(
       *file, core.Store()->File(planned.id), &AskReadErrorHook, &core, DecodeWorkerCount());
-  file->Close();
   if (check.Passed()) {
+    // The apply reads the file through this same stream: one open per action.
+    core.KeepPackageFile(core.Store()->File(planned.id).baseName, std::move(file));
     return true;
   }
+  file->Close();
   RecordPayloadFault(core, check);
   fault = {name, check.offset};
   return false;
@@ -175,6 +177,7 @@ std::string DescribePlan(const ActionPlan& plan) {
 }
 
 bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& fault) {
+  core.DropKeptPackageFiles();
   // The built-in digests are pure and all computed at once, on the decode workers; their faults
   // are still taken in plan order, the package files' between the product's and the presets'.
   const ProductStore* store = core.Store();

@@ -123,6 +123,7 @@ void FinishInstall(Session& session) {
 
 void RunInstall(Session& session) {
   SetupTess& state = session.state;
+  const KeptPackageFilesScope keptFiles(state);
   state.ShowStatus(session.installStatus);
   state.ClearFailure();
   ActionPlan plan;

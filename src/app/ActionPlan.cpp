@@ -3,6 +3,7 @@
 #include "app/PackageSource.h"
 #include "app/ProgressTotals.h"
 #include "core/ProductFacts.h"
+#include "package/DecodeAhead.h"
 #include "package/PackageFilePath.h"
 #include "package/PayloadCheck.h"
 #include "platform/File.h"
@@ -66,10 +67,7 @@ const char* ActionName(PlannedAction action) {
   return "demo-database";
 }
 
-bool CheckBuiltin(InstallerCore& core, int number, PlanFault& fault) {
-  const ProductStore* store = core.Store();
-  const PayloadCheck check =
-      CheckBuiltinPayload(store, store != nullptr ? store->builtin[number] : nullptr);
+bool CheckBuiltin(InstallerCore& core, int number, const PayloadCheck& check, PlanFault& fault) {
   if (check.Passed()) {
     return true;
   }
@@ -89,12 +87,14 @@ bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault
     fault = {};  // the failure text names the file already
     return false;
   }
-  const PayloadCheck check =
-      CheckPackageFilePayloads(*file, core.Store()->File(planned.id), &AskReadErrorHook, &core);
-  file->Close();
+  const PayloadCheck check = CheckPackageFilePayloads(
+      *file, core.Store()->File(planned.id), &AskReadErrorHook, &core, DecodeWorkerCount());
   if (check.Passed()) {
+    // The apply reads the file through this same stream: one open per action.
+    core.KeepPackageFile(core.Store()->File(planned.id).baseName, std::move(file));
     return true;
   }
+  file->Close();
   RecordPayloadFault(core, check);
   fault = {name, check.offset};
   return false;
@@ -177,8 +177,22 @@ std::string DescribePlan(const ActionPlan& plan) {
 }
 
 bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& fault) {
-  for (int number : plan.packages) {
-    if (!CheckBuiltin(core, number, fault)) {
+  core.DropKeptPackageFiles();
+  // The built-in digests are pure and all computed at once, on the decode workers; their faults
+  // are still taken in plan order, the package files' between the product's and the presets'.
+  const ProductStore* store = core.Store();
+  std::vector<int> numbers(plan.packages);
+  numbers.insert(numbers.end(), plan.presetPackages.begin(), plan.presetPackages.end());
+  std::vector<const PackageDescriptor*> descriptors;
+  for (int number : numbers) {
+    descriptors.push_back(store != nullptr ? store->builtin[number] : nullptr);
+  }
+  std::vector<PayloadCheck> checks(numbers.size());
+  CheckBuiltinPayloads(store, descriptors.data(), descriptors.size(), checks.data(),
+                       DecodeWorkerCount());
+  size_t next = 0;
+  for (; next < plan.packages.size(); ++next) {
+    if (!CheckBuiltin(core, numbers[next], checks[next], fault)) {
       return false;
     }
   }
@@ -187,8 +201,8 @@ bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& f
       return false;
     }
   }
-  for (int number : plan.presetPackages) {
-    if (!CheckBuiltin(core, number, fault)) {
+  for (; next < numbers.size(); ++next) {
+    if (!CheckBuiltin(core, numbers[next], checks[next], fault)) {
       return false;
     }
   }

@@ -65,6 +65,19 @@ struct PlanFault {
 // `fault` naming it, at the first payload in plan order that does not pass.
 bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& fault);
 
+// The digest pass keeps the package files it checked open for the apply; an action holds one of
+// these so that whatever it did not use is closed when it ends.
+class KeptPackageFilesScope {
+ public:
+  explicit KeptPackageFilesScope(InstallerCore& core) : core_(core) {}
+  ~KeptPackageFilesScope() { core_.DropKeptPackageFiles(); }
+  KeptPackageFilesScope(const KeptPackageFilesScope&) = delete;
+  KeptPackageFilesScope& operator=(const KeptPackageFilesScope&) = delete;
+
+ private:
+  InstallerCore& core_;
+};
+
 // Starts decoding the plan's built-in packages, presets included, in the order it loads them.
 void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan);
 

@@ -13,6 +13,7 @@ constexpr const char* kDemoAbsent = "Demo Data Base package not present";
 
 void RunDemoDatabaseInstall(Session& session) {
   SetupTess& state = session.state;
+  const KeptPackageFilesScope keptFiles(state);
   state.ShowStatus(
       "Installing Demo Data Base and Studies ...|Instalando Base de Datos e Im\xA0genes de Demo");
   state.ClearFailure();

@@ -124,6 +124,7 @@ void FinishInstall(Session& session) {
 
 void RunInstall(Session& session) {
   SetupTess& state = session.state;
+  const KeptPackageFilesScope keptFiles(state);
   state.ShowStatus(session.installStatus);
   state.ClearFailure();
   ActionPlan plan;
@@ -131,7 +132,7 @@ void RunInstall(Session& session) {
     return;
   }
   if (!EnsureScannerPreset(session)) {
-    ShowSetupError(state);
+    ShowPresetsFailure(state, state);
     return;
   }
   state.ShowStatus("Installing Tesselora ...|Instalando Tesselora ...");
@@ -141,7 +142,7 @@ void RunInstall(Session& session) {
     return;
   }
   if (!ResetAllPresets(state, state, true)) {
-    ShowSetupError(state);
+    ShowPresetsFailure(state, state);
     return;
   }
   FinishInstall(session);

@@ -1,6 +1,7 @@
 // Construction, destruction and the platform-kind probe of the installer state.
 #include "core/InstallerCore.h"
 
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Version.h"
 

@@ -118,7 +118,13 @@ class InstallerCore {
 
   void SetPackageDirectory(const char* path);
   const char* PackageDirectory() const { return packageDirectory_; }
+  // Takes the stream kept for `baseName` when there is one, else opens the file.
   std::unique_ptr<platform::File> OpenPackageFile(const char* baseName);
+  // Keeps a package file open for the next OpenPackageFile of the same name (the digest pass
+  // hands its stream to the apply), so that an action opens each package file once and installs
+  // the very bytes whose digests it checked. DropKeptPackageFiles closes what was not taken.
+  void KeepPackageFile(const char* baseName, std::unique_ptr<platform::File> file);
+  void DropKeptPackageFiles();
   bool PackageFileExists(const char* baseName);
   bool LoadPackageChunk(platform::File* file, uint32_t offset, uint32_t size,
                         const uint8_t digest[16], const uint8_t key[32], const uint8_t iv[8],
@@ -186,6 +192,11 @@ class InstallerCore {
   // Built-in packages decoded ahead (shared only so that core needs no complete type).
   std::shared_ptr<DecodeAhead> builtinAhead_;
   uint32_t lastPayloadOffset_ = 0;
+  struct KeptPackageFile {
+    const char* baseName = nullptr;  // the store's name of the file
+    std::unique_ptr<platform::File> file;
+  };
+  std::array<KeptPackageFile, kPackageFileCount> keptFiles_;
 };
 
 }  // namespace tess

@@ -20,6 +20,12 @@ void InstallerCore::SetPackageDirectory(const char* path) {
 }
 
 std::unique_ptr<platform::File> InstallerCore::OpenPackageFile(const char* baseName) {
+  for (KeptPackageFile& kept : keptFiles_) {
+    if (kept.file && std::strcmp(kept.baseName, baseName) == 0) {
+      kept.baseName = nullptr;
+      return std::move(kept.file);
+    }
+  }
   char path[kPackageDirectorySize];
   std::unique_ptr<platform::File> file;
   if (LocatePackageFile(packageDirectory_, baseName, path, sizeof path)) {
@@ -29,6 +35,34 @@ std::unique_ptr<platform::File> InstallerCore::OpenPackageFile(const char* baseN
     RecordFailure("File %s couldn't be opened", baseName);
   }
   return file;
+}
+
+void InstallerCore::KeepPackageFile(const char* baseName, std::unique_ptr<platform::File> file) {
+  if (!file) {
+    return;
+  }
+  // The same name again replaces its stream; otherwise the first free place holds it.
+  KeptPackageFile* slot = nullptr;
+  for (KeptPackageFile& kept : keptFiles_) {
+    if (kept.file && std::strcmp(kept.baseName, baseName) == 0) {
+      slot = &kept;
+      break;
+    }
+    if (!kept.file && slot == nullptr) {
+      slot = &kept;
+    }
+  }
+  if (slot != nullptr) {
+    slot->baseName = baseName;
+    slot->file = std::move(file);
+  }
+}
+
+void InstallerCore::DropKeptPackageFiles() {
+  for (KeptPackageFile& kept : keptFiles_) {
+    kept.file.reset();
+    kept.baseName = nullptr;
+  }
 }
 
 bool InstallerCore::PackageFileExists(const char* baseName) {

@@ -1,8 +1,12 @@
 #include "package/PayloadCheck.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "core/InstallerCore.h"
 #include "package/Md5.h"
@@ -17,6 +21,42 @@ bool DigestMatches(const uint8_t* bytes, uint32_t size, const uint8_t expected[1
   Md5::Digest(bytes, size, computed);
   return std::memcmp(computed, expected, sizeof computed) == 0;
 }
+
+// fn(i) for every i below `count`, on up to `workers` threads (the calling one among them).
+template <typename Fn>
+void ForEachOnWorkers(size_t count, unsigned workers, Fn fn) {
+  const size_t threads = std::min<size_t>(workers, count);
+  if (threads <= 1) {
+    for (size_t i = 0; i < count; ++i) {
+      fn(i);
+    }
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto run = [&] {
+    for (size_t i = next++; i < count; i = next++) {
+      fn(i);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) {
+    pool.emplace_back(run);
+  }
+  run();
+  for (std::thread& thread : pool) {
+    thread.join();
+  }
+}
+
+// The payloads of a package file read for one round of digests: at most this many bytes, or one
+// payload when it alone is larger.
+constexpr uint64_t kDigestBatchBytes = 64ull << 20;
+
+struct ReadPayload {
+  uint32_t index;
+  std::unique_ptr<uint8_t[]> bytes;
+  bool matches = false;
+};
 
 }  // namespace
 
@@ -45,39 +85,75 @@ PayloadCheck CheckBuiltinPayload(const ProductStore* store, const PackageDescrip
   return check;
 }
 
+void CheckBuiltinPayloads(const ProductStore* store, const PackageDescriptor* const* descriptors,
+                          size_t count, PayloadCheck* checks, unsigned workers) {
+  ForEachOnWorkers(count, workers,
+                   [&](size_t i) { checks[i] = CheckBuiltinPayload(store, descriptors[i]); });
+}
+
 PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& table,
-                                      bool (*skipUnreadable)(void*), void* context) {
-  // One buffer, as large as the largest payload, serves every read.
-  uint32_t largest = 0;
+                                      bool (*skipUnreadable)(void*), void* context,
+                                      unsigned workers) {
   const uint32_t count = table.descriptors != nullptr ? table.count : 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    largest =
-        table.descriptors[i].payloadSize > largest ? table.descriptors[i].payloadSize : largest;
-  }
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[largest > 0 ? largest : 1]);
+  std::vector<uint32_t> offsets(count);
   uint32_t offset = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const PackageDescriptor& descriptor = table.descriptors[i];
+    offsets[i] = offset;
+    offset += table.descriptors[i].payloadSize;
+  }
+  auto checkOf = [&](uint32_t i, PayloadFault fault) {
     PayloadCheck check;
-    check.offset = offset;
-    check.size = descriptor.payloadSize;
-    offset += descriptor.payloadSize;
-    if (descriptor.payloadSize == 0 || !buffer) {
-      check.fault = PayloadFault::Empty;
-      return check;
-    }
-    if (!file.Seek(check.offset) ||
-        file.Read(buffer.get(), descriptor.payloadSize) != descriptor.payloadSize) {
-      if (skipUnreadable != nullptr && skipUnreadable(context)) {
-        continue;
+    check.fault = fault;
+    check.offset = offsets[i];
+    check.size = table.descriptors[i].payloadSize;
+    return check;
+  };
+  // Reads stay on this thread and in order (a read error may ask the operator); the digests of
+  // what was read are computed on the workers. A fault found while reading counts only when no
+  // payload before it fails its digest, so the first fault in payload order is the one returned.
+  const size_t batchLimit = workers <= 1 ? 1 : 4 * static_cast<size_t>(workers);
+  uint32_t next = 0;
+  while (next < count) {
+    std::vector<ReadPayload> batch;
+    uint64_t bytes = 0;
+    PayloadCheck stop;
+    uint32_t i = next;
+    for (; i < count; ++i) {
+      const uint32_t size = table.descriptors[i].payloadSize;
+      if (!batch.empty() && (batch.size() >= batchLimit || bytes + size > kDigestBatchBytes)) {
+        break;
       }
-      check.fault = PayloadFault::Unreadable;
-      return check;
+      std::unique_ptr<uint8_t[]> buffer(size > 0 ? new (std::nothrow) uint8_t[size] : nullptr);
+      if (!buffer) {
+        stop = checkOf(i, PayloadFault::Empty);
+        break;
+      }
+      if (!file.Seek(offsets[i]) || file.Read(buffer.get(), size) != size) {
+        stop = checkOf(i, PayloadFault::Unreadable);
+        break;
+      }
+      batch.push_back({i, std::move(buffer)});
+      bytes += size;
     }
-    if (!DigestMatches(buffer.get(), descriptor.payloadSize, descriptor.digest)) {
-      check.fault = PayloadFault::Checksum;
-      return check;
+    ForEachOnWorkers(batch.size(), workers, [&](size_t b) {
+      const PackageDescriptor& descriptor = table.descriptors[batch[b].index];
+      batch[b].matches =
+          DigestMatches(batch[b].bytes.get(), descriptor.payloadSize, descriptor.digest);
+    });
+    for (const ReadPayload& read : batch) {
+      if (!read.matches) {
+        return checkOf(read.index, PayloadFault::Checksum);
+      }
     }
+    if (stop.fault == PayloadFault::Unreadable && skipUnreadable != nullptr &&
+        skipUnreadable(context)) {
+      next = i + 1;
+      continue;
+    }
+    if (!stop.Passed()) {
+      return stop;
+    }
+    next = i;
   }
   return PayloadCheck{};
 }

@@ -4,6 +4,7 @@
 // decompressing and validating stay with the load that uses the payload.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/PackageDescriptor.h"
@@ -35,13 +36,17 @@ struct PayloadCheck {
 bool PayloadInStore(const ProductStore* store, const PackageDescriptor& descriptor);
 
 PayloadCheck CheckBuiltinPayload(const ProductStore* store, const PackageDescriptor* descriptor);
+// The checks of `count` built-in payloads into `checks`, on up to `workers` threads.
+void CheckBuiltinPayloads(const ProductStore* store, const PackageDescriptor* const* descriptors,
+                          size_t count, PayloadCheck* checks, unsigned workers);
 
-// The payloads of `table`, in table order, from the open package file; the first fault wins.
-// `skipUnreadable` passes over a payload that cannot be read, as a load whose read-error hook
-// says go on would.
+// The payloads of `table`, in table order, from the open package file; the first fault in that
+// order wins, whatever the number of `workers` computing the digests. `skipUnreadable` passes
+// over a payload that cannot be read, as a load whose read-error hook says go on would; it is
+// never asked about a payload after one that fails its digest.
 PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& table,
                                       bool (*skipUnreadable)(void*) = nullptr,
-                                      void* context = nullptr);
+                                      void* context = nullptr, unsigned workers = 1);
 
 // Records the fault with the text the load of that payload would record.
 void RecordPayloadFault(InstallerCore& core, const PayloadCheck& check);

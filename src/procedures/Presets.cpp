@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/ProductFacts.h"
+#include "display/Transcript.h"
 #include "procedures/ProductLayout.h"
 #include "procedures/SetupError.h"
 #include "procedures/TreeDeletion.h"
@@ -71,6 +72,22 @@ int LanguagePresetsPackage(int language) {
   return product::LanguageOf(language).presetsPackage;
 }
 
+void ShowPresetsFailure(MainWindow& screen, const InstallerCore& core) {
+  ShowFailure(screen, core);
+  if (!core.LastLoadFailed()) {
+    return;
+  }
+  // The core keeps the offset of the payload it failed on; among the presets packages that
+  // offset is one package's alone, each payload having its own place in the program.
+  for (int number : {kFactoryPresetsPackage, LanguagePresetsPackage(screen.Language())}) {
+    const PackageDescriptor* descriptor = BuiltinPackage(core, number);
+    if (descriptor != nullptr && descriptor->payload == core.LastPayloadOffset()) {
+      display::transcript::Detail("package " + std::to_string(number), descriptor->payload);
+      return;
+    }
+  }
+}
+
 bool ResetAllPresets(InstallerCore& core, MainWindow& screen, bool quiet) {
   if (!quiet &&
       !Confirmed(screen,
@@ -122,7 +139,7 @@ bool ResetAnatomyPresets(InstallerCore& core, MainWindow& screen, const std::str
   // The second file is not copied when the first fails: the pair stays consistent.
   if (!LoadLanguagePresets(core, screen) || !core.CopyNamedFile("anatreg3.cnf", nullptr, false) ||
       !core.CopyNamedFile("anatrel3.cnf", nullptr, false)) {
-    ShowFailure(screen, core);
+    ShowPresetsFailure(screen, core);
     return false;
   }
   return true;
@@ -133,7 +150,7 @@ bool ResetAllPresetsAction(InstallerCore& core, MainWindow& screen, const std::s
     return false;
   }
   if (!ResetAllPresets(core, screen, false)) {
-    ShowFailure(screen, core);
+    ShowPresetsFailure(screen, core);
     return false;
   }
   return true;
@@ -145,7 +162,7 @@ bool SelectScannerAction(InstallerCore& core, MainWindow& screen, bool& terason,
     return false;
   }
   if (!SelectScannerPreset(core, screen, terason, desktopFolder)) {
-    ShowFailure(screen, core);
+    ShowPresetsFailure(screen, core);
     return false;
   }
   return true;

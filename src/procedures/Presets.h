@@ -29,6 +29,10 @@ bool ResetAllPresets(InstallerCore& core, MainWindow& screen, bool quiet);
 bool SelectScannerPreset(InstallerCore& core, MainWindow& screen, bool& terason,
                          const std::string& desktopFolder);
 
+// The "Setup Error" box of a failed preset procedure; when a presets package could not be loaded,
+// the transcript names it and its payload's offset, as for every other package.
+void ShowPresetsFailure(MainWindow& screen, const InstallerCore& core);
+
 // Main-menu actions.
 bool ResetAnatomyPresets(InstallerCore& core, MainWindow& screen, const std::string& root);
 bool ResetAllPresetsAction(InstallerCore& core, MainWindow& screen, const std::string& root);

@@ -10,6 +10,7 @@
 #include "app/ActionPlan.h"
 #include "app/PackageSource.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 
 namespace tess {
 namespace {
@@ -231,6 +232,55 @@ TEST(DamagedPlanText, AnUntouchedProductPasses) {
   PlanFault fault;
   EXPECT_TRUE(CheckPlanPayloads(core, plan, fault));
   EXPECT_FALSE(core.HasFailure());
+}
+
+// The digest pass hands its open stream to the apply: what is installed is what was checked,
+// even when the file is removed (or replaced) in between, and each file is opened once.
+TEST(DigestPassStream, TheApplyReadsThroughTheStreamTheDigestPassChecked) {
+  TestFolder folder;
+  Fixture fixture;
+  fixture.WriteFiles(folder);
+  InstallerCore core;
+  core.UseProductStore(&fixture.store_);
+  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
+  UsePackageSource(source, core);
+  ActionPlan plan;
+  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+  PlanFault fault;
+  ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.FailureText();
+  const std::string tutorial = folder / "qvtutor_tess.dat";
+  if (!platform::RemoveFile(tutorial.c_str())) {
+    GTEST_SKIP() << "this system keeps an open file from being removed";
+  }
+  const PackageFile& table = fixture.store_.files[static_cast<int>(PackageFileId::Tutorial)];
+  EXPECT_TRUE(core.ProcessPackageFile(table, false, false, false, false)) << core.FailureText();
+  // The kept stream was taken: the next action opens the file again, and finds it gone.
+  EXPECT_FALSE(core.ProcessPackageFile(table, false, false, false, false));
+  EXPECT_STREQ(core.FailureText(), "File qvtutor_tess couldn't be opened");
+}
+
+// What the action did not use is closed when it ends.
+TEST(DigestPassStream, AStreamNotUsedIsClosedWithTheAction) {
+  TestFolder folder;
+  Fixture fixture;
+  fixture.WriteFiles(folder);
+  InstallerCore core;
+  core.UseProductStore(&fixture.store_);
+  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
+  UsePackageSource(source, core);
+  ActionPlan plan;
+  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+  {
+    const KeptPackageFilesScope kept(core);
+    PlanFault fault;
+    ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.FailureText();
+  }
+  const std::string tutorial = folder / "qvtutor_tess.dat";
+  // Closed: under Windows the file can be removed now; anywhere, a fresh open finds it gone.
+  ASSERT_TRUE(platform::RemoveFile(tutorial.c_str()));
+  const PackageFile& table = fixture.store_.files[static_cast<int>(PackageFileId::Tutorial)];
+  EXPECT_FALSE(core.ProcessPackageFile(table, false, false, false, false));
+  EXPECT_STREQ(core.FailureText(), "File qvtutor_tess couldn't be opened");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Machine.h"
+#include "SampleProduct.h"
 #include "Session.h"
 
 namespace tess::e2e {
@@ -128,6 +129,40 @@ TEST(PresetsWithoutProduct, AMissingDirectoryIsShownAndNothingAsked) {
   ASSERT_EQ(boxes.size(), 1u) << run.Dump();
   EXPECT_EQ(boxes[0].rfind("message Setup Error | ", 0), 0u) << boxes[0];
   EXPECT_EQ(run.Count("choose  Warning"), 0u) << run.Dump();
+}
+
+// A presets package that cannot be loaded is shown in the box, and the transcript names it and
+// its payload's offset as for every other package.
+TEST(PresetsWithDamagedPackage, TheTranscriptNamesThePackageAndItsOffset) {
+  struct Case {
+    const char* action;
+    std::string keys;
+    int damaged;
+  };
+  const Case cases[] = {
+      {"reset all, factory presets", Menu(kResetAll) + kContinue, 13},
+      {"reset all, English presets", Menu(kResetAll) + kContinue, 14},
+      {"Anatomy Deck, English presets", Menu(kResetAnatomy) + kContinue, 14},
+      {"scanner preset, English presets", Menu(kSelectScanner) + "Enter\n", 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    Machine machine;
+    const fs::path program = ProgramWithDamagedPackage(machine, c.damaged);
+    ASSERT_FALSE(program.empty());
+    machine.SetProgram(program);
+    const RunResult run = machine.Run(kEnglish + c.keys + kQuit);
+    const std::vector<std::string> boxes = run.Lines("message ");
+    ASSERT_EQ(boxes.size(), 1u) << run.Dump();
+    EXPECT_EQ(boxes[0], "message Setup Error | Data checksum error");
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    BuiltinPayload(c.damaged, offset, size);
+    EXPECT_EQ(run.Lines("detail "),
+              std::vector<std::string>{"detail package " + std::to_string(c.damaged) + " " +
+                                       std::to_string(offset)})
+        << run.Dump();
+  }
 }
 
 }  // namespace

@@ -197,6 +197,35 @@ class BuildTest(PackTessCase):
         pairs = [(d["key"], d["iv"]) for d in p.index()["builtin"]]
         self.assertEqual(len(set(pairs)), 16)  # one fresh pair per built-in package
 
+    def test_any_number_of_workers_packs_the_same_bytes(self):
+        p = self.p
+        p.file("keys.bin", bytes(range(100, 140)))
+        rng = random.Random(11)
+
+        def entries(prefix, count):
+            # text and noise of varied sizes, so payloads finish out of order on the workers
+            return [{"source": p.file("src/%s%d.bin" % (prefix, i),
+                                      TEXT[:rng.randrange(1, len(TEXT))] if i % 3
+                                      else rng.randbytes(rng.randrange(1, 30000))),
+                     "slot": 1 + i % 15} for i in range(count)]
+
+        p.manifest({"key_file": "keys.bin", "payload_size": 20000,
+                    "builtin": {str(n): entries("b%d_" % n, 1 + n % 4) for n in range(16)},
+                    "files": {"qvdoc_tess_eng": entries("e", 25), "qvdemodb_tess": entries("d", 40),
+                              "qvtutor_tess": entries("t", 9)}})
+        outputs = []
+        for workers in ("1", "3", "16"):
+            result = subprocess.run([PACK_TESS, "build", p.manifest_path, p.out],
+                                    capture_output=True, text=True,
+                                    env=dict(os.environ, TESS_THREADS=workers))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(pack_oracle.check(p.out, p.manifest_path), [], workers)
+            outputs.append({name: read_bytes(os.path.join(p.out, name))
+                            for name in sorted(os.listdir(p.out))})
+        self.assertGreater(len(p.index()["files"]["qvdemodb_tess"]), 32)
+        self.assertEqual(outputs[1], outputs[0])
+        self.assertEqual(outputs[2], outputs[0])
+
     def test_oracle_notices_a_difference_from_the_manifest(self):
         p = self.p
         p.basic()

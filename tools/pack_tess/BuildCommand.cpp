@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 
 #include "BuildStamp.h"
@@ -22,24 +23,44 @@ constexpr const char* kUsage =
     "manifest and packages.json, which lists every descriptor with its key. --depfile writes a\n"
     "make-style list of every file the build read, for build systems.\n";
 
-bool PackFiles(const Manifest& manifest, KeySource& keys, StagedOutput& out, PackageIndex& index,
-               std::string& error) {
+// Packs the built-in packages and every package file through one pipeline, so that the workers
+// go on from one package file to the next instead of waiting for the slowest payload of each.
+bool PackProduct(const Manifest& manifest, KeySource& keys, StagedOutput& out,
+                 PackedBuiltin& builtin, PackageIndex& index, std::string& error) {
+  std::array<PackedFile, kPackageFileCount> files;
+  EncodePipeline pipeline(EncodeWorkerCount(), kEncodeBudget);
+  if (!PackBuiltin(manifest, keys, pipeline, builtin, error)) {
+    return false;
+  }
   for (int f = 0; f < kPackageFileCount; ++f) {
     if (!manifest.files[f]) {
       continue;
     }
-    const std::string name = std::string(kPackageFileNames[f]) + ".dat";
-    std::ofstream dat;
-    std::vector<PackageDescriptor> table;
-    if (!out.Open(name, dat, error) ||
-        !PackFile(*manifest.files[f], manifest.payloadSize, keys.Next(), dat, table, error) ||
-        !StagedOutput::Finish(dat, name, error)) {
-      error = kPackageFileNames[f] + std::string(": ") + error;
+    PackedFile& file = files[f];
+    file.name = kPackageFileNames[f];
+    if (!out.Open(file.name + ".dat", file.dat, error)) {
+      error = file.name + ": " + error;
+      return false;
+    }
+    if (!PackFile(*manifest.files[f], manifest.payloadSize, keys.Next(), pipeline, file, error)) {
+      return false;
+    }
+  }
+  if (!pipeline.Drain(error)) {
+    return false;
+  }
+  for (int f = 0; f < kPackageFileCount; ++f) {
+    if (!manifest.files[f]) {
+      continue;
+    }
+    PackedFile& file = files[f];
+    if (!StagedOutput::Finish(file.dat, file.name + ".dat", error)) {
+      error = file.name + ": " + error;
       return false;
     }
     std::vector<IndexedPayload> indexed;
     uint32_t offset = 0;
-    for (const auto& descriptor : table) {
+    for (const auto& descriptor : file.table) {
       indexed.push_back({descriptor, offset});
       offset += descriptor.payloadSize;
     }
@@ -126,8 +147,8 @@ int RunBuild(const Arguments& args) {
   StagedOutput out{fs::path(args[1])};
   const bool ok =
       ReadManifest(manifestPath, manifest, error) && keys.Load(manifest.keyFile, error) &&
-      PackBuiltin(manifest, keys, builtin, error) && WriteBuiltin(builtin, out, index, error) &&
-      PackFiles(manifest, keys, out, index, error) &&
+      PackProduct(manifest, keys, out, builtin, index, error) &&
+      WriteBuiltin(builtin, out, index, error) &&
       WriteSources(manifest, index, static_cast<uint32_t>(builtin.blob.size()), out, error) &&
       out.Commit(ObsoleteFiles(manifest), error) &&
       WriteDepFile(depFile, manifestPath, manifest, out, error);

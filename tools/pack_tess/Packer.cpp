@@ -55,27 +55,23 @@ bool ReadPackage(const EntryList& entries, const std::string& what, EncodeJob& j
   return true;
 }
 
-// Encodes a batch of a package file's payloads and appends them to the file, in order.
-bool WriteBatch(std::vector<EncodeJob>& batch, std::ostream& dat, uint64_t& fileLength,
-                std::vector<PackageDescriptor>& table, std::string& error) {
-  EncodeAll(batch);
-  for (auto& job : batch) {
-    if (!job.ok) {
-      error = "cannot encode payload " + std::to_string(table.size());
-      return false;
-    }
-    fileLength += job.payload.size();
-    // Offsets into the file are 32-bit in the program.
-    if (!CheckSize(fileLength, "the package file", error)) {
-      return false;
-    }
-    dat.write(reinterpret_cast<const char*>(job.payload.data()),
-              static_cast<std::streamsize>(job.payload.size()));
-    table.push_back(job.descriptor);
+// Appends an encoded payload of a package file to the file, in order.
+bool WritePayload(EncodeJob& job, PackedFile& file, std::string& error) {
+  if (!job.ok) {
+    error = file.name + ": cannot encode payload " + std::to_string(file.table.size());
+    return false;
   }
-  batch.clear();
-  if (!dat) {
-    error = "cannot write the package file";
+  file.length += job.payload.size();
+  // Offsets into the file are 32-bit in the program.
+  if (!CheckSize(file.length, "the package file", error)) {
+    error = file.name + ": " + error;
+    return false;
+  }
+  file.dat.write(reinterpret_cast<const char*>(job.payload.data()),
+                 static_cast<std::streamsize>(job.payload.size()));
+  file.table.push_back(job.descriptor);
+  if (!file.dat) {
+    error = file.name + ": cannot write the package file";
     return false;
   }
   return true;
@@ -83,53 +79,67 @@ bool WriteBatch(std::vector<EncodeJob>& batch, std::ostream& dat, uint64_t& file
 
 }  // namespace
 
-bool PackBuiltin(const Manifest& manifest, KeySource& keys, PackedBuiltin& out,
-                 std::string& error) {
-  std::vector<EncodeJob> jobs(kBuiltinPackageCount);
-  for (int n = 0; n < kBuiltinPackageCount; ++n) {
-    jobs[n].keys = keys.Next();
-    if (!ReadPackage(manifest.builtin[n], "builtin package " + std::to_string(n), jobs[n], error)) {
-      return false;
-    }
-  }
-  EncodeAll(jobs);
+bool PackBuiltin(const Manifest& manifest, KeySource& keys, EncodePipeline& pipeline,
+                 PackedBuiltin& out, std::string& error) {
   out.blob.clear();
   for (int n = 0; n < kBuiltinPackageCount; ++n) {
-    if (!jobs[n].ok) {
-      error = "cannot encode builtin package " + std::to_string(n);
+    EncodeJob job;
+    job.keys = keys.Next();
+    if (!ReadPackage(manifest.builtin[n], "builtin package " + std::to_string(n), job, error)) {
       return false;
     }
-    if (!CheckSize(out.blob.size() + jobs[n].payload.size(), "the built-in payloads", error)) {
+    auto sink = [&out, n](EncodeJob& done, std::string& failure) {
+      if (!done.ok) {
+        failure = "cannot encode builtin package " + std::to_string(n);
+        return false;
+      }
+      if (!CheckSize(out.blob.size() + done.payload.size(), "the built-in payloads", failure)) {
+        return false;
+      }
+      out.descriptors[n] = done.descriptor;
+      out.descriptors[n].payload = static_cast<uint32_t>(out.blob.size());
+      out.blob.insert(out.blob.end(), done.payload.begin(), done.payload.end());
+      return true;
+    };
+    if (!pipeline.Submit(std::move(job), sink, error)) {
       return false;
     }
-    out.descriptors[n] = jobs[n].descriptor;
-    out.descriptors[n].payload = static_cast<uint32_t>(out.blob.size());
-    out.blob.insert(out.blob.end(), jobs[n].payload.begin(), jobs[n].payload.end());
   }
   return true;
 }
 
 bool PackFile(const EntryList& entries, uint32_t payloadSize, const KeyPair& keyPair,
-              std::ostream& dat, std::vector<PackageDescriptor>& table, std::string& error) {
-  table.clear();
-  uint64_t fileLength = 0;
-  std::vector<EncodeJob> batch;
-  const size_t batchSize = EncodeBatchSize();
+              EncodePipeline& pipeline, PackedFile& file, std::string& error) {
+  file.table.clear();
+  file.length = 0;
+  EncodeJob job;
+  auto submit = [&]() {
+    EncodeJob full;
+    std::swap(full, job);
+    return pipeline.Submit(
+        std::move(full),
+        [&file](EncodeJob& done, std::string& failure) {
+          return WritePayload(done, file, failure);
+        },
+        error);
+  };
+  bool started = false;
   for (const auto& entry : entries) {
-    const bool full = !batch.empty() && !batch.back().content.empty() &&
-                      batch.back().content.size() + RecordLength(entry) > payloadSize;
-    if (batch.empty() || full) {
-      if (full && batch.size() == batchSize && !WriteBatch(batch, dat, fileLength, table, error)) {
-        return false;
-      }
-      batch.emplace_back();
-      batch.back().keys = keyPair;
+    const bool full =
+        started && !job.content.empty() && job.content.size() + RecordLength(entry) > payloadSize;
+    if (full && !submit()) {
+      return false;
     }
-    if (!AppendEntry(entry, batch.back().content, error)) {
+    if (!started || full) {
+      job.keys = keyPair;
+      started = true;
+    }
+    if (!AppendEntry(entry, job.content, error)) {
+      error = file.name + ": " + error;
       return false;
     }
   }
-  return WriteBatch(batch, dat, fileLength, table, error);
+  return !started || submit();
 }
 
 }  // namespace tess::pack

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "KeySource.h"
 #include "Manifest.h"
+#include "ParallelEncoder.h"
 #include "core/PackageDescriptor.h"
 #include "package/Record.h"
 
@@ -21,13 +23,24 @@ struct PackedBuiltin {
   std::vector<uint8_t> blob;  // every payload back to back; each a multiple of 8 bytes
 };
 
-bool PackBuiltin(const Manifest& manifest, KeySource& keys, PackedBuiltin& out, std::string& error);
+// One package file being written: its payloads reach `dat` and their descriptors (payload 0)
+// `table` as the pipeline hands them back.
+struct PackedFile {
+  std::string name;  // for messages
+  std::ofstream dat;
+  std::vector<PackageDescriptor> table;
+  uint64_t length = 0;
+};
 
-// Writes the payloads of one package file to `dat` and their descriptors (payload 0) to
-// `table`. A payload holds at most `payloadSize` content bytes unless one file alone is larger;
-// a file is never split between payloads. All payloads of the file share `keyPair`.
+// Submits the built-in packages to `pipeline`; `out` is complete once the pipeline is drained.
+bool PackBuiltin(const Manifest& manifest, KeySource& keys, EncodePipeline& pipeline,
+                 PackedBuiltin& out, std::string& error);
+
+// Submits the payloads of one package file; `file` is complete once the pipeline is drained.
+// A payload holds at most `payloadSize` content bytes unless one file alone is larger; a file is
+// never split between payloads. All payloads of the file share `keyPair`.
 bool PackFile(const EntryList& entries, uint32_t payloadSize, const KeyPair& keyPair,
-              std::ostream& dat, std::vector<PackageDescriptor>& table, std::string& error);
+              EncodePipeline& pipeline, PackedFile& file, std::string& error);
 
 // Content bytes an entry takes in a package: the 10-byte header, the name and its NUL, the file.
 inline uint64_t RecordLength(const ManifestEntry& entry) {

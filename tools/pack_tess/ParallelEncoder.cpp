@@ -1,9 +1,6 @@
 #include "ParallelEncoder.h"
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
-
+#include "package/DecodeAhead.h"
 #include "package/PayloadEncoder.h"
 
 namespace tess::pack {
@@ -19,30 +16,106 @@ void Encode(EncodeJob& job) {
 
 }  // namespace
 
-unsigned EncodeBatchSize() {
-  return std::max(1u, std::thread::hardware_concurrency());
+unsigned EncodeWorkerCount() {
+  return DecodeWorkerCount();
 }
 
-void EncodeAll(std::vector<EncodeJob>& jobs) {
-  const size_t workers = std::min<size_t>(EncodeBatchSize(), jobs.size());
-  if (workers <= 1) {
-    for (auto& job : jobs) {
-      Encode(job);
-    }
+EncodePipeline::EncodePipeline(unsigned workers, uint64_t budget)
+    : workers_(workers > 0 ? workers : 1), budget_(budget) {
+  if (workers_ == 1) {
     return;
   }
-  std::atomic<size_t> next{0};
-  auto work = [&]() {
-    for (size_t i = next++; i < jobs.size(); i = next++) {
-      Encode(jobs[i]);
-    }
-  };
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < workers; ++t) {
-    threads.emplace_back(work);
+  for (unsigned i = 0; i < workers_; ++i) {
+    threads_.emplace_back([this] { Work(); });
   }
-  for (auto& thread : threads) {
+}
+
+EncodePipeline::~EncodePipeline() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  queued_.notify_all();
+  for (std::thread& thread : threads_) {
     thread.join();
+  }
+}
+
+void EncodePipeline::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    queued_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+    if (stopping_) {
+      return;
+    }
+    Slot* slot = waiting_.front();
+    waiting_.pop_front();
+    lock.unlock();
+    Encode(slot->job);
+    lock.lock();
+    slot->done = true;
+    encoded_.notify_all();
+  }
+}
+
+bool EncodePipeline::TakeOldest(std::string& error) {
+  std::unique_ptr<Slot> slot;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    encoded_.wait(lock, [this] { return window_.front()->done; });
+    slot = std::move(window_.front());
+    window_.pop_front();
+    held_ -= slot->bytes;
+  }
+  return slot->sink(slot->job, error);
+}
+
+bool EncodePipeline::Submit(EncodeJob job, Sink sink, std::string& error) {
+  if (workers_ == 1) {
+    Encode(job);
+    return sink(job, error);
+  }
+  // Its content now, about as much again once encoded.
+  const uint64_t bytes = 2 * static_cast<uint64_t>(job.content.size());
+  for (;;) {
+    bool full = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      full = !window_.empty() &&
+             (held_ + bytes > budget_ || window_.size() >= 2 * static_cast<size_t>(workers_));
+    }
+    if (!full) {
+      break;
+    }
+    if (!TakeOldest(error)) {
+      return false;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto slot = std::make_unique<Slot>();
+    slot->job = std::move(job);
+    slot->sink = std::move(sink);
+    slot->bytes = bytes;
+    held_ += bytes;
+    waiting_.push_back(slot.get());
+    window_.push_back(std::move(slot));
+  }
+  queued_.notify_one();
+  return true;
+}
+
+bool EncodePipeline::Drain(std::string& error) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (window_.empty()) {
+        return true;
+      }
+    }
+    if (!TakeOldest(error)) {
+      return false;
+    }
   }
 }
 

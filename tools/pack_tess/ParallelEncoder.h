@@ -1,8 +1,17 @@
-// Encodes several contents at once: bzip2 at its best ratio is what a pack spends its time on,
-// and payloads are independent of each other.
+// Encodes payloads on worker threads while the packer reads the next ones, and hands the encoded
+// ones back in the order they were submitted: bzip2 at its best ratio is what a pack spends its
+// time on, and payloads are independent of each other, so the output is the same bytes whatever
+// the number of workers.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "KeySource.h"
@@ -13,15 +22,57 @@ namespace tess::pack {
 struct EncodeJob {
   std::vector<uint8_t> content;
   KeyPair keys;
-  std::vector<uint8_t> payload;    // filled by EncodeAll
-  PackageDescriptor descriptor{};  // filled by EncodeAll; payload left 0
+  std::vector<uint8_t> payload;    // filled by the encoder
+  PackageDescriptor descriptor{};  // filled by the encoder; payload left 0
   bool ok = false;
 };
 
-// Encodes every job, on as many threads as the machine has (at most one per job).
-void EncodeAll(std::vector<EncodeJob>& jobs);
+// What the submitted payloads may hold in memory at once (their contents, then their encoded
+// bytes) before Submit waits for the oldest to be taken; one payload larger than this still goes
+// through, alone.
+constexpr uint64_t kEncodeBudget = 256ull << 20;
 
-// How many payloads a package file keeps in memory at once while they are encoded.
-unsigned EncodeBatchSize();
+class EncodePipeline {
+ public:
+  // Takes an encoded job, in submission order; false with `error` stops the pack.
+  using Sink = std::function<bool(EncodeJob& job, std::string& error)>;
+
+  // `workers` 1 encodes each job inside Submit, on the calling thread.
+  EncodePipeline(unsigned workers, uint64_t budget);
+  ~EncodePipeline();
+  EncodePipeline(const EncodePipeline&) = delete;
+  EncodePipeline& operator=(const EncodePipeline&) = delete;
+
+  // Queues `job`, first handing the oldest encoded jobs to their sinks while the pipeline is
+  // over its budget or holds twice as many jobs as workers. Sinks run on the calling thread.
+  bool Submit(EncodeJob job, Sink sink, std::string& error);
+  // Hands every job still queued to its sink.
+  bool Drain(std::string& error);
+
+ private:
+  struct Slot {
+    EncodeJob job;
+    Sink sink;
+    uint64_t bytes = 0;
+    bool done = false;
+  };
+
+  bool TakeOldest(std::string& error);
+  void Work();
+
+  const unsigned workers_;
+  const uint64_t budget_;
+  std::mutex mutex_;
+  std::condition_variable queued_;            // a job to encode, or stopping
+  std::condition_variable encoded_;           // a job finished
+  std::deque<std::unique_ptr<Slot>> window_;  // submitted, not yet taken, oldest first
+  std::deque<Slot*> waiting_;                 // submitted, not yet started
+  uint64_t held_ = 0;                         // bytes of the window's jobs
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Workers for a pack: TESS_THREADS as the installer reads it, by default the core count.
+unsigned EncodeWorkerCount();
 
 }  // namespace tess::pack

@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "TestHost.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"
+#include "support/posix/ProcessesTogether.h"
 
 namespace tess::platform {
 namespace {
@@ -74,35 +73,15 @@ TEST(CreateAllDirectoriesRace, SucceedsWhenAnotherProcessMadeTheFolder) {
   TestHost host;
   constexpr int kProcesses = 6;
   constexpr int kRounds = 150;
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(go[1]);
-      char start = 0;
-      (void)read(go[0], &start, 1);  // all start together, when the pipe closes
-      int failures = 0;
-      for (int round = 0; round < kRounds; ++round) {
-        const std::string path =
-            host.Path("r" + std::to_string(round) + "\\doc\\manual\\chapter\\page.htm");
-        failures += CreateAllDirectories(path.c_str()) ? 0 : 1;
-      }
-      _exit(failures > 255 ? 255 : failures);
+  const int failures = testing::FailuresOfProcessesTogether(kProcesses, [&] {
+    int failed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const std::string path =
+          host.Path("r" + std::to_string(round) + "\\doc\\manual\\chapter\\page.htm");
+      failed += CreateAllDirectories(path.c_str()) ? 0 : 1;
     }
-    children.push_back(child);
-  }
-  close(go[0]);
-  close(go[1]);
-  int failures = 0;
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    failures += WEXITSTATUS(status);
-  }
+    return failed;
+  });
   EXPECT_EQ(failures, 0) << "calls that failed although the folder was there at the end";
   EXPECT_TRUE(IsDirectory(host.Path("r0\\doc\\manual\\chapter").c_str()));
 }

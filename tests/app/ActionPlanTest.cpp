@@ -2,6 +2,7 @@
 // a screen, and the digest pass that refuses a damaged payload before anything is written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ class Fixture {
     store_.productTotal[1] = 6000;
   }
 
+  // The core takes this product, with its package files looked for in `folder`.
+  PackageSource Serve(InstallerCore& core, const TestFolder& folder) {
+    core.UseProductStore(&store_);
+    const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
+    UsePackageSource(source, core);
+    return source;
+  }
+
   void WriteFiles(const TestFolder& folder) {
     for (const TestPackageFile& file : files_) {
       WriteBytes(folder / (file.baseName + ".dat"), file.bytes);
@@ -83,9 +92,7 @@ TEST(ActionPlan, PrintsWhatInstallAndVerifyWillDo) {
   Fixture fixture;
   fixture.WriteFiles(folder);
   InstallerCore core;
-  core.UseProductStore(&fixture.store_);
-  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
-  UsePackageSource(source, core);
+  const PackageSource source = fixture.Serve(core, folder);
   const uint32_t total =
       5000 + fixture.files_[0].Table().unpackedTotal + fixture.files_[1].Table().unpackedTotal;
 
@@ -111,9 +118,7 @@ TEST(ActionPlan, LeavesOutWhatIsAbsent) {
   TestFolder folder;
   Fixture fixture;
   InstallerCore core;
-  core.UseProductStore(&fixture.store_);
-  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
-  UsePackageSource(source, core);
+  const PackageSource source = fixture.Serve(core, folder);
   ActionPlan plan;
   // Spanish: no Spanish documentation in the folder, and the Spanish presets package.
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 1}, plan));
@@ -178,9 +183,7 @@ TEST_P(DamagedPlan, IsRefusedWithTheLoadsTextAndThePayloadNamed) {
   }
   fixture.WriteFiles(folder);
   InstallerCore core;
-  core.UseProductStore(&fixture.store_);
-  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
-  UsePackageSource(source, core);
+  const PackageSource source = fixture.Serve(core, folder);
   ActionPlan plan;
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
   PlanFault fault;
@@ -206,9 +209,7 @@ TEST(DamagedPlanText, ACutFileGivesTheReadFailureOfItsLastPayload) {
   tutorial.bytes.pop_back();
   fixture.WriteFiles(folder);
   InstallerCore core;
-  core.UseProductStore(&fixture.store_);
-  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
-  UsePackageSource(source, core);
+  const PackageSource source = fixture.Serve(core, folder);
   ActionPlan plan;
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
   PlanFault fault;
@@ -224,9 +225,7 @@ TEST(DamagedPlanText, AnUntouchedProductPasses) {
   Fixture fixture;
   fixture.WriteFiles(folder);
   InstallerCore core;
-  core.UseProductStore(&fixture.store_);
-  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
-  UsePackageSource(source, core);
+  const PackageSource source = fixture.Serve(core, folder);
   ActionPlan plan;
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
   PlanFault fault;
@@ -241,15 +240,15 @@ TEST(DigestPassStream, TheApplyReadsThroughTheStreamTheDigestPassChecked) {
   Fixture fixture;
   fixture.WriteFiles(folder);
   InstallerCore core;
-  core.UseProductStore(&fixture.store_);
-  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
-  UsePackageSource(source, core);
+  const PackageSource source = fixture.Serve(core, folder);
   ActionPlan plan;
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
   PlanFault fault;
   ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.FailureText();
-  const std::string tutorial = folder / "qvtutor_tess.dat";
-  if (!platform::RemoveFile(tutorial.c_str())) {
+  // Removed as another process would remove it: this one's own rules refuse to delete a file it
+  // holds open, as Windows does, which would leave the test nothing to show.
+  std::error_code error;
+  if (!std::filesystem::remove(folder.HostFile("qvtutor_tess.dat"), error)) {
     GTEST_SKIP() << "this system keeps an open file from being removed";
   }
   const PackageFile& table = fixture.store_.files[static_cast<int>(PackageFileId::Tutorial)];
@@ -265,9 +264,7 @@ TEST(DigestPassStream, AStreamNotUsedIsClosedWithTheAction) {
   Fixture fixture;
   fixture.WriteFiles(folder);
   InstallerCore core;
-  core.UseProductStore(&fixture.store_);
-  const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
-  UsePackageSource(source, core);
+  const PackageSource source = fixture.Serve(core, folder);
   ActionPlan plan;
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
   {

@@ -30,6 +30,10 @@ TestFolder::TestFolder() {
   hostPath_ = windowsPath_;
 }
 
+std::string TestFolder::HostFile(const std::string& name) const {
+  return hostPath_ + "\\" + name;
+}
+
 std::string TestFolder::BuildFile(const char* path) {
   std::string name = std::string("Z:") + path;
   for (char& c : name) {
@@ -48,6 +52,10 @@ TestFolder::TestFolder() {
   platform::ReloadHostSettings();
   windowsPath_ = "c:\\work";
   std::filesystem::create_directory(hostPath_ + "/work");
+}
+
+std::string TestFolder::HostFile(const std::string& name) const {
+  return hostPath_ + "/work/" + name;
 }
 
 std::string TestFolder::BuildFile(const char* path) {

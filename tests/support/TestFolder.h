@@ -12,6 +12,8 @@ class TestFolder {
   ~TestFolder();
   const std::string& Path() const { return windowsPath_; }  // no trailing backslash
   std::string operator/(const std::string& name) const { return windowsPath_ + "\\" + name; }
+  // The host's name of a file in the folder, for what another process would do to it.
+  std::string HostFile(const std::string& name) const;
   // The Windows name of a file the build made (a host path on Linux).
   static std::string BuildFile(const char* path);
 

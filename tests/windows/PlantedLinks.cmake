@@ -12,11 +12,7 @@ foreach(required PROGRAM WINE_RUN)
     message(FATAL_ERROR "PlantedLinks.cmake needs -D${required}=...")
   endif()
 endforeach()
-execute_process(COMMAND ${WINE_RUN} --drive-c OUTPUT_VARIABLE drive_c OUTPUT_STRIP_TRAILING_WHITESPACE
-                RESULT_VARIABLE code)
-if(NOT code EQUAL 0 OR NOT IS_DIRECTORY "${drive_c}")
-  message(FATAL_ERROR "no Wine prefix: ${drive_c}")
-endif()
+tess_wine_drive_c(drive_c)
 set(root ${drive_c}/vad)
 get_filename_component(outside "${drive_c}/../planted-link-targets" ABSOLUTE)
 

@@ -12,11 +12,7 @@ foreach(required PROGRAM WINE_RUN CLSID)
 endforeach()
 find_program(LNKINFO lnkinfo REQUIRED)
 
-execute_process(COMMAND ${WINE_RUN} --drive-c OUTPUT_VARIABLE drive_c OUTPUT_STRIP_TRAILING_WHITESPACE
-                RESULT_VARIABLE code)
-if(NOT code EQUAL 0 OR NOT IS_DIRECTORY "${drive_c}")
-  message(FATAL_ERROR "no Wine prefix: ${drive_c}")
-endif()
+tess_wine_drive_c(drive_c)
 execute_process(COMMAND id -un OUTPUT_VARIABLE login OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(login STREQUAL "root")
   set(login tess-wine)

@@ -67,3 +67,14 @@ function(tess_session)
     set(${ARG_OUTPUT} "${lines}" PARENT_SCOPE)
   endif()
 endfunction()
+
+# tess_wine_drive_c(VAR): the host folder that is the prefix's drive c:, where a test plants or
+# checks files; fails the test when there is no prefix.
+function(tess_wine_drive_c var)
+  execute_process(COMMAND ${WINE_RUN} --drive-c OUTPUT_VARIABLE drive_c
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE code)
+  if(NOT code EQUAL 0 OR NOT IS_DIRECTORY "${drive_c}")
+    message(FATAL_ERROR "no Wine prefix: ${drive_c}")
+  endif()
+  set(${var} "${drive_c}" PARENT_SCOPE)
+endfunction()

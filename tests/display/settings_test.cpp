@@ -82,5 +82,20 @@ TEST(DisplaySettings, ChosenBackendsOfferTheirDepth) {
       nullptr);
 }
 
+// A death test: running out of keys ends the process.
+TEST(DisplaySettingsDeathTest, TheScriptBackendWritesToTheTranscriptItWasMadeWith) {
+  EXPECT_EXIT(
+      {
+        TranscriptWriter transcript;
+        transcript.Open("-");
+        std::unique_ptr<Backend> backend =
+            CreateBackend(ReadFrom({{"TESS_DISPLAY", "script"}}), transcript);
+        if (backend != nullptr) {
+          backend->WaitEvent();
+        }
+      },
+      ::testing::ExitedWithCode(3), "end of keys");
+}
+
 }  // namespace
 }  // namespace tess::display

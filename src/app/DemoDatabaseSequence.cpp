@@ -33,7 +33,7 @@ void RunDemoDatabaseInstall(Session& session) {
   if (!CheckPlanPayloads(state, plan, fault)) {
     ShowSetupError(state);
     if (!fault.source.empty()) {
-      display::transcript::Detail(fault.source, fault.offset);
+      state.Transcript().Detail(fault.source, fault.offset);
     }
     return;
   }

@@ -69,7 +69,7 @@ bool PlanInstall(Session& session, ActionPlan& plan) {
   if (!CheckPlanPayloads(state, plan, fault)) {
     ShowSetupError(state);
     if (!fault.source.empty()) {
-      display::transcript::Detail(fault.source, fault.offset);
+      state.Transcript().Detail(fault.source, fault.offset);
     }
     return false;
   }

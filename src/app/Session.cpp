@@ -16,7 +16,7 @@ void ShowLastFailure(SetupTess& state, const std::string& source) {
 
 void TellFailedLoad(const SetupTess& state, const std::string& source) {
   if (state.LastLoadFailed()) {
-    display::transcript::Detail(source, state.LastPayloadOffset());
+    state.Transcript().Detail(source, state.LastPayloadOffset());
   }
 }
 

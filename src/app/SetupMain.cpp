@@ -78,8 +78,8 @@ int RunSession(SetupTess& state, int argc, char** argv) {
   Session session(state);
   // The transcript's first line names the build from the stamp packed with the product, so that
   // package 0 need not be decoded before the screen opens.
-  display::transcript::BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
-                                    BuiltinBuildStamp());
+  state.Transcript().BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
+                                  BuiltinBuildStamp());
   if (!StartScreen(state)) {
     return kExitFailure;
   }
@@ -101,15 +101,18 @@ int RunSession(SetupTess& state, int argc, char** argv) {
 
 }  // namespace
 
-StateClosedAtRunEnd::StateClosedAtRunEnd(std::unique_ptr<SetupTess>& state)
-    : handler_([&state] {
+StateClosedAtRunEnd::StateClosedAtRunEnd(std::unique_ptr<SetupTess>& state,
+                                         display::TranscriptWriter& transcript)
+    : handler_([&state, &transcript] {
         state.reset();
-        display::transcript::Close();
+        transcript.Close();
       }) {}
 
 int RunSetup(int argc, char** argv) {
+  // The transcript outlives the state, which writes to it until it is destroyed.
+  display::TranscriptWriter transcript;
   // A wrong key script or display setting is reported before any window opens.
-  const std::string settingsError = display::CheckDisplaySettings();
+  const std::string settingsError = display::CheckDisplaySettings(transcript);
   if (!settingsError.empty()) {
     std::fprintf(stderr, "%s\n", settingsError.c_str());
     return kExitBadSettings;
@@ -118,9 +121,9 @@ int RunSetup(int argc, char** argv) {
   // Held until the program ends: one installer at a time per machine.
   const platform::InstanceLock machine;
   // Destroying the state closes every window and the display.
-  auto state = std::make_unique<SetupTess>(programPath.c_str());
+  auto state = std::make_unique<SetupTess>(programPath.c_str(), transcript);
   // Declared after the state, so it is gone before the state is.
-  const StateClosedAtRunEnd closedAtRunEnd(state);
+  const StateClosedAtRunEnd closedAtRunEnd(state, transcript);
   if (machine.HeldElsewhere()) {
     return RefuseSecondInstance(*state);
   }

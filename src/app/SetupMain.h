@@ -9,6 +9,10 @@ namespace tess {
 
 class SetupTess;
 
+namespace display {
+class TranscriptWriter;
+}
+
 // The exit codes live with the run's end in platform/RunEnd.h; the main routine names them here.
 using platform::kExitBadSettings;
 using platform::kExitEndOfKeys;
@@ -16,11 +20,11 @@ using platform::kExitFailure;
 using platform::kExitSuccess;
 
 // For as long as it lives, a run that a backend must end (keys ran out, window gone) first
-// destroys `state`, closing every window and the display, then closes the transcript: what
-// returning from the main routine does. `state` is borrowed and must outlive this object.
+// destroys `state`, closing every window and the display, then closes `transcript`: what
+// returning from the main routine does. Both are borrowed and must outlive this object.
 class StateClosedAtRunEnd {
  public:
-  explicit StateClosedAtRunEnd(std::unique_ptr<SetupTess>& state);
+  StateClosedAtRunEnd(std::unique_ptr<SetupTess>& state, display::TranscriptWriter& transcript);
 
  private:
   platform::RunEndHandler handler_;

@@ -6,7 +6,8 @@
 
 namespace tess {
 
-SetupTess::SetupTess(const char* programPath) : MainWindow(programPath) {
+SetupTess::SetupTess(const char* programPath, display::TranscriptSink& transcript)
+    : MainWindow(programPath, transcript) {
   UseProductStore(&BuiltinProduct());
 }
 

@@ -14,9 +14,9 @@ constexpr int kBuildStampSize = 64;  // 63 characters and the NUL
 // MainWindow comes first: the screen is built before the working state and torn down after it.
 class SetupTess : public MainWindow, public InstallerCore {
  public:
-  // `programPath` is the program's own Windows path. The state works on the product this
-  // program was built with.
-  explicit SetupTess(const char* programPath);
+  // `programPath` is the program's own Windows path; `transcript`, which must outlive the state,
+  // takes the lines of the run. The state works on the product this program was built with.
+  SetupTess(const char* programPath, display::TranscriptSink& transcript);
   ~SetupTess() override;
 
   // Moves the bar to the share of the action's bytes done and drains the keyboard; never stops.

@@ -8,14 +8,15 @@
 #include "display/script/ScriptBackend.h"
 
 namespace tess::display {
-std::unique_ptr<Backend> CreateScriptBackend(const DisplaySettings& settings) {
+std::unique_ptr<Backend> CreateScriptBackend(const DisplaySettings& settings,
+                                             TranscriptSink& transcript) {
   std::vector<uint16_t> keys;
   std::string error;
   if (settings.keys && !LoadKeyScript(*settings.keys, keys, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return nullptr;
   }
-  return std::make_unique<ScriptBackend>(std::move(keys), settings.eightBits ? 8 : 16);
+  return std::make_unique<ScriptBackend>(std::move(keys), settings.eightBits ? 8 : 16, transcript);
 }
 
 BackendKind ResolveBackendKind(const DisplaySettings& settings) {
@@ -25,11 +26,12 @@ BackendKind ResolveBackendKind(const DisplaySettings& settings) {
   return DisplayReachable() ? BackendKind::Window : BackendKind::Terminal;
 }
 
-std::unique_ptr<Backend> CreateBackend(const DisplaySettings& settings) {
+std::unique_ptr<Backend> CreateBackend(const DisplaySettings& settings,
+                                       TranscriptSink& transcript) {
   std::unique_ptr<Backend> backend;
   switch (ResolveBackendKind(settings)) {
     case BackendKind::Script:
-      backend = CreateScriptBackend(settings);
+      backend = CreateScriptBackend(settings, transcript);
       break;
     case BackendKind::Window:
     case BackendKind::Terminal:
@@ -45,8 +47,8 @@ std::unique_ptr<Backend> CreateBackend(const DisplaySettings& settings) {
   return backend;
 }
 
-std::unique_ptr<Backend> CreateBackend() {
-  return CreateBackend(Settings());
+std::unique_ptr<Backend> CreateBackend(TranscriptSink& transcript) {
+  return CreateBackend(Settings(), transcript);
 }
 
 }  // namespace tess::display

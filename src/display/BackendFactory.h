@@ -13,10 +13,13 @@
 
 namespace tess::display {
 
+class TranscriptSink;
+
 // The backend the settings ask for; null (with a line on standard error) when it cannot be
-// made. CheckDisplaySettings() must have accepted the settings.
-std::unique_ptr<Backend> CreateBackend(const DisplaySettings& settings);
-std::unique_ptr<Backend> CreateBackend();  // from Settings()
+// made. CheckDisplaySettings() must have accepted the settings. A backend that writes transcript
+// lines writes them to `transcript`, which must outlive it.
+std::unique_ptr<Backend> CreateBackend(const DisplaySettings& settings, TranscriptSink& transcript);
+std::unique_ptr<Backend> CreateBackend(TranscriptSink& transcript);  // from Settings()
 
 // What Default means on this machine: window when a display can be reached, else terminal.
 BackendKind ResolveBackendKind(const DisplaySettings& settings);

@@ -85,7 +85,7 @@ const DisplaySettings& Settings() {
   return settings;
 }
 
-std::string CheckDisplaySettings() {
+std::string CheckDisplaySettings(TranscriptWriter& transcript) {
   const DisplaySettings& settings = Settings();
   if (settings.kind == BackendKind::Invalid) {
     return "TESS_DISPLAY: \"" + settings.kindText +
@@ -101,7 +101,7 @@ std::string CheckDisplaySettings() {
       return error;
     }
   }
-  if (settings.transcript && !transcript::Open(*settings.transcript)) {
+  if (settings.transcript && !transcript.Open(*settings.transcript)) {
     return "TESS_TRANSCRIPT: cannot open \"" + *settings.transcript + "\" for appending";
   }
   return {};

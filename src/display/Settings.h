@@ -9,6 +9,8 @@
 
 namespace tess::display {
 
+class TranscriptWriter;
+
 enum class BackendKind {
   Default,   // TESS_DISPLAY unset or empty: window where a display is reachable, else terminal
   Window,    // a real window
@@ -49,9 +51,9 @@ DisplaySettings ReadDisplaySettings(const EnvironmentLookup& lookup);
 const DisplaySettings& Settings();
 
 // Checks the settings before the display opens: the backend name, the key script (parsed in
-// full) and the transcript (opened for appending). Returns an empty text when all is well, else
-// one line saying what is wrong; the program then reports it on standard error and exits with
-// code 2.
-std::string CheckDisplaySettings();
+// full) and the transcript, which is opened in `transcript` for appending when TESS_TRANSCRIPT
+// names one. Returns an empty text when all is well, else one line saying what is wrong; the
+// program then reports it on standard error and exits with code 2.
+std::string CheckDisplaySettings(TranscriptWriter& transcript);
 
 }  // namespace tess::display

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "display/CodePage437.h"
-#include "display/Settings.h"
 #include "platform/NativeFile.h"
 
 namespace tess::display {
@@ -125,84 +124,34 @@ void TranscriptWriter::Close() {
   ownsStream_ = false;
 }
 
-namespace transcript {
-namespace {
-
-struct RunTranscript {
-  TranscriptWriter writer;
-  bool settled = false;            // opened once, from the settings or by Open
-  TranscriptSink* sink = nullptr;  // given by UseSink: it takes the lines instead of the file
-};
-
-RunTranscript& Run() {
-  static RunTranscript run;
-  return run;
-}
-
-void Write(const std::string& line) {
-  RunTranscript& run = Run();
-  if (run.sink != nullptr) {
-    run.sink->WriteLine(line);
-    return;
-  }
-  if (!run.settled) {
-    run.settled = true;
-    if (Settings().transcript) {
-      run.writer.Open(*Settings().transcript);
-    }
-  }
-  run.writer.WriteLine(line);
-}
-
-}  // namespace
-
-bool Open(const std::string& target) {
-  Run().settled = true;
-  return Run().writer.Open(target);
-}
-
-void Close() {
-  Run().settled = true;
-  Run().writer.Close();
-}
-
-void UseSink(TranscriptSink* sink) {
-  Run().sink = sink;
-}
-
-TranscriptSink* CurrentSink() {
-  return Run().sink;
-}
-
-void BeginSession(std::string_view program) {
+void TranscriptSink::BeginSession(std::string_view program) {
   const auto now = std::chrono::system_clock::now();
-  Write(SessionLine(std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count(),
-                    program));
+  WriteLine(SessionLine(std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count(),
+                        program));
 }
-void Choose(std::string_view title, const std::vector<std::string>& items) {
-  Write(ChooseLine(title, items));
+void TranscriptSink::Choose(std::string_view title, const std::vector<std::string>& items) {
+  WriteLine(ChooseLine(title, items));
 }
-void Chosen(int index) {
-  Write(ChosenLine(index));
+void TranscriptSink::Chosen(int index) {
+  WriteLine(ChosenLine(index));
 }
-void Message(const char* caption, std::string_view text) {
-  Write(MessageLine(caption, text));
+void TranscriptSink::Message(const char* caption, std::string_view text) {
+  WriteLine(MessageLine(caption, text));
 }
-void Progress(int percent) {
-  Write(ProgressLine(percent));
+void TranscriptSink::Progress(int percent) {
+  WriteLine(ProgressLine(percent));
 }
-void Form(std::string_view title, std::string_view text) {
-  Write(FormLine(title, text));
+void TranscriptSink::Form(std::string_view title, std::string_view text) {
+  WriteLine(FormLine(title, text));
 }
-void FormEnd(int result, std::string_view text) {
-  Write(FormEndLine(result, text));
+void TranscriptSink::FormEnd(int result, std::string_view text) {
+  WriteLine(FormEndLine(result, text));
 }
-void Detail(std::string_view source, uint32_t payloadOffset) {
-  Write(DetailLine(source, payloadOffset));
+void TranscriptSink::Detail(std::string_view source, uint32_t payloadOffset) {
+  WriteLine(DetailLine(source, payloadOffset));
 }
-void EndOfKeys() {
-  Write(kEndOfKeysLine);
+void TranscriptSink::EndOfKeys() {
+  WriteLine(kEndOfKeysLine);
 }
 
-}  // namespace transcript
 }  // namespace tess::display

@@ -26,11 +26,24 @@ std::string SessionLine(int64_t utcSeconds, std::string_view program);
 std::string DetailLine(std::string_view source, uint32_t payloadOffset);
 constexpr const char* kEndOfKeysLine = "end of keys";
 
-// Where transcript lines go: each comes in code page 437, without its line end.
+// The transcript of one run. Its owner (the main routine, or a test) hands it to the main window,
+// which passes it on to the backend it opens; whatever shows something writes its line here.
+// Each line comes in as code page 437, without its line end.
 class TranscriptSink {
  public:
   virtual ~TranscriptSink() = default;
   virtual void WriteLine(std::string_view line) = 0;
+
+  // The session line with the current time; the program writes it before anything is shown.
+  void BeginSession(std::string_view program);
+  void Choose(std::string_view title, const std::vector<std::string>& items);
+  void Chosen(int index);
+  void Message(const char* caption, std::string_view text);
+  void Progress(int percent);
+  void Form(std::string_view title, std::string_view text);
+  void FormEnd(int result, std::string_view text);
+  void Detail(std::string_view source, uint32_t payloadOffset);
+  void EndOfKeys();
 };
 
 // Keeps the lines in memory as UTF-8, as a file would hold them: for tests.
@@ -43,7 +56,8 @@ class MemoryTranscript final : public TranscriptSink {
   std::vector<std::string> lines_;
 };
 
-// The transcript file (or standard error).
+// The transcript file (or standard error). Until it is opened every line goes nowhere: a run
+// without TESS_TRANSCRIPT writes none.
 class TranscriptWriter final : public TranscriptSink {
  public:
   TranscriptWriter() = default;
@@ -66,26 +80,5 @@ class TranscriptWriter final : public TranscriptSink {
   std::string target_;
   bool failureSaid_ = false;  // a failed write has been reported on standard error
 };
-
-// The one transcript of the run. It is opened from TESS_TRANSCRIPT by CheckDisplaySettings (or
-// on first use); without the variable every call does nothing.
-namespace transcript {
-bool Open(const std::string& target);  // also lets tests point it elsewhere
-void Close();
-// Sends every line to `sink` instead, until called with null; the sink is not owned and must
-// outlive its use. Open and Close still act on the file, which gets no line meanwhile.
-void UseSink(TranscriptSink* sink);
-TranscriptSink* CurrentSink();  // the one UseSink gave, or null
-// The session line with the current time; the program writes it before anything is shown.
-void BeginSession(std::string_view program);
-void Choose(std::string_view title, const std::vector<std::string>& items);
-void Chosen(int index);
-void Message(const char* caption, std::string_view text);
-void Progress(int percent);
-void Form(std::string_view title, std::string_view text);
-void FormEnd(int result, std::string_view text);
-void Detail(std::string_view source, uint32_t payloadOffset);
-void EndOfKeys();
-}  // namespace transcript
 
 }  // namespace tess::display

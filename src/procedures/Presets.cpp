@@ -82,7 +82,7 @@ void ShowPresetsFailure(MainWindow& screen, const InstallerCore& core) {
   for (int number : {kFactoryPresetsPackage, LanguagePresetsPackage(screen.Language())}) {
     const PackageDescriptor* descriptor = BuiltinPackage(core, number);
     if (descriptor != nullptr && descriptor->payload == core.LastPayloadOffset()) {
-      display::transcript::Detail("package " + std::to_string(number), descriptor->payload);
+      screen.Transcript().Detail("package " + std::to_string(number), descriptor->payload);
       return;
     }
   }

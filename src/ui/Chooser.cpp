@@ -70,7 +70,7 @@ int MainWindow::Choose(const char* title, std::initializer_list<const char*> ite
     menu.SetFieldText(field, "");
     menu.HideField(field);
   }
-  display::transcript::Choose(shownTitle, shownItems);
+  transcript_->Choose(shownTitle, shownItems);
 
   if (given == 0) {
     menu.Draw();
@@ -81,7 +81,7 @@ int MainWindow::Choose(const char* title, std::initializer_list<const char*> ite
   const int field = menu.Go() - 1;
   const int chosen =
       field >= firstItemField_ && field < firstItemField_ + given ? field - firstItemField_ : -1;
-  display::transcript::Chosen(chosen);
+  transcript_->Chosen(chosen);
   return chosen;
 }
 

@@ -137,9 +137,9 @@ bool EditClinicName(MainWindow& window, const std::string& productRoot, const ch
   form.SetMouse(true);
   form.SetHelpLine(screen->Rows() - 1, kHelpColour);
   form.GotoField(clinic);
-  display::transcript::Form(title, form.FieldText(clinic));
+  window.Transcript().Form(title, form.FieldText(clinic));
   const int result = form.Go();
-  display::transcript::FormEnd(result, form.FieldText(clinic));
+  window.Transcript().FormEnd(result, form.FieldText(clinic));
 
   if (result != kSaveResult) {
     return true;  // Escape, Cancel, or Enter in the text field: nothing is written

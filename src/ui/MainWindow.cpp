@@ -44,7 +44,8 @@ std::unique_ptr<toolkit::Font> OpenScreenFont() {
 
 }  // namespace
 
-MainWindow::MainWindow(const char* programPath) {
+MainWindow::MainWindow(const char* programPath, display::TranscriptSink& transcript)
+    : transcript_(&transcript) {
   const std::string_view path = programPath != nullptr ? programPath : "";
   const size_t drive = platform::DriveLength(path);
   path.copy(programDrive_, drive);
@@ -90,8 +91,9 @@ bool MainWindow::OpenDisplay(const char* title, const char* className, int left,
     std::fflush(stdout);
     return false;
   }
-  std::unique_ptr<display::Backend> backend =
-      pendingBackend_ != nullptr ? std::move(pendingBackend_) : display::CreateBackend();
+  std::unique_ptr<display::Backend> backend = pendingBackend_ != nullptr
+                                                  ? std::move(pendingBackend_)
+                                                  : display::CreateBackend(*transcript_);
   const ScreenCells cells = ScreenCellsFor(left, top, right, bottom);
   auto screen = std::make_unique<toolkit::Display>(std::move(backend), cells.columns, cells.rows);
   // The rectangle gives the window's place; its size is the screen's, which may be larger.
@@ -104,7 +106,7 @@ bool MainWindow::OpenDisplay(const char* title, const char* className, int left,
   display_->SetRootColour(0xF0);
   display_->Repaint();
   if (!display_->HasMouse()) {
-    display::transcript::Message("", "Mouse Driver not found !");
+    transcript_->Message("", "Mouse Driver not found !");
     toolkit::RunPrompt(*display_, "", "Mouse Driver not found !");
   }
   // A font that cannot be opened stays null; the screen still works with the built-in one.
@@ -122,7 +124,7 @@ bool MainWindow::CheckColourDepth() {
     return true;
   }
   const std::string text = SelectText("Please set display to Hi-Color (16 bits)");
-  display::transcript::Message("", text);
+  transcript_->Message("", text);
   toolkit::RunPrompt(*display_, "", text);
   return false;
 }

@@ -16,7 +16,8 @@ namespace tess {
 
 namespace display {
 class Backend;
-}
+class TranscriptSink;
+}  // namespace display
 
 namespace toolkit {
 class Display;
@@ -31,8 +32,9 @@ constexpr int kSelectedTextSize = 256;  // 255 characters and the NUL
 class MainWindow {
  public:
   // `programPath` is the program's own path (a Windows path); its drive and directory are kept
-  // for OpenProgramFile.
-  explicit MainWindow(const char* programPath);
+  // for OpenProgramFile. Every line of what the window shows goes to `transcript`, and so does
+  // whatever the backend it opens writes; the transcript must outlive the window.
+  MainWindow(const char* programPath, display::TranscriptSink& transcript);
   virtual ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -65,9 +67,12 @@ class MainWindow {
   void PollKeyboard();
 
   toolkit::Display* Screen() const { return display_.get(); }
+  // The run's transcript, for what the procedures add to it (the package behind a failure).
+  display::TranscriptSink& Transcript() const { return *transcript_; }
   toolkit::Font* FormFont() const { return formFont_.get(); }
 
  private:
+  display::TranscriptSink* transcript_;
   std::unique_ptr<toolkit::Display> display_;
   std::unique_ptr<toolkit::Font> formFont_;
   std::unique_ptr<toolkit::Font> menuFont_;

@@ -11,7 +11,7 @@ void MainWindow::ShowMessage(const char* text, const char* caption) {
   // The caption is copied first: SelectText reuses one buffer.
   const std::string shownCaption = SelectText(caption);
   const std::string shownText = SelectText(text);
-  display::transcript::Message(shownCaption.c_str(), shownText);
+  transcript_->Message(shownCaption.c_str(), shownText);
   if (display_ != nullptr) {
     toolkit::RunPrompt(*display_, shownCaption, shownText);
   }

@@ -31,10 +31,10 @@ void MainWindow::ShowProgress(int percent) {
     }
     progress_ = std::move(window);
     progress_->Show();
-    display::transcript::Progress(0);
+    transcript_->Progress(0);
   }
   if (toolkit::progress_Porcentaje(progress_.get(), percent)) {
-    display::transcript::Progress(toolkit::progress_Record(progress_.get())->percent);
+    transcript_->Progress(toolkit::progress_Record(progress_.get())->percent);
   }
 }
 

@@ -21,7 +21,8 @@ namespace {
 // the state).
 class ScriptBackendThatSaysWhenClosed : public display::ScriptBackend {
  public:
-  ScriptBackendThatSaysWhenClosed() : ScriptBackend(std::vector<uint16_t>{}, 16) {}
+  explicit ScriptBackendThatSaysWhenClosed(display::TranscriptSink& transcript)
+      : ScriptBackend(std::vector<uint16_t>{}, 16, transcript) {}
   ~ScriptBackendThatSaysWhenClosed() override {
     std::fprintf(stderr, closed_ ? "backend destroyed after it was closed\n"
                                  : "backend destroyed unclosed\n");
@@ -46,10 +47,11 @@ TEST(RunEndDeathTest, KeysRunningOutClosesTheDisplayAndEndsTheTranscriptWithCode
   std::filesystem::remove(path, ignored);
   EXPECT_EXIT(
       {
-        display::transcript::Open(path);
-        auto state = std::make_unique<SetupTess>("c:\\tess\\setup_tess.exe");
-        const StateClosedAtRunEnd closedAtRunEnd(state);
-        state->UseBackend(std::make_unique<ScriptBackendThatSaysWhenClosed>());
+        display::TranscriptWriter transcript;
+        transcript.Open(path);
+        auto state = std::make_unique<SetupTess>("c:\\tess\\setup_tess.exe", transcript);
+        const StateClosedAtRunEnd closedAtRunEnd(state, transcript);
+        state->UseBackend(std::make_unique<ScriptBackendThatSaysWhenClosed>(transcript));
         if (state->OpenDisplay("Tesselora Installer", "Tesselora Installer", 96, 16, 704, 560)) {
           state->ShowMessage("text", "Caption");
         }

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "display/Settings.h"
+#include "display/Transcript.h"
 
 namespace tess::display {
 namespace {
@@ -25,7 +28,11 @@ void SetEnv(const char* name, const char* value) {
   for (auto [name, value] : env) {
     SetEnv(name, value);
   }
-  const std::string error = CheckDisplaySettings();
+  TranscriptWriter transcript;
+  const std::string error = CheckDisplaySettings(transcript);
+  if (error.empty() && transcript.IsOpen()) {
+    transcript.Chosen(0);  // shows it was opened in the writer the check was given
+  }
   if (!error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(2);
@@ -65,7 +72,10 @@ TEST_F(CheckSettingsDeathTest, GoodSettingsPassAndOpenTheTranscript) {
                          {"TESS_KEYS", "Down \"x\" Enter"},
                          {"TESS_TRANSCRIPT", path.c_str()}}),
               ::testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(std::filesystem::exists(path));
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  EXPECT_EQ(text, "chosen 0\n");
   std::filesystem::remove(path, ignored_);
 }
 

@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "demo/DemoFrame.h"
 #include "display/BackendFactory.h"
+#include "display/Transcript.h"
 #include "display/screenshot/Screenshot.h"
 
 namespace tess::display {
@@ -57,7 +58,8 @@ TEST(Screenshot, TheScreenIsSavedWhenTheProgramWaitsForAKey) {
   settings.kind = BackendKind::Script;
   settings.keys = "Enter";
   settings.screenshot = path;
-  std::unique_ptr<Backend> backend = CreateBackend(settings);
+  MemoryTranscript transcript;
+  std::unique_ptr<Backend> backend = CreateBackend(settings, transcript);
   ASSERT_NE(backend, nullptr);
   demo::DemoScreen screen(4, 2);
   backend->Present(screen.GetFrame());

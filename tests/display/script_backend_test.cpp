@@ -12,7 +12,8 @@ namespace tess::display {
 namespace {
 
 TEST(ScriptBackend, ModalWaitsTakeTheKeysInOrder) {
-  ScriptBackend backend({kKeyDown, 'a', kKeyEnter}, 16);
+  MemoryTranscript transcript;
+  ScriptBackend backend({kKeyDown, 'a', kKeyEnter}, 16, transcript);
   ScreenRequest request;
   request.title = "title";
   request.width = 640;
@@ -32,10 +33,12 @@ TEST(ScriptBackend, ModalWaitsTakeTheKeysInOrder) {
     EXPECT_EQ(event.key, expected);
   }
   EXPECT_EQ(backend.KeysLeft(), 0u);
+  EXPECT_TRUE(transcript.Lines().empty());  // only running out is written
 }
 
 TEST(ScriptBackend, EightBitsUnderPixBitsEightAndStillAMouse) {
-  ScriptBackend backend({}, 8);
+  MemoryTranscript transcript;
+  ScriptBackend backend({}, 8, transcript);
   EXPECT_EQ(backend.ColourBits(), 8);
   EXPECT_TRUE(backend.HasMouse());
 }
@@ -47,9 +50,11 @@ TEST(ScriptBackendDeathTest, RunningOutOfKeysEndsWithCodeThreeAndSaysSo) {
   std::filesystem::remove(path, ignored);
   EXPECT_EXIT(
       {
-        transcript::Open(path);
-        transcript::Chosen(0);
-        ScriptBackend backend({kKeyEnter}, 16);
+        // A file: the lines must outlive the process that the backend ends.
+        TranscriptWriter transcript;
+        transcript.Open(path);
+        transcript.Chosen(0);
+        ScriptBackend backend({kKeyEnter}, 16, transcript);
         backend.WaitEvent();
         backend.WaitEvent();
       },

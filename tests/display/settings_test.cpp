@@ -5,6 +5,7 @@
 
 #include "display/BackendFactory.h"
 #include "display/Settings.h"
+#include "display/Transcript.h"
 
 namespace tess::display {
 namespace {
@@ -63,19 +64,37 @@ TEST(DisplaySettings, ReadsEveryVariableOfThePort) {
 }
 
 TEST(DisplaySettings, ChosenBackendsOfferTheirDepth) {
+  MemoryTranscript transcript;
   DisplaySettings settings = ReadFrom({{"TESS_DISPLAY", "script"}});
-  std::unique_ptr<Backend> backend = CreateBackend(settings);
+  std::unique_ptr<Backend> backend = CreateBackend(settings, transcript);
   ASSERT_NE(backend, nullptr);
   EXPECT_EQ(backend->ColourBits(), 16);
   EXPECT_TRUE(backend->HasMouse());
 
   settings = ReadFrom({{"TESS_DISPLAY", "script"}, {"DDRAW_PIXBITS", "8"}});
-  backend = CreateBackend(settings);
+  backend = CreateBackend(settings, transcript);
   ASSERT_NE(backend, nullptr);
   EXPECT_EQ(backend->ColourBits(), 8);
 
-  EXPECT_EQ(CreateBackend(ReadFrom({{"TESS_DISPLAY", "vga"}})), nullptr);
-  EXPECT_EQ(CreateBackend(ReadFrom({{"TESS_DISPLAY", "script"}, {"TESS_KEYS", "Nope"}})), nullptr);
+  EXPECT_EQ(CreateBackend(ReadFrom({{"TESS_DISPLAY", "vga"}}), transcript), nullptr);
+  EXPECT_EQ(
+      CreateBackend(ReadFrom({{"TESS_DISPLAY", "script"}, {"TESS_KEYS", "Nope"}}), transcript),
+      nullptr);
+}
+
+// A death test: running out of keys ends the process.
+TEST(DisplaySettingsDeathTest, TheScriptBackendWritesToTheTranscriptItWasMadeWith) {
+  EXPECT_EXIT(
+      {
+        TranscriptWriter transcript;
+        transcript.Open("-");
+        std::unique_ptr<Backend> backend =
+            CreateBackend(ReadFrom({{"TESS_DISPLAY", "script"}}), transcript);
+        if (backend != nullptr) {
+          backend->WaitEvent();
+        }
+      },
+      ::testing::ExitedWithCode(3), "end of keys");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class TranscriptFile : public ::testing::Test {
     std::filesystem::remove(path_);
   }
   void TearDown() override {
-    transcript::Close();
+    transcript_.Close();
     std::filesystem::remove(path_);
   }
   std::string Contents() const {
@@ -75,6 +75,7 @@ class TranscriptFile : public ::testing::Test {
     return text.str();
   }
   std::string path_;
+  TranscriptWriter transcript_;
 };
 
 TEST_F(TranscriptFile, WriterAppendsUtf8LinesAndKeepsBlanks) {
@@ -99,14 +100,14 @@ TEST_F(TranscriptFile, ALineBreakInATextStaysOnItsLine) {
 }
 
 TEST_F(TranscriptFile, RunTranscriptWritesEveryKindOfLine) {
-  ASSERT_TRUE(transcript::Open(path_));
-  transcript::Choose(" Idioma ", {" English", " Espa\xA4ol"});
-  transcript::Chosen(1);
-  transcript::Message(nullptr, "Please set display to Hi-Color (16 bits)");
-  transcript::Progress(0);
-  transcript::Form("Clinic", "Cl\xA1nica");
-  transcript::FormEnd(3, "abc");
-  transcript::EndOfKeys();
+  ASSERT_TRUE(transcript_.Open(path_));
+  transcript_.Choose(" Idioma ", {" English", " Espa\xA4ol"});
+  transcript_.Chosen(1);
+  transcript_.Message(nullptr, "Please set display to Hi-Color (16 bits)");
+  transcript_.Progress(0);
+  transcript_.Form("Clinic", "Cl\xA1nica");
+  transcript_.FormEnd(3, "abc");
+  transcript_.EndOfKeys();
   EXPECT_EQ(Contents(),
             "choose  Idioma  |  English |  Español\n"
             "chosen 1\n"
@@ -115,24 +116,28 @@ TEST_F(TranscriptFile, RunTranscriptWritesEveryKindOfLine) {
             "form Clinic | Clínica\n"
             "form-end 3 | abc\n"
             "end of keys\n");
-  transcript::Close();
-  transcript::Chosen(5);  // closed: nothing more is written
+  transcript_.Close();
+  transcript_.Chosen(5);  // closed: nothing more is written
   EXPECT_EQ(Contents().find("chosen 5"), std::string::npos);
 }
 
-TEST_F(TranscriptFile, AGivenSinkTakesTheLinesAndTheFileGetsNoneUntilItIsGivenBack) {
-  ASSERT_TRUE(transcript::Open(path_));
+TEST_F(TranscriptFile, MemoryHoldsTheLinesAsTheFileDoes) {
+  ASSERT_TRUE(transcript_.Open(path_));
   MemoryTranscript memory;
-  transcript::UseSink(&memory);
-  EXPECT_EQ(transcript::CurrentSink(), &memory);
-  transcript::Chosen(1);
-  transcript::Message("Setup Error", "Men\xA3");
-  transcript::UseSink(nullptr);
-  EXPECT_EQ(transcript::CurrentSink(), nullptr);
-  transcript::Chosen(2);
-  // The memory holds UTF-8, line by line, as the file would.
-  EXPECT_EQ(memory.Lines(), (std::vector<std::string>{"chosen 1", "message Setup Error | Menú"}));
-  EXPECT_EQ(Contents(), "chosen 2\n");
+  for (TranscriptSink* sink :
+       {static_cast<TranscriptSink*>(&transcript_), static_cast<TranscriptSink*>(&memory)}) {
+    sink->Chosen(1);
+    sink->Message("Setup Error", "Men\xA3");
+    sink->Detail("qvtutor_tess.dat", 81304);
+  }
+  // UTF-8, line by line, without the line ends the file has.
+  EXPECT_EQ(memory.Lines(), (std::vector<std::string>{"chosen 1", "message Setup Error | Menú",
+                                                      "detail qvtutor_tess.dat 81304"}));
+  std::string joined;
+  for (const std::string& line : memory.Lines()) {
+    joined += line + "\n";
+  }
+  EXPECT_EQ(Contents(), joined);
 }
 
 TEST_F(TranscriptFile, ASessionStartsWithTheCurrentTime) {
@@ -141,9 +146,9 @@ TEST_F(TranscriptFile, ASessionStartsWithTheCurrentTime) {
         .time_since_epoch()
         .count();
   };
-  ASSERT_TRUE(transcript::Open(path_));
+  ASSERT_TRUE(transcript_.Open(path_));
   const int64_t before = now();
-  transcript::BeginSession("setup_tess 1.0.0 (Build 2023.11.14)");
+  transcript_.BeginSession("setup_tess 1.0.0 (Build 2023.11.14)");
   const int64_t after = now();
   const std::string contents = Contents();
   bool inRange = false;
@@ -154,9 +159,9 @@ TEST_F(TranscriptFile, ASessionStartsWithTheCurrentTime) {
 }
 
 TEST_F(TranscriptFile, DashIsStandardError) {
-  ASSERT_TRUE(transcript::Open("-"));
+  ASSERT_TRUE(transcript_.Open("-"));
   ::testing::internal::CaptureStderr();
-  transcript::Progress(42);
+  transcript_.Progress(42);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "progress 42\n");
 }
 

@@ -155,14 +155,16 @@ TEST_F(ChooserTest, SpanishSideAndCodePage437InTheTranscript) {
 }
 
 TEST(ChooserWithoutDisplay, ChooseFailsWhenNoChooserCanBeOpened) {
-  MainWindow window("c:\\tess\\setup_tess.exe");
+  display::MemoryTranscript transcript;
+  MainWindow window("c:\\tess\\setup_tess.exe", transcript);
   EXPECT_FALSE(window.OpenChooser(9, 80, 80));
   EXPECT_EQ(window.Choose("T", {"a"}), -1);
 }
 
 TEST_F(ChooserTest, SecondOpenFailsAndChooseOpensTwelveRowsWhenNoneIsOpen) {
   EXPECT_FALSE(window.OpenChooser(9, 80, 80));
-  MainWindow other("c:\\tess\\setup_tess.exe");
+  display::MemoryTranscript otherTranscript;
+  MainWindow other("c:\\tess\\setup_tess.exe", otherTranscript);
   auto backend = std::make_unique<FakeBackend>();
   FakeBackend* second = backend.get();
   other.UseBackend(std::move(backend));
@@ -180,13 +182,13 @@ namespace {
 
 // The same chooser on the program's own script backend, with the codes its key names give.
 TEST(ChooserOnScriptBackend, NamedKeysDriveTheChooser) {
-  TranscriptCapture transcript;
-  MainWindow window("c:\\tess\\setup_tess.exe");
+  display::MemoryTranscript transcript;
+  MainWindow window("c:\\tess\\setup_tess.exe", transcript);
   std::vector<uint16_t> keys;
   for (const char* name : {"Down", "Down", "Up", "Enter", "End", "Enter"}) {
     keys.push_back(*display::KeyCodeForName(name));
   }
-  window.UseBackend(std::make_unique<display::ScriptBackend>(keys, 16));
+  window.UseBackend(std::make_unique<display::ScriptBackend>(keys, 16, transcript));
   ASSERT_TRUE(window.OpenDisplay("t", "t", 96, 16, 704, 560));
   ASSERT_TRUE(window.CheckColourDepth());
   ASSERT_TRUE(window.OpenChooser(9, 80, 80));

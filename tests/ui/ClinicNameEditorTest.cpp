@@ -13,7 +13,6 @@ constexpr const char* kMissing = "<missing>";
 class ClinicNameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(transcript.Opened());
     auto backend = std::make_unique<FakeBackend>();
     fake = backend.get();
     window.UseBackend(std::move(backend));
@@ -27,9 +26,9 @@ class ClinicNameTest : public ::testing::Test {
   }
   bool Edit() { return EditClinicName(window, folder.WindowsPath()); }
 
-  TranscriptCapture transcript;
+  display::MemoryTranscript transcript;
   UiTestFolder folder;
-  MainWindow window{"c:\\tess\\setup_tess.exe"};
+  MainWindow window{"c:\\tess\\setup_tess.exe", transcript};
   FakeBackend* fake = nullptr;
 };
 

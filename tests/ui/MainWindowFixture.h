@@ -1,13 +1,13 @@
 // A MainWindow on a fake backend, opened with the program's own window rectangle, its
-// transcript captured.
+// transcript kept in memory.
 #pragma once
 
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "display/Transcript.h"
 #include "toolkit/FakeBackend.h"
-#include "toolkit/TranscriptCapture.h"
 #include "ui/MainWindow.h"
 
 namespace tess::testing {
@@ -33,10 +33,9 @@ class MainWindowTest : public ::testing::Test {
     window.UseBackend(std::move(backend));
     ASSERT_TRUE(window.OpenDisplay("Tesselora Installer", "Tesselora Installer", 96, 16, 704, 560));
   }
-  void SetUp() override { ASSERT_TRUE(transcript.Opened()); }
 
-  TranscriptCapture transcript;
-  MainWindow window{"c:\\tess\\setup_tess.exe"};
+  display::MemoryTranscript transcript;
+  MainWindow window{"c:\\tess\\setup_tess.exe", transcript};
   FakeBackend* fake = nullptr;
 };
 

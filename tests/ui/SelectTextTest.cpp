@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/Transcript.h"
 #include "ui/MainWindow.h"
 
 namespace tess {
@@ -16,7 +17,8 @@ struct SelectCase {
 class SelectTextTest : public ::testing::TestWithParam<SelectCase> {};
 
 TEST_P(SelectTextTest, PicksTheSideOfTheLanguage) {
-  MainWindow window("c:\\tess\\setup_tess.exe");
+  display::MemoryTranscript transcript;
+  MainWindow window("c:\\tess\\setup_tess.exe", transcript);
   window.SetLanguage(GetParam().language);
   EXPECT_EQ(window.SelectText(GetParam().text), GetParam().expected);
 }
@@ -39,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{kLongText.c_str(), 1, std::string(255, 'x')}));
 
 TEST(SelectText, ResultOfAnEarlierCallCanBeSelectedAgain) {
-  MainWindow window("c:\\tess\\setup_tess.exe");
+  display::MemoryTranscript transcript;
+  MainWindow window("c:\\tess\\setup_tess.exe", transcript);
   window.SetLanguage(0);
   const char* first = window.SelectText("Left side|Right side");
   EXPECT_STREQ(window.SelectText(first), "Left side");

@@ -99,7 +99,8 @@ TEST_F(MainWindowTest, DisplayThatCannotOpenFailsWithTheHardwareMessage) {
 TEST(MainWindowLife, DestructionClosesEverythingAndTheDisplayOnce) {
   int closes = 0;
   {
-    MainWindow window("c:\\tess\\setup_tess.exe");
+    display::MemoryTranscript transcript;
+    MainWindow window("c:\\tess\\setup_tess.exe", transcript);
     auto backend = std::make_unique<FakeBackend>();
     backend->closeCounter = &closes;
     window.UseBackend(std::move(backend));
@@ -115,14 +116,13 @@ TEST(MainWindowLife, DestructionClosesEverythingAndTheDisplayOnce) {
 class LogoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(transcript.Opened());
-    window = std::make_unique<MainWindow>(folder.Windows("setup_tess.exe").c_str());
+    window = std::make_unique<MainWindow>(folder.Windows("setup_tess.exe").c_str(), transcript);
     auto backend = std::make_unique<FakeBackend>();
     fake = backend.get();
     window->UseBackend(std::move(backend));
     ASSERT_TRUE(window->OpenDisplay("t", "t", 96, 16, 704, 560));
   }
-  TranscriptCapture transcript;
+  display::MemoryTranscript transcript;
   UiTestFolder folder;
   std::unique_ptr<MainWindow> window;
   FakeBackend* fake = nullptr;
@@ -187,7 +187,8 @@ TEST_F(LogoTest, ASecondLogoReplacesTheFirst) {
 TEST(ProgramFiles, OpenedBesideTheProgram) {
   UiTestFolder folder;
   folder.WriteFile("beside.txt", "here");
-  MainWindow window(folder.Windows("setup_tess.exe").c_str());
+  display::MemoryTranscript transcript;
+  MainWindow window(folder.Windows("setup_tess.exe").c_str(), transcript);
   auto file = window.OpenProgramFile("beside.txt", platform::OpenMode::ReadBinary);
   ASSERT_NE(file, nullptr);
   char buffer[8] = {};
@@ -198,7 +199,8 @@ TEST(ProgramFiles, OpenedBesideTheProgram) {
 
 TEST(ProgramFiles, DirectoryTooLongToKeepOpensNothing) {
   const std::string longPath = "c:\\" + std::string(300, 'd') + "\\setup_tess.exe";
-  MainWindow window(longPath.c_str());
+  display::MemoryTranscript transcript;
+  MainWindow window(longPath.c_str(), transcript);
   EXPECT_EQ(window.OpenProgramFile("logotess.icn", platform::OpenMode::ReadBinary), nullptr);
 }
 

@@ -5,8 +5,8 @@
 
 namespace tess::display {
 
-ScriptBackend::ScriptBackend(std::vector<uint16_t> keys, int colourBits)
-    : keys_(std::move(keys)), colourBits_(colourBits) {}
+ScriptBackend::ScriptBackend(std::vector<uint16_t> keys, int colourBits, TranscriptSink& transcript)
+    : keys_(std::move(keys)), colourBits_(colourBits), transcript_(&transcript) {}
 
 bool ScriptBackend::Open(const ScreenRequest&) {
   return true;
@@ -17,7 +17,7 @@ void ScriptBackend::Present(const Frame&) {}
 Event ScriptBackend::WaitEvent() {
   if (next_ >= keys_.size()) {
     // A script too short must not hang a test: say so and end with a code of our own.
-    transcript::EndOfKeys();
+    transcript_->EndOfKeys();
     platform::EndRun(platform::kExitEndOfKeys);
   }
   Event event;

@@ -13,12 +13,15 @@
 
 namespace tess::display {
 
+class TranscriptSink;
+
 class ScriptBackend : public Backend {
  public:
   // `colourBits` 16, or 8 under DDRAW_PIXBITS=8. It always offers a mouse, as the other
   // backends do: DDRAW_PIXBITS changes the colour depth and nothing else, so a colour refusal
-  // reads the same on every backend.
-  ScriptBackend(std::vector<uint16_t> keys, int colourBits);
+  // reads the same on every backend. "end of keys" goes to `transcript`, which must outlive
+  // the backend.
+  ScriptBackend(std::vector<uint16_t> keys, int colourBits, TranscriptSink& transcript);
 
   bool Open(const ScreenRequest& request) override;
   int ColourBits() const override { return colourBits_; }
@@ -34,10 +37,12 @@ class ScriptBackend : public Backend {
   std::vector<uint16_t> keys_;
   size_t next_ = 0;
   int colourBits_ = 16;
+  TranscriptSink* transcript_;
 };
 
 // The script backend with the keys of TESS_KEYS; null (after the error on standard error) when
 // the script does not parse.
-std::unique_ptr<Backend> CreateScriptBackend(const DisplaySettings& settings);
+std::unique_ptr<Backend> CreateScriptBackend(const DisplaySettings& settings,
+                                             TranscriptSink& transcript);
 
 }  // namespace tess::display

@@ -13,6 +13,7 @@
 #include "demo/DemoFrame.h"
 #include "display/BackendFactory.h"
 #include "display/KeyNames.h"
+#include "display/Transcript.h"
 
 namespace tess::display::demo {
 
@@ -45,7 +46,8 @@ inline int RunDemo(const char* logPath, int columns, int rows) {
   if (log == nullptr) {
     return 10;
   }
-  std::unique_ptr<Backend> backend = CreateBackend();
+  TranscriptWriter transcript;  // the demo shows nothing the transcript records
+  std::unique_ptr<Backend> backend = CreateBackend(transcript);
   DemoScreen screen(columns, rows);
   ScreenRequest request;
   request.title = "Demo Window \x82";

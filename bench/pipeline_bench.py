@@ -12,8 +12,14 @@ tutorial package files). References, over the same installed files: `tar -xjf` a
 one `diff -rq` of the two trees, for Verify; `tar -I lbzip2 -cf` of the product's files for
 `pack_tess build`. Each time is the best of two runs. Install and Verify are timed from the
 menu choice: packages 0-12 are decoded from start-up on (package 0 for the build stamp, while the
-language is chosen), as in the program; the start-up time is printed beside. Peak RSS is the installer's, without the
-built-in payloads (which the program carries mapped, not on its heap).
+language is chosen), as in the program; the start-up time is printed beside.
+
+Memory: the installer's peak heap (its anonymous resident memory, sampled by product_bench every
+millisecond) apart from the built-in payloads, which product_bench maps from their file as the
+program carries them mapped with its image; the peak RSS with them is printed beside. The heap is
+checked against the decode-ahead budget (256 MiB) on all cores and on two, and, for the sample
+and the x16 product, with TESS_THREADS=1 against the one-worker bound: the largest payload, the
+largest content and 16 MiB.
 """
 
 import json
@@ -25,6 +31,7 @@ import tempfile
 import time
 
 RUNS = 2
+BUDGET_MIB = 256.0
 
 
 def best(command, prepare=None, env=None):
@@ -157,14 +164,14 @@ def measure(build, name, manifest, work, env, taskset):
 
     def install_once():
         fresh(drive)
-        out = subprocess.run(pre + "%s install %s %s" % (bench, packed, drive), shell=True,
-                             check=True, env=env, capture_output=True, text=True).stdout.split()
-        return float(out[0]), float(out[1]), float(out[2])
+        return bench_run(pre, bench, "install", packed, drive, env)
 
     installs = [install_once() for _ in range(RUNS)]
-    install = min(t for t, _, _ in installs)
-    rss = max(r for _, r, _ in installs)
-    menu = min(m for _, _, m in installs)
+    install = min(r["seconds"] for r in installs)
+    heap = max(r["heap"] for r in installs)
+    rss = max(r["rss"] for r in installs)
+    menu = min(r["menu"] for r in installs)
+    mapped = installs[0]["mapped"]
     subprocess.run("tar -cjf %s -C %s vad" % (archive, drive), shell=True, check=True)
     files = int(subprocess.run("find %s/vad -type f | wc -l" % drive, shell=True, check=True,
                                capture_output=True, text=True).stdout)
@@ -176,15 +183,41 @@ def measure(build, name, manifest, work, env, taskset):
 
     verify_times = []
     for _ in range(RUNS):
-        out = subprocess.run(pre + "%s verify %s %s" % (bench, packed, drive), shell=True,
-                             check=True, env=env, capture_output=True, text=True).stdout.split()
-        verify_times.append(float(out[0]))
-        rss = max(rss, float(out[1]))
+        result = bench_run(pre, bench, "verify", packed, drive, env)
+        verify_times.append(result["seconds"])
+        heap = max(heap, result["heap"])
+        rss = max(rss, result["rss"])
     verify = min(verify_times)
     reference = best(pre + "sh -c 'bzip2 -dc %s > /dev/null && diff -rq %s/vad %s/vad'" %
                      (archive, extracted, drive), None, env)
     rows.append(("verify", verify, "bzip2 -dc + cmp", reference))
-    return {"name": name, "files": files, "rows": rows, "rss": rss, "menu": menu}
+    return {"name": name, "files": files, "rows": rows, "heap": heap, "rss": rss, "menu": menu,
+            "mapped": mapped}
+
+
+def bench_run(pre, bench, action, packed, drive, env):
+    """One product_bench run: its seconds, peak heap, start-up, peak RSS, mapped payloads, bound."""
+    out = subprocess.run(pre + "%s %s %s %s" % (bench, action, packed, drive), shell=True,
+                         check=True, env=env, capture_output=True, text=True).stdout.split()
+    keys = ("seconds", "heap", "menu", "rss", "mapped", "bound")
+    return dict(zip(keys, (float(x) for x in out)))
+
+
+def one_worker_memory(build, work):
+    """Install then Verify of the product measure() packed, with TESS_THREADS=1: the peak heap
+    of the two and the one-worker bound."""
+    bench = os.path.join(build, "bench", "product_bench")
+    packed = os.path.join(work, "packed")
+    drive = os.path.join(work, "drive")
+    env = dict(os.environ)
+    env["TESS_THREADS"] = "1"
+    fresh(drive)
+    runs = [bench_run("", bench, action, packed, drive, env) for action in ("install", "verify")]
+    return max(r["heap"] for r in runs), max(r["bound"] for r in runs)
+
+
+def verdict(value, limit):
+    return "within" if value <= limit else "OVER"
 
 
 def main():
@@ -213,6 +246,8 @@ def main():
             env["TESS_THREADS"] = "2" if taskset else str(cores)
             for name, manifest, work in products:
                 results[(name, taskset)] = measure(build, name, manifest, work, env, taskset)
+        single = {name: one_worker_memory(build, work) for name, _, work in products
+                  if name in ("sample", "sample x16")}
         print("%-20s %-17s %-20s %24s %24s" %
               ("product", "ours", "reference", "all %d cores: s / s = ratio" % cores,
                "2 cores: s / s = ratio"))
@@ -224,9 +259,18 @@ def main():
                 print("%-20s %-17s %-20s %8.3f/%7.3f = %5.2f %8.3f/%7.3f = %5.2f" %
                       (label[:20], ours, ref, a, b, a / b, c, d, c / d))
                 label = ""
-            print("%-20s peak RSS %.0f MB (all cores), %.0f MB (2 cores); start-up to the menu "
-                  "(package 0 decoded) %.3f s, %.3f s" %
-                  ("", wide["rss"], narrow["rss"], wide["menu"], narrow["menu"]))
+            worst = max(wide["heap"], narrow["heap"])
+            print("%-20s peak heap %.1f MiB (all cores), %.1f MiB (2 cores): %s the %.0f MiB "
+                  "budget; peak RSS %.1f, %.1f MiB with the built-in payloads (%.1f MiB) mapped" %
+                  ("", wide["heap"], narrow["heap"], verdict(worst, BUDGET_MIB), BUDGET_MIB,
+                   wide["rss"], narrow["rss"], wide["mapped"]))
+            if name in single:
+                heap, bound = single[name]
+                print("%-20s one worker: peak heap %.1f MiB: %s the %.1f MiB bound (largest "
+                      "payload + largest content + 16 MiB)" %
+                      ("", heap, verdict(heap, bound), bound))
+            print("%-20s start-up to the menu (package 0 decoded) %.3f s, %.3f s" %
+                  ("", wide["menu"], narrow["menu"]))
     finally:
         shutil.rmtree(root, ignore_errors=True)
     return 0

@@ -1,24 +1,37 @@
 // Install or Verify of a packed product through the installer's own engine, the way the Install
 // and Verify actions drive it: packages 0-12 decoded ahead and copied (or compared) in order,
 // then the English documentation and the tutorial package files. Reads what `pack_tess build`
-// wrote (packages.json, builtin_payloads.bin, the .dat files); prints the seconds and the peak
-// resident memory, then the seconds from start-up to the main menu (the build stamp). Install
-// checks every payload's digest first, as the program does. Run by hand on a Release build, usually
-// through pipeline_bench.py:
+// wrote (packages.json, builtin_payloads.bin, the .dat files). Install checks every payload's
+// digest first, as the program does. Run by hand on a Release build, usually through
+// pipeline_bench.py:
 //
 //   product_bench install|verify PACKED_DIR DRIVE_C
 //
+// Prints one line: the seconds of the action; its peak heap in MiB; the seconds from start-up to
+// the main menu (the build stamp); the peak resident memory in MiB; the built-in payloads in MiB;
+// and, in MiB, the bound one worker must keep to: the largest payload, the largest content and
+// 16 MiB. The built-in payloads are mapped from their file, as the program carries them mapped
+// with its image, so they count as file pages, never as heap: the peak heap is the most
+// anonymous memory (resident, not backed by a file) that the process held, sampled every
+// millisecond.
+//
 // The workers follow TESS_THREADS as in the program.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/InstallerCore.h"
@@ -56,8 +69,95 @@ tess::PackageDescriptor Descriptor(const Json& item, uint32_t payload) {
 const char* const kFileNames[] = {"qvdoc_tess_eng", "qvdoc_tess_spa", "qvdemodb_tess",
                                   "qvtutor_tess"};
 
+// The built-in payloads, mapped read-only from their file.
+class MappedBlob {
+ public:
+  MappedBlob() = default;
+  ~MappedBlob() {
+    if (bytes_ != nullptr) {
+      munmap(bytes_, size_);
+    }
+  }
+  MappedBlob(const MappedBlob&) = delete;
+  MappedBlob& operator=(const MappedBlob&) = delete;
+
+  bool Map(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      return false;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || status.st_size <= 0) {
+      close(fd);
+      return false;
+    }
+    size_ = static_cast<size_t>(status.st_size);
+    void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED) {
+      return false;
+    }
+    bytes_ = mapped;
+    return true;
+  }
+  const uint8_t* data() const { return static_cast<const uint8_t*>(bytes_); }
+  size_t size() const { return size_; }
+
+ private:
+  void* bytes_ = nullptr;
+  size_t size_ = 0;
+};
+
+// The most anonymous resident memory seen while it runs: /proc/self/statm's resident pages
+// less those backed by a file, read every millisecond on a thread of its own.
+class PeakHeapSampler {
+ public:
+  PeakHeapSampler() : fd_(open("/proc/self/statm", O_RDONLY | O_CLOEXEC)) {
+    Sample();
+    thread_ = std::thread([this] {
+      while (!stop_.load(std::memory_order_relaxed)) {
+        Sample();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  ~PeakHeapSampler() { Stop(); }
+  PeakHeapSampler(const PeakHeapSampler&) = delete;
+  PeakHeapSampler& operator=(const PeakHeapSampler&) = delete;
+
+  // Stops sampling and answers the peak in bytes.
+  uint64_t Stop() {
+    if (thread_.joinable()) {
+      stop_.store(true, std::memory_order_relaxed);
+      thread_.join();
+      Sample();
+      close(fd_);
+    }
+    return peakPages_ * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  }
+
+ private:
+  void Sample() {
+    char text[128];
+    const ssize_t length = pread(fd_, text, sizeof text - 1, 0);
+    if (length <= 0) {
+      return;
+    }
+    text[length] = '\0';
+    unsigned long long size = 0, resident = 0, shared = 0;
+    if (std::sscanf(text, "%llu %llu %llu", &size, &resident, &shared) == 3 && resident >= shared) {
+      peakPages_ = std::max<uint64_t>(peakPages_, resident - shared);
+    }
+  }
+
+  int fd_;
+  uint64_t peakPages_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 struct Product {
-  std::vector<uint8_t> blob;
+  MappedBlob blob;
   std::vector<tess::PackageDescriptor> builtin;
   std::vector<tess::PackageDescriptor> files[4];
   tess::ProductStore store{};
@@ -65,12 +165,13 @@ struct Product {
 
 bool LoadProduct(const std::string& packed, Product& product) {
   std::ifstream json(packed + "/packages.json");
-  std::ifstream blob(packed + "/builtin_payloads.bin", std::ios::binary);
-  if (!json || !blob) {
+  if (!json) {
     return false;
   }
   const Json index = Json::parse(json);
-  product.blob.assign(std::istreambuf_iterator<char>(blob), {});
+  if (!product.blob.Map(packed + "/builtin_payloads.bin")) {
+    return false;
+  }
   for (const Json& item : index.at("builtin")) {
     product.builtin.push_back(Descriptor(item, item.at("offset").get<uint32_t>()));
   }
@@ -146,6 +247,24 @@ bool Run(bool install, QuietCore& core, const Product& product, const std::strin
   return true;
 }
 
+// What one worker must keep to: the largest payload and the largest content the action decodes,
+// and 16 MiB.
+double OneWorkerBound(const Product& product, bool install) {
+  uint32_t payload = 0;
+  uint32_t content = 0;
+  auto take = [&](const tess::PackageDescriptor& d) {
+    payload = std::max(payload, d.payloadSize);
+    content = std::max(content, d.unpackedSize);
+  };
+  for (int n = 0; n <= (install ? 14 : 12) && product.store.builtin[n] != nullptr; ++n) {
+    take(*product.store.builtin[n]);
+  }
+  for (int f : {0, 3}) {
+    std::for_each(product.files[f].begin(), product.files[f].end(), take);
+  }
+  return static_cast<double>(payload) + content + (16u << 20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +280,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "product_bench: cannot read %s\n", argv[2]);
     return 1;
   }
+  PeakHeapSampler heap;
   QuietCore core;
   core.UseProductStore(&product.store);
   // Start-up: packages 0-12 decoded ahead while the language is chosen, package 0 kept; the
@@ -174,12 +294,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const uint64_t peakHeap = heap.Stop();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  // The blob stands for the payloads mapped with the program: it is left out of the peak.
-  const double rss =
-      (static_cast<double>(usage.ru_maxrss) * 1024 - static_cast<double>(product.blob.size())) /
-      1048576.0;
-  std::printf("%.3f %.1f %.3f\n", took.count(), rss, menu.count());
+  constexpr double kMiB = 1048576.0;
+  std::printf("%.3f %.1f %.3f %.1f %.1f %.1f\n", took.count(), peakHeap / kMiB, menu.count(),
+              static_cast<double>(usage.ru_maxrss) * 1024 / kMiB, product.blob.size() / kMiB,
+              OneWorkerBound(product, install) / kMiB);
   return 0;
 }

@@ -44,10 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tess::Md5::Digest(payload.data(), payload.size(), digest);
 
   tess::InstallerCore core;
-  if (!payload.empty()) {
-    core.MutableContent().Assign(payload.data(), static_cast<uint32_t>(payload.size()));
-  }
-  const bool ok = core.DecodePackage(digest, kKey, kIv, unpackedSize);
+  const bool ok = core.LoadPayload(payload.data(), static_cast<uint32_t>(payload.size()), digest,
+                                   kKey, kIv, unpackedSize);
   if (ok != (core.EntryCount() > 0) || core.ContentLength() > core.Content().Length()) {
     std::abort();
   }

@@ -1,5 +1,7 @@
 #include "app/ActionPlan.h"
 
+#include <memory>
+
 #include "app/PackageSource.h"
 #include "app/ProgressTotals.h"
 #include "core/ProductFacts.h"
@@ -17,13 +19,19 @@ using product::kFactoryPresetsPackage;
 using product::kFirstProductPackage;
 using product::kLastProductPackage;
 
+// A package file is present when it can be opened for reading. The stream is kept for the
+// digest pass and the apply, so that the action opens each package file once.
 void AddFileIfPresent(InstallerCore& core, PackageFileId id, const char* baseName,
                       ActionPlan& plan) {
-  if (!core.PackageFileExists(baseName)) {
+  char path[kPackageDirectorySize];
+  if (!LocatePackageFile(core.PackageDirectory(), baseName, path, sizeof path)) {
     return;
   }
-  char path[kPackageDirectorySize];
-  LocatePackageFile(core.PackageDirectory(), baseName, path, sizeof path);
+  std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!file) {
+    return;
+  }
+  core.KeepPackageFile(baseName, std::move(file));
   plan.files.push_back({id, baseName, path});
 }
 
@@ -141,6 +149,8 @@ std::string BuiltinPackageName(int number) {
 bool BuildPlan(InstallerCore& core, const PackageSource& source, const PlanInputs& inputs,
                ActionPlan& plan) {
   plan = ActionPlan{};
+  // A new plan holds only the package files it finds itself.
+  core.DropKeptPackageFiles();
   plan.action = inputs.action;
   plan.productRoot = inputs.productRoot;
   plan.directoryMode = inputs.action == PlannedAction::Verify ? VerifyOnly : CreateMissing;
@@ -177,7 +187,6 @@ std::string DescribePlan(const ActionPlan& plan) {
 }
 
 bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& fault) {
-  core.DropKeptPackageFiles();
   // The built-in digests are pure and all computed at once, on the decode workers; their faults
   // are still taken in plan order, the package files' between the product's and the presets'.
   const ProductStore* store = core.Store();

@@ -1,7 +1,9 @@
 // What Install, Verify and Install Demo Data Base will do, settled before they touch the disk:
 // the directories, the built-in packages, the package files found with their paths and the
-// progress total. Building a plan only looks (which package files are there); checking it reads
-// every payload it names and compares digests; applying it is the sequences' work.
+// progress total. Building a plan only looks (which package files are there), and keeps each
+// package file it finds open in the installer state for the rest of the action; checking it
+// reads every payload it names through those streams and compares digests; applying it is the
+// sequences' work, which reads through the same streams again.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,8 @@ struct PlanInputs {
   int language = 0;  // 0 English, 1 Spanish
 };
 
-// False, with the failure recorded, when the package source is refused.
+// False, with the failure recorded, when the package source is refused. Drops the package files
+// an earlier plan kept open.
 bool BuildPlan(InstallerCore& core, const PackageSource& source, const PlanInputs& inputs,
                ActionPlan& plan);
 
@@ -65,8 +68,8 @@ struct PlanFault {
 // `fault` naming it, at the first payload in plan order that does not pass.
 bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& fault);
 
-// The digest pass keeps the package files it checked open for the apply; an action holds one of
-// these so that whatever it did not use is closed when it ends.
+// The plan keeps the package files it found open for the digest pass and the apply; an action
+// holds one of these so that whatever it did not use is closed when it ends.
 class KeptPackageFilesScope {
  public:
   explicit KeptPackageFilesScope(InstallerCore& core) : core_(core) {}

@@ -35,6 +35,7 @@ void VerifyPackages(SetupTess& state, const ActionPlan& plan) {
 
 void RunVerify(Session& session) {
   SetupTess& state = session.state;
+  const KeptPackageFilesScope keptFiles(state);
   state.ShowStatus(
       " Verifying Tesselora Installation ...|Verificando Instalaci\xA2n Tesselora ...");
   state.ClearFailure();

@@ -88,11 +88,6 @@ class InstallerCore {
   // decoded for it and is listed again is kept. The first `keep` stay decoded after their load,
   // for the next one. Does nothing with one worker.
   void DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count, size_t keep = 0);
-  bool DecodePackage(const uint8_t digest[16], const uint8_t key[32], const uint8_t iv[8],
-                     uint32_t unpackedSize);
-  bool DecipherContent();
-  bool DecompressContent(uint32_t unpackedSize);
-  bool ValidateContent(int32_t* entryCount);
   bool GetEntry(int32_t index, const uint8_t** fileBytes, uint32_t* fileSize, const char** name,
                 uint32_t* fileTime = nullptr, uint8_t* destinationSlot = nullptr);
   bool FindEntry(const char* wantedName, const uint8_t** fileBytes, uint32_t* fileSize,
@@ -101,18 +96,17 @@ class InstallerCore {
   int32_t EntryCount() const { return entryCount_; }
   uint32_t ContentLength() const { return contentLength_; }
   const ContentBlock& Content() const { return content_; }
-  // For tools, tests and fuzzers that decode payload bytes of their own: whoever changes the
-  // content drops the records and the cursor into it (DecodePackage counts them again).
-  ContentBlock& MutableContent() {
-    ResetImage();
-    return content_;
-  }
-  // Takes `length` bytes as already deciphered and unpacked content and checks its records, as
-  // the last check of DecodePackage does.
+  // For tools, tests and fuzzers that hold encoded payload bytes of their own (pack_tess reads
+  // them from its output folder): decodes them into the package image with the failure texts
+  // of LoadPackage. The bytes are copied; the payload offset of the load is 0.
+  bool LoadPayload(const uint8_t* bytes, uint32_t size, const uint8_t digest[16],
+                   const uint8_t key[32], const uint8_t iv[8], uint32_t unpackedSize);
+  // Takes `length` bytes as already deciphered and unpacked content and counts its records, as
+  // the last check of every load does. Records no failure text.
   bool LoadRawContent(const uint8_t* bytes, uint32_t length);
 
-  // The newest load of a payload (LoadPackage, LoadPackageChunk): whether it failed, and where
-  // its payload lies (in the built-in blob, or in the package file), for support staff.
+  // The newest load of a payload (LoadPackage, LoadPackageChunk, LoadPayload): whether it failed,
+  // and where its payload lies (in the built-in blob, or in the package file), for support staff.
   bool LastLoadFailed() const { return lastLoadFailed_; }
   uint32_t LastPayloadOffset() const { return lastPayloadOffset_; }
 
@@ -151,9 +145,15 @@ class InstallerCore {
 
  private:
   void ResetImage();  // entry count 0, no cursor: the first step of every load
+  // package/: decodes the encoded payload that the content holds, in place, into the package
+  // content (digest, decipher, decompress, count the records), recording the failure text of
+  // the step that refuses it. Every load of encoded bytes ends here or in TakeDecoded.
+  bool DecodePackage(const uint8_t digest[16], const uint8_t key[32], const uint8_t iv[8],
+                     uint32_t unpackedSize);
+  // package/: counts the records of the content; false, with 0, when they do not parse to its end.
+  bool ValidateContent(int32_t* entryCount);
   // package/: makes a decoded payload the package image, recording the fault's failure text.
-  bool TakeDecoded(DecodeFault fault, DecodedContent&& decoded, const uint8_t key[32],
-                   const uint8_t iv[8]);
+  bool TakeDecoded(DecodeFault fault, DecodedContent&& decoded);
   // package/: LoadPackageChunk over a payload that `ahead` read and decoded.
   bool TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor, uint32_t offset);
   const uint8_t* ContentEnd() const;
@@ -174,11 +174,6 @@ class InstallerCore {
 
   char failureText_[kFailureTextSize] = {};
   char lastMessage_[kFailureTextSize] = {};
-
-  // Decoding work areas.
-  uint8_t computedDigest_[16] = {};
-  uint8_t key_[32] = {};
-  uint8_t iv_[8] = {};
 
   uint32_t startTime_ = 0;
   std::unique_ptr<std::array<std::unique_ptr<char[]>, kSlotCount>> slots_;

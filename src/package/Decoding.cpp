@@ -1,5 +1,4 @@
 // Loading a built-in package, and the installer state's decoding members over the pure steps.
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,8 +19,7 @@ bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
   }
   DecodeAhead::Result ahead;
   if (builtinAhead_ != nullptr && builtinAhead_->Take(descriptor, ahead)) {
-    lastLoadFailed_ =
-        !TakeDecoded(ahead.fault, std::move(ahead.decoded), descriptor->key, descriptor->iv);
+    lastLoadFailed_ = !TakeDecoded(ahead.fault, std::move(ahead.decoded));
     return !lastLoadFailed_;
   }
   content_.Reset();
@@ -66,15 +64,11 @@ bool InstallerCore::DecodePackage(const uint8_t digest[16], const uint8_t key[32
   decoded.content = std::move(content_);
   content_ = ContentBlock();
   const DecodeFault fault = DecodePayload({digest, key, iv, unpackedSize}, decoded);
-  return TakeDecoded(fault, std::move(decoded), key, iv);
+  return TakeDecoded(fault, std::move(decoded));
 }
 
-bool InstallerCore::TakeDecoded(DecodeFault fault, DecodedContent&& decoded, const uint8_t key[32],
-                                const uint8_t iv[8]) {
+bool InstallerCore::TakeDecoded(DecodeFault fault, DecodedContent&& decoded) {
   ResetImage();
-  std::memcpy(key_, key, sizeof key_);
-  std::memcpy(iv_, iv, sizeof iv_);
-  std::memcpy(computedDigest_, decoded.computedDigest, sizeof computedDigest_);
   content_ = std::move(decoded.content);
   contentLength_ = decoded.contentLength;
   switch (fault) {
@@ -98,19 +92,6 @@ bool InstallerCore::TakeDecoded(DecodeFault fault, DecodedContent&& decoded, con
       break;
   }
   return false;
-}
-
-// Both steps change the content in place, so the records and cursor of whatever it held before
-// are dropped first, also when they are called on their own.
-bool InstallerCore::DecipherContent() {
-  ResetImage();
-  contentLength_ = 0;
-  return DecipherPayload(content_, key_, iv_, contentLength_);
-}
-
-bool InstallerCore::DecompressContent(uint32_t unpackedSize) {
-  ResetImage();
-  return DecompressPayload(content_, contentLength_, unpackedSize);
 }
 
 }  // namespace tess

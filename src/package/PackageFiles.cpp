@@ -117,8 +117,7 @@ bool InstallerCore::TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor
   DecodeAhead::Result result;
   ahead.Take(&descriptor, result);
   if (!result.unreadable) {
-    lastLoadFailed_ =
-        !TakeDecoded(result.fault, std::move(result.decoded), descriptor.key, descriptor.iv);
+    lastLoadFailed_ = !TakeDecoded(result.fault, std::move(result.decoded));
     return !lastLoadFailed_;
   }
   // As LoadPackageChunk after a failed seek or read.

@@ -37,6 +37,20 @@ const uint8_t* InstallerCore::ContentEnd() const {
   return content_.Bytes() + length;
 }
 
+bool InstallerCore::LoadPayload(const uint8_t* bytes, uint32_t size, const uint8_t digest[16],
+                                const uint8_t key[32], const uint8_t iv[8], uint32_t unpackedSize) {
+  ResetImage();
+  lastLoadFailed_ = true;
+  lastPayloadOffset_ = 0;
+  content_.Reset();
+  // An empty payload leaves the content without bytes, which decoding reports itself.
+  if (bytes != nullptr && size > 0) {
+    content_.Assign(bytes, size);
+  }
+  lastLoadFailed_ = !DecodePackage(digest, key, iv, unpackedSize);
+  return !lastLoadFailed_;
+}
+
 bool InstallerCore::LoadRawContent(const uint8_t* bytes, uint32_t length) {
   ResetImage();
   contentLength_ = 0;

@@ -35,22 +35,23 @@ struct DecodedContent {
   uint8_t computedDigest[16] = {};
 };
 
-// Step 4: deciphers `content` in place (a shared block is copied first) and reads the stream
+// Deciphering: deciphers `content` in place (a shared block is copied first) and reads the stream
 // length N into `streamLength`. False, deciphering nothing, for a length that is not a positive
 // multiple of 8; false after deciphering when N lies outside the frame.
 bool DecipherPayload(ContentBlock& content, const uint8_t key[32], const uint8_t iv[8],
                      uint32_t& streamLength);
 
-// Step 5: a stream length equal to `unpackedSize` is stored content; otherwise the first
+// Decompressing: a stream length equal to `unpackedSize` is stored content; otherwise the first
 // `contentLength` bytes are decompressed into a block of exactly `unpackedSize` bytes, which
 // replaces `content`. `contentLength` becomes the produced length.
 bool DecompressPayload(ContentBlock& content, uint32_t& contentLength, uint32_t unpackedSize);
 
-// Step 6: counts the records of the first `length` bytes at `start`; 0 and false when they are
+// Validation: counts the records of the first `length` bytes at `start`; 0 and false when they are
 // not a valid run of records.
 bool CountRecords(const uint8_t* start, uint32_t length, int32_t& entryCount);
 
-// Steps 3 to 6 over the encoded bytes in `out.content`.
+// The whole decode of the encoded bytes in `out.content`: the digest check, deciphering,
+// decompressing and validation, in this order, up to the first step that refuses them.
 DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out);
 
 }  // namespace tess

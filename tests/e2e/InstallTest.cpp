@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,79 @@ std::string Lnkinfo(const fs::path& link) {
   }
   pclose(pipe);
   return output;
+}
+
+// Runs of the program under strace, which records every open the process and its threads make,
+// whatever layer makes them: a script in the machine's folder starts the program through it.
+class OpenTrace {
+ public:
+  explicit OpenTrace(Machine& machine) : script_(machine.Root() / "traced_setup_tess") {
+    // LeakSanitizer cannot work under ptrace; the other checks stay on.
+    WriteFile(script_,
+              "#!/bin/sh\nASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+              "exec strace -f -qq -e trace=open,openat -o \"$OPEN_TRACE\" -- '" +
+                  ProgramFile().string() + "' \"$@\"\n");
+    fs::permissions(script_, fs::perms::owner_all);
+    machine.SetProgram(script_);
+  }
+
+  // How often each package file was opened in the run traced to `trace`, by base name.
+  static std::map<std::string, int> PackageFileOpens(const fs::path& trace) {
+    std::map<std::string, int> opens;
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+      // "1234 openat(AT_FDCWD, \"/path/qvtutor_tess.dat\", O_RDONLY) = 5", or the first half of
+      // a call another thread interrupted, which names the path too.
+      if (line.find("open") == std::string::npos) {
+        continue;
+      }
+      for (const char* name : kPackageFiles) {
+        if (line.find("/" + std::string(name) + ".dat\"") != std::string::npos) {
+          ++opens[name];
+        }
+      }
+    }
+    return opens;
+  }
+
+ private:
+  fs::path script_;
+};
+
+// Each action opens each package file it uses once: the plan's look for it, the digest pass and
+// the apply read through one stream. Beside the program and in a folder named by argument 1.
+TEST(Install, EachActionOpensEachPackageFileOnce) {
+  ASSERT_EQ(std::system("strace -V > /dev/null 2>&1"), 0)
+      << "strace is needed (scripts/install-deps.sh installs it)";
+  Machine machine;
+  const fs::path folder = CopyPackageFiles(machine);
+  OpenTrace tracer(machine);
+  struct Case {
+    const char* action;
+    std::string keys;
+    std::vector<std::string> arguments;
+    std::map<std::string, int> opens;
+  };
+  const std::vector<Case> cases = {
+      {"install", InstallKeys(), {}, {{"qvdoc_tess_eng", 1}, {"qvtutor_tess", 1}}},
+      {"demo database", Menu(kDemoDatabase), {folder.string() + "/"}, {{"qvdemodb_tess", 1}}},
+      {"verify", Menu(kVerify), {}, {{"qvdoc_tess_eng", 1}, {"qvtutor_tess", 1}}},
+      {"verify, argument 1",
+       Menu(kVerify),
+       {folder.string() + "/"},
+       {{"qvdoc_tess_eng", 1}, {"qvtutor_tess", 1}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    const fs::path trace = machine.Root() / ("opens" + std::to_string(++n) + ".trace");
+    machine.Set("OPEN_TRACE", trace.string());
+    const RunResult run = machine.Run(kEnglish + c.keys + kQuit, c.arguments);
+    EXPECT_EXIT_CODE(run, 0);
+    EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
+    EXPECT_EQ(OpenTrace::PackageFileOpens(trace), c.opens);
+  }
 }
 
 TEST(Install, WritesTheProductPresetsShortcutsAndComponent) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/InstallerCore.h"
+#include "package/PayloadDecode.h"
 #include "package/PayloadFixture.h"
 
 namespace tess {
@@ -266,11 +267,11 @@ TEST(Decode, LaterPackageReplacesEarlierAndFirstFailureStays) {
 // A holder that shares the payload block keeps its bytes: deciphering copies first.
 TEST(Decode, DecipheringDoesNotChangeASharedBlock) {
   const Payload p = Valid();
-  InstallerCore core;
-  core.MutableContent().Assign(p.bytes.data(), p.descriptor.payloadSize);
-  const ContentBlock shared = core.Content();
-  ASSERT_TRUE(core.DecodePackage(p.descriptor.digest, p.descriptor.key, p.descriptor.iv,
-                                 p.descriptor.unpackedSize));
+  const PackageDescriptor& d = p.descriptor;
+  DecodedContent decoded;
+  decoded.content.Assign(p.bytes.data(), d.payloadSize);
+  const ContentBlock shared = decoded.content;
+  ASSERT_EQ(DecodePayload({d.digest, d.key, d.iv, d.unpackedSize}, decoded), DecodeFault::None);
   ASSERT_EQ(shared.Length(), p.bytes.size());
   EXPECT_EQ(0, std::memcmp(shared.Bytes(), p.bytes.data(), p.bytes.size()));
   EXPECT_EQ(shared.ShareCount(), 1);
@@ -288,24 +289,37 @@ TEST(Decode, WrongKeyOrIvFailsAfterTheDigest) {
   }
 }
 
-// The pipeline's steps are public; run on their own over a loaded package they must not leave
-// its records visible over bytes they changed.
-TEST(Decode, StepsCalledAloneDropTheRecords) {
+// A load that fails in deciphering or in decompressing, after one that succeeded, leaves none
+// of the first one's records visible over the bytes it changed.
+TEST(Decode, ALoadFailingLateDropsTheRecordsOfTheOneBefore) {
   const Payload p = Valid();
-  InstallerCore core;
-  ASSERT_TRUE(LoadFrom(core, p));
-  ASSERT_GT(core.EntryCount(), 0);
-  core.DecipherContent();
-  EXPECT_EQ(core.EntryCount(), 0);
-  const uint8_t* bytes;
-  uint32_t size;
-  const char* name;
-  EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
-
-  ASSERT_TRUE(LoadFrom(core, p));
-  core.DecompressContent(p.descriptor.unpackedSize + 1);
-  EXPECT_EQ(core.EntryCount(), 0);
-  EXPECT_FALSE(core.GetEntry(1, &bytes, &size, &name));
+  struct Case {
+    const char* text;
+    Payload spoiled;
+  };
+  Payload cut = p;
+  cut.bytes.resize(cut.bytes.size() - 4);
+  Payload longer = p;
+  longer.descriptor.unpackedSize += 1;
+  const Case cases[] = {{"Data decoding error", Redigest(cut)},
+                        {"Data uncompression error", longer}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    InstallerCore core;
+    ASSERT_TRUE(LoadFrom(core, p));
+    ASSERT_GT(core.EntryCount(), 0);
+    const PackageDescriptor& d = c.spoiled.descriptor;
+    EXPECT_FALSE(core.LoadPayload(c.spoiled.bytes.data(), d.payloadSize, d.digest, d.key, d.iv,
+                                  d.unpackedSize));
+    EXPECT_STREQ(core.FailureText(), c.text);
+    EXPECT_TRUE(core.LastLoadFailed());
+    EXPECT_EQ(core.EntryCount(), 0);
+    const uint8_t* bytes;
+    uint32_t size;
+    const char* name;
+    EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
+    EXPECT_FALSE(core.GetEntry(1, &bytes, &size, &name));
+  }
 }
 
 }  // namespace

@@ -116,12 +116,13 @@ TEST(EntryLookupFolding, NothingIsFoundWithoutAValidPackage) {
   const Bytes bad(20, 0xFF);
   EXPECT_FALSE(core.LoadRawContent(bad.data(), static_cast<uint32_t>(bad.size())));
   EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
-  // Changing the content through MutableContent drops the old records and cursor.
+  // A load that fails after a good one drops the good one's records and cursor.
   const Bytes good = test::ContentOf({{"a", "1"}});
   ASSERT_TRUE(core.LoadRawContent(good.data(), static_cast<uint32_t>(good.size())));
   ASSERT_TRUE(core.GetEntry(0, &bytes, &size, &name));
-  core.MutableContent().Reset();
+  EXPECT_FALSE(core.LoadRawContent(bad.data(), static_cast<uint32_t>(bad.size())));
   EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
+  EXPECT_FALSE(core.FindEntry("a", &bytes, &size, &name));
   EXPECT_EQ(core.EntryCount(), 0);
 }
 

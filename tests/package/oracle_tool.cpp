@@ -80,9 +80,8 @@ std::string Decode(std::istringstream& in) {
   in >> digest >> key >> iv >> unpacked >> payload;
   tess::InstallerCore core;
   const Bytes bytes = FromHex(payload);
-  core.MutableContent().Assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  if (!core.DecodePackage(FromHex(digest).data(), FromHex(key).data(), FromHex(iv).data(),
-                          unpacked)) {
+  if (!core.LoadPayload(bytes.data(), static_cast<uint32_t>(bytes.size()), FromHex(digest).data(),
+                        FromHex(key).data(), FromHex(iv).data(), unpacked)) {
     return std::string("fail ") + core.FailureText();
   }
   return "ok " + std::to_string(core.EntryCount()) + " " +

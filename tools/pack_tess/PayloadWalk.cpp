@@ -65,10 +65,8 @@ bool DecodePayload(const fs::path& outDir, const PayloadRef& payload, InstallerC
     core.RecordFailure("Error reading file (pos:%u size:%u)", payload.offset, size);
     return false;
   }
-  // An empty payload leaves the content without bytes, which the decoder reports itself.
-  core.MutableContent().Assign(bytes.data(), size);
   const PackageDescriptor& d = payload.descriptor;
-  return core.DecodePackage(d.digest, d.key, d.iv, d.unpackedSize);
+  return core.LoadPayload(bytes.data(), size, d.digest, d.key, d.iv, d.unpackedSize);
 }
 
 bool ForEachEntry(InstallerCore& core, const std::function<bool(const EntryView&)>& visit) {

@@ -24,8 +24,10 @@ class DirectDrawSurfaces {
   DirectDrawSurfaces(const DirectDrawSurfaces&) = delete;
   DirectDrawSurfaces& operator=(const DirectDrawSurfaces&) = delete;
 
-  // Steps 1 to 9 of the set-up, for a window of the given mode and an image of imageWidth x
-  // imageHeight. False, with everything released, when any step fails.
+  // The whole set-up, for a window of the given mode and an image of imageWidth x imageHeight:
+  // the DirectDraw object and its cooperative level (and display mode), the primary surface (with a
+  // clipper in a window, a palette at 8 bits), and the off-screen image, locked once. False, with
+  // everything released, when any of these fails.
   bool Create(HWND window, PresentationMode mode, const SurfaceSize& surface, int imageWidth,
               int imageHeight);
   void Release();

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
+#include "TestFolder.h"
 #include "display/KeyScript.h"
 
 namespace tess::display {
@@ -71,19 +70,11 @@ TEST(KeyScript, ReportsWhatIsWrongAndWhere) {
 
 class KeyScriptFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("key_script_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& contents) {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << contents;
-    return path.string();
+    tess::testing::WriteHostFile(folder_.HostFile(name), contents);
+    return folder_.HostFile(name);
   }
-  std::filesystem::path dir_;
+  tess::testing::TestFolder folder_;
 };
 
 TEST_F(KeyScriptFile, AnExistingFileIsReadElseTheSettingIsTheScript) {
@@ -99,7 +90,7 @@ TEST_F(KeyScriptFile, AnExistingFileIsReadElseTheSettingIsTheScript) {
   EXPECT_EQ(keys, (Keys{0x4800, 0x1C0D}));
 
   // A path that does not exist is taken as keys, and so it is an unknown name.
-  const std::string missing = (dir_ / "missing.txt").string();
+  const std::string missing = folder_.HostFile("missing.txt");
   EXPECT_FALSE(LoadKeyScript(missing, keys, error));
   EXPECT_NE(error.find("unknown key name"), std::string::npos) << error;
 }

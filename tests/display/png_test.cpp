@@ -11,9 +11,9 @@
 namespace tess::display {
 namespace {
 
+using tess::testing::TestFolder;
 using testing::Capture;
 using testing::ShellQuote;
-using testing::TempDir;
 
 std::string PixelAt(const std::string& path, int x, int y) {
   return Capture("convert " + ShellQuote(path) + " -format '%[pixel:p{" + std::to_string(x) + "," +
@@ -21,12 +21,12 @@ std::string PixelAt(const std::string& path, int x, int y) {
 }
 
 TEST(Png, SavedFrameHasItsSizeAndColours) {
-  TempDir dir;
+  TestFolder dir;
   demo::DemoScreen screen(10, 3);
   std::vector<uint16_t> pixels(80 * 42, 0xFFFF);
   Frame frame = screen.GetFrame();
   std::string error;
-  const std::string path = dir.File("screen.png");
+  const std::string path = dir.HostFile("screen.png");
   ASSERT_TRUE(SaveFramePng(frame, path, error)) << error;
   EXPECT_EQ(Capture("identify -format '%w %h %[channels]' " + ShellQuote(path)), "80 42 srgb");
   EXPECT_EQ(PixelAt(path, 0, 0), "srgb(255,0,0)");
@@ -41,18 +41,18 @@ TEST(Png, SavedFrameHasItsSizeAndColours) {
 }
 
 TEST(Png, FailuresAreReportedAndLeaveNothing) {
-  TempDir dir;
+  TestFolder dir;
   demo::DemoScreen screen(2, 1);
   std::string error;
-  EXPECT_FALSE(SaveFramePng(screen.GetFrame(), dir.File("missing/screen.png"), error));
+  EXPECT_FALSE(SaveFramePng(screen.GetFrame(), dir.HostFile("missing/screen.png"), error));
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
-  EXPECT_FALSE(SaveFramePng(Frame{}, dir.File("empty.png"), error));
+  EXPECT_FALSE(SaveFramePng(Frame{}, dir.HostFile("empty.png"), error));
   EXPECT_EQ(error, "there is no screen image to save");
 }
 
 TEST(Screenshot, TheScreenIsSavedWhenTheProgramWaitsForAKey) {
-  TempDir dir;
-  const std::string path = dir.File("wait.png");
+  TestFolder dir;
+  const std::string path = dir.HostFile("wait.png");
   DisplaySettings settings;
   settings.kind = BackendKind::Script;
   settings.keys = "Enter";

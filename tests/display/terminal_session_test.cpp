@@ -12,10 +12,10 @@
 namespace tess::display {
 namespace {
 
+using tess::testing::TestFolder;
 using testing::Capture;
 using testing::ReadFile;
 using testing::ShellQuote;
-using testing::TempDir;
 using testing::WaitForFile;
 
 class TerminalSession : public ::testing::Test {
@@ -46,15 +46,16 @@ class TerminalSession : public ::testing::Test {
     const std::string demo = testing::TestBinDir() + "/terminal_demo";
     // The shell ignores Ctrl-C, so that it lives on to record how the demo ended.
     std::string script = std::string(jobControl ? "set -m; " : "") + "trap '' INT; stty -g > " +
-                         ShellQuote(dir_.File("before")) + "; " + ShellQuote(demo) + " " +
-                         ShellQuote(dir_.File("log")) + " " + std::to_string(frameColumns) + " " +
-                         std::to_string(frameRows) + "; echo $? > " +
-                         ShellQuote(dir_.File("status")) + "; stty -g > " +
-                         ShellQuote(dir_.File("after")) + "; ";
+                         ShellQuote(dir_.HostFile("before")) + "; " + ShellQuote(demo) + " " +
+                         ShellQuote(dir_.HostFile("log")) + " " + std::to_string(frameColumns) +
+                         " " + std::to_string(frameRows) + "; echo $? > " +
+                         ShellQuote(dir_.HostFile("status")) + "; stty -g > " +
+                         ShellQuote(dir_.HostFile("after")) + "; ";
     if (jobControl) {
-      script += "while [ ! -e " + ShellQuote(dir_.File("resume")) + " ]; do sleep 0.02; done; " +
-                "fg; echo $? > " + ShellQuote(dir_.File("status2")) + "; stty -g > " +
-                ShellQuote(dir_.File("after2")) + "; ";
+      script += "while [ ! -e " + ShellQuote(dir_.HostFile("resume")) +
+                " ]; do sleep 0.02; done; " + "fg; echo $? > " +
+                ShellQuote(dir_.HostFile("status2")) + "; stty -g > " +
+                ShellQuote(dir_.HostFile("after2")) + "; ";
     }
     script += "sleep 60";
     Tmux("-u -f /dev/null new-session -d -x " + std::to_string(paneColumns) + " -y " +
@@ -70,7 +71,7 @@ class TerminalSession : public ::testing::Test {
     return Tmux(std::string("display -p -t 0 '#{") + name + "}'");
   }
 
-  bool WaitForExit() { return WaitForFile(dir_.File("after"), "\n", 10); }
+  bool WaitForExit() { return WaitForFile(dir_.HostFile("after"), "\n", 10); }
 
   // Row `number` (from 1) of the pane's text.
   static std::string Row(const std::string& pane, int number) {
@@ -96,12 +97,12 @@ class TerminalSession : public ::testing::Test {
   }
 
   std::string socket_;
-  TempDir dir_;
+  TestFolder dir_;
 };
 
 TEST_F(TerminalSession, DrawsTheCellsReadsKeysAndMouseAndGivesTheTerminalBack) {
   Start(100, 40, 84, 39);
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10)) << ReadFile(dir_.File("log"));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 10)) << ReadFile(dir_.HostFile("log"));
   EXPECT_EQ(Flag("alternate_on"), "1\n");
   EXPECT_EQ(Flag("mouse_sgr_flag"), "1\n");
   const std::string pane = Pane();
@@ -115,17 +116,17 @@ TEST_F(TerminalSession, DrawsTheCellsReadsKeysAndMouseAndGivesTheTerminalBack) {
   Tmux("send-keys -t 0 Down Enter BTab F5 Home DC BSpace Tab");
   Tmux("send-keys -t 0 -l 'é'");
   Tmux("send-keys -t 0 -H 1b 5b 3c 30 3b 31 31 3b 33 4d");  // left press at column 11, row 3
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "mouse", 10)) << ReadFile(dir_.File("log"));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "mouse", 10)) << ReadFile(dir_.HostFile("log"));
   // The last event is shown on row 4 of the screen.
   EXPECT_NE(Pane().find("mouse 84 35 1"), std::string::npos) << Pane();
   Tmux("send-keys -t 0 Escape");
   ASSERT_TRUE(WaitForExit());
-  EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");
-  const std::string log = ReadFile(dir_.File("log"));
+  EXPECT_EQ(ReadFile(dir_.HostFile("status")), "0\n");
+  const std::string log = ReadFile(dir_.HostFile("log"));
   EXPECT_EQ(log.substr(log.find('\n') + 1),
             "key 0x5000\nkey 0x1c0d\nkey 0x0f00\nkey 0x3f00\nkey 0x4700\nkey 0x5300\n"
             "key 0x0e08\nkey 0x0f09\nkey 0x0082\nmouse 84 35 1\nkey 0x011b\nclosed\n");
-  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+  EXPECT_EQ(ReadFile(dir_.HostFile("before")), ReadFile(dir_.HostFile("after")));
   EXPECT_EQ(Flag("alternate_on"), "0\n");
   EXPECT_EQ(Flag("mouse_any_flag"), "0\n");
   EXPECT_EQ(Flag("cursor_flag"), "1\n");
@@ -149,7 +150,7 @@ TEST_F(TerminalSession, PixelCellsAreHalfBlocksOfTheirPixelsWhereTheTerminalShow
     Tmux("send-keys -t 0 Escape");
     ASSERT_TRUE(WaitForExit());
     TearDown();
-    std::remove(dir_.File("after").c_str());
+    std::remove(dir_.HostFile("after").c_str());
     // A server of a new name: the killed one may still hold its socket while it shuts down, and
     // a session started on it then fails.
     SetUp();
@@ -158,42 +159,43 @@ TEST_F(TerminalSession, PixelCellsAreHalfBlocksOfTheirPixelsWhereTheTerminalShow
 
 TEST_F(TerminalSession, TheKeyboardPollNeverWaitsAndSeesWhatIsTyped) {
   Start(90, 30, 80, 25);
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 10));
   Tmux("send-keys -t 0 p");
   // The poll with nothing typed came back by itself.
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "polling 0\n", 10)) << ReadFile(dir_.File("log"));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "polling 0\n", 10))
+      << ReadFile(dir_.HostFile("log"));
   Tmux("send-keys -t 0 a Down b");
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "polled", 10));
-  const std::string log = ReadFile(dir_.File("log"));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "polled", 10));
+  const std::string log = ReadFile(dir_.HostFile("log"));
   EXPECT_NE(log.find("polled key 0x0061 key 0x5000 key 0x0062\n"), std::string::npos) << log;
   Tmux("send-keys -t 0 Escape");
   ASSERT_TRUE(WaitForExit());
-  EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");
+  EXPECT_EQ(ReadFile(dir_.HostFile("status")), "0\n");
 }
 
 TEST_F(TerminalSession, ATerminalTooSmallSaysTheSizeItNeedsAndExitsOne) {
   Start(60, 20, 84, 39);
   ASSERT_TRUE(WaitForExit());
-  EXPECT_EQ(ReadFile(dir_.File("status")), "1\n");
+  EXPECT_EQ(ReadFile(dir_.HostFile("status")), "1\n");
   EXPECT_NE(Pane().find("setup_tess needs a terminal of at least 84x39 characters"),
             std::string::npos)
       << Pane();
-  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+  EXPECT_EQ(ReadFile(dir_.HostFile("before")), ReadFile(dir_.HostFile("after")));
 }
 
 TEST_F(TerminalSession, CtrlCStopsTheProgramAndGivesTheTerminalBack) {
   Start(90, 30, 80, 25);
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 10));
   Tmux("send-keys -t 0 C-c");
   ASSERT_TRUE(WaitForExit());
-  EXPECT_EQ(ReadFile(dir_.File("status")), "130\n");  // died of SIGINT
-  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+  EXPECT_EQ(ReadFile(dir_.HostFile("status")), "130\n");  // died of SIGINT
+  EXPECT_EQ(ReadFile(dir_.HostFile("before")), ReadFile(dir_.HostFile("after")));
   EXPECT_EQ(Flag("alternate_on"), "0\n");
 }
 
 TEST_F(TerminalSession, AResizedTerminalIsDrawnAgain) {
   Start(90, 30, 80, 25);
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 10));
   // Shrinking pushes the top rows out of the terminal; growing again does not bring them back.
   Tmux("resize-window -t 0 -x 60 -y 20");
   Tmux("resize-window -t 0 -x 120 -y 40");
@@ -201,12 +203,12 @@ TEST_F(TerminalSession, AResizedTerminalIsDrawnAgain) {
   EXPECT_TRUE(WaitForWholeFrame(pane)) << pane;
   Tmux("send-keys -t 0 Escape");
   ASSERT_TRUE(WaitForExit());
-  EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");
+  EXPECT_EQ(ReadFile(dir_.HostFile("status")), "0\n");
 }
 
 TEST_F(TerminalSession, AShrunkTerminalIsToldTheSizeUntilItGrowsAgain) {
   Start(90, 30, 80, 25);
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 10));
   Tmux("resize-window -t 0 -x 60 -y 20");
   std::string pane;
   bool told = false;
@@ -221,20 +223,20 @@ TEST_F(TerminalSession, AShrunkTerminalIsToldTheSizeUntilItGrowsAgain) {
   EXPECT_TRUE(WaitForWholeFrame(pane)) << pane;
   Tmux("send-keys -t 0 Escape");
   ASSERT_TRUE(WaitForExit());
-  EXPECT_EQ(ReadFile(dir_.File("status")), "0\n");
+  EXPECT_EQ(ReadFile(dir_.HostFile("status")), "0\n");
 }
 
 TEST_F(TerminalSession, CtrlZGivesTheTerminalBackUntilTheProgramContinues) {
   Start(90, 30, 80, 25, true);
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 10));
   Tmux("send-keys -t 0 C-z");
   // Stopped: the shell has its terminal as it was.
   ASSERT_TRUE(WaitForExit());
-  EXPECT_EQ(ReadFile(dir_.File("status")), "148\n");  // stopped by SIGTSTP
-  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+  EXPECT_EQ(ReadFile(dir_.HostFile("status")), "148\n");  // stopped by SIGTSTP
+  EXPECT_EQ(ReadFile(dir_.HostFile("before")), ReadFile(dir_.HostFile("after")));
   EXPECT_EQ(Flag("alternate_on"), "0\n");
   EXPECT_EQ(Flag("mouse_any_flag"), "0\n");
-  std::ofstream(dir_.File("resume")) << "\n";
+  std::ofstream(dir_.HostFile("resume")) << "\n";
   // Continued by fg: raw again, and the whole screen drawn again.
   bool back = false;
   for (int i = 0; i < 200 && !back; ++i) {
@@ -244,22 +246,23 @@ TEST_F(TerminalSession, CtrlZGivesTheTerminalBackUntilTheProgramContinues) {
   }
   EXPECT_TRUE(back) << Pane();
   Tmux("send-keys -t 0 Down Escape");
-  ASSERT_TRUE(WaitForFile(dir_.File("after2"), "\n", 10));
-  EXPECT_EQ(ReadFile(dir_.File("status2")), "0\n");
-  EXPECT_NE(ReadFile(dir_.File("log")).find("key 0x5000\nkey 0x011b\nclosed\n"), std::string::npos)
-      << ReadFile(dir_.File("log"));
-  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after2")));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("after2"), "\n", 10));
+  EXPECT_EQ(ReadFile(dir_.HostFile("status2")), "0\n");
+  EXPECT_NE(ReadFile(dir_.HostFile("log")).find("key 0x5000\nkey 0x011b\nclosed\n"),
+            std::string::npos)
+      << ReadFile(dir_.HostFile("log"));
+  EXPECT_EQ(ReadFile(dir_.HostFile("before")), ReadFile(dir_.HostFile("after2")));
 }
 
 TEST_F(TerminalSession, ASignalGivesTheTerminalBack) {
   Start(90, 30, 80, 25);
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 10));
-  const std::string log = ReadFile(dir_.File("log"));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 10));
+  const std::string log = ReadFile(dir_.HostFile("log"));
   const std::string pid = log.substr(6, log.find(' ', 6) - 6);
   Capture("kill -TERM " + pid);
   ASSERT_TRUE(WaitForExit());
-  EXPECT_EQ(ReadFile(dir_.File("status")), "143\n");  // died of SIGTERM
-  EXPECT_EQ(ReadFile(dir_.File("before")), ReadFile(dir_.File("after")));
+  EXPECT_EQ(ReadFile(dir_.HostFile("status")), "143\n");  // died of SIGTERM
+  EXPECT_EQ(ReadFile(dir_.HostFile("before")), ReadFile(dir_.HostFile("after")));
   EXPECT_EQ(Flag("alternate_on"), "0\n");
   EXPECT_EQ(Flag("mouse_any_flag"), "0\n");
 }

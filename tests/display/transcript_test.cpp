@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "display/Transcript.h"
 
 namespace tess::display {
@@ -57,28 +55,14 @@ TEST(TranscriptLines, SessionLineGivesTheTimeInUtcAndTheProgram) {
 
 class TranscriptFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path_ = (std::filesystem::temp_directory_path() /
-             (std::string("transcript_") +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt"))
-                .string();
-    std::filesystem::remove(path_);
-  }
-  void TearDown() override {
-    transcript::Close();
-    std::filesystem::remove(path_);
-  }
-  std::string Contents() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string path_;
+  void TearDown() override { transcript::Close(); }
+  std::string Contents() const { return tess::testing::ReadHostFile(path_); }
+  tess::testing::TestFolder folder_;
+  std::string path_ = folder_.HostFile("transcript.txt");
 };
 
 TEST_F(TranscriptFile, WriterAppendsUtf8LinesAndKeepsBlanks) {
-  { std::ofstream(path_, std::ios::binary) << "earlier run\n"; }
+  tess::testing::WriteHostFile(path_, "earlier run\n");
   TranscriptWriter writer;
   ASSERT_TRUE(writer.Open(path_));
   writer.WriteLine("  Men\xA3 principal  ");

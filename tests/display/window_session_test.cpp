@@ -13,10 +13,10 @@
 namespace tess::display {
 namespace {
 
+using tess::testing::TestFolder;
 using testing::Capture;
 using testing::ReadFile;
 using testing::ShellQuote;
-using testing::TempDir;
 using testing::WaitForFile;
 
 // Sends X events with XTEST through Python's ctypes: key names are X keysym names.
@@ -66,7 +66,7 @@ class WindowSession : public ::testing::Test {
 
   void StartDemo() {
     const std::string demo = testing::TestBinDir() + "/window_demo";
-    const std::string log = dir_.File("log");
+    const std::string log = dir_.HostFile("log");
     demo_ = fork();
     if (demo_ == 0) {
       setenv("DISPLAY", display_.c_str(), 1);
@@ -101,20 +101,20 @@ class WindowSession : public ::testing::Test {
   tess::testing::XvfbServer xvfb_;
   pid_t demo_ = 0;
   std::string display_;
-  TempDir dir_;
+  TestFolder dir_;
 };
 
 TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
   StartDemo();
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 20)) << ReadFile(dir_.File("log"));
-  EXPECT_NE(ReadFile(dir_.File("log")).find(" 16 1\n"), std::string::npos);  // 16 bits, mouse
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 20)) << ReadFile(dir_.HostFile("log"));
+  EXPECT_NE(ReadFile(dir_.HostFile("log")).find(" 16 1\n"), std::string::npos);  // 16 bits, mouse
   // A window of the frame's pixel size, with the title and class, where it was asked to be.
   const std::string tree = X("xwininfo -root -tree");
   EXPECT_NE(tree.find("\"Demo Window é\""), std::string::npos) << tree;
   EXPECT_NE(tree.find("(\"Demo Class\" \"Demo Class\")"), std::string::npos) << tree;
   EXPECT_NE(tree.find("320x140+96+16"), std::string::npos) << tree;
   // Its left half is red and its right half blue.
-  const std::string shot = dir_.File("root.png");
+  const std::string shot = dir_.HostFile("root.png");
   X("import -window root " + ShellQuote(shot));
   const std::string histogram =
       Capture("convert " + ShellQuote(shot) + " -format %c histogram:info:-");
@@ -123,10 +123,11 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
 
   // The window spans x 96-415, y 16-155 on the 1024x768 screen.
   Send("move:104,22 Down Return Shift_L+Tab Tab F1 F10 Home End BackSpace Delete a click");
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "mouse 8 6 0", 10)) << ReadFile(dir_.File("log"));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "mouse 8 6 0", 10))
+      << ReadFile(dir_.HostFile("log"));
   Send("Escape");
   EXPECT_EQ(WaitDemo(), 0);
-  std::string log = ReadFile(dir_.File("log"));
+  std::string log = ReadFile(dir_.HostFile("log"));
   log = log.substr(log.find('\n') + 1);
   // Motion reports come before the keys; from the first key on, the events come in order.
   const std::string keys = log.substr(log.find("key "));
@@ -139,12 +140,13 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
 
 TEST_F(WindowSession, TheKeyboardPollNeverWaitsAndSeesWhatIsTyped) {
   StartDemo();
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "ready", 20)) << ReadFile(dir_.File("log"));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 20)) << ReadFile(dir_.HostFile("log"));
   Send("move:244,82 p");
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "polling 0\n", 10)) << ReadFile(dir_.File("log"));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "polling 0\n", 10))
+      << ReadFile(dir_.HostFile("log"));
   Send("a Down b");
-  ASSERT_TRUE(WaitForFile(dir_.File("log"), "polled", 10));
-  const std::string log = ReadFile(dir_.File("log"));
+  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "polled", 10));
+  const std::string log = ReadFile(dir_.HostFile("log"));
   EXPECT_NE(log.find("polled key 0x0061 key 0x5000 key 0x0062\n"), std::string::npos) << log;
   Send("Escape");
   EXPECT_EQ(WaitDemo(), 0);

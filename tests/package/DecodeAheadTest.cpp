@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "PayloadFixture.h"
+#include "TestFolder.h"
 #include "package/DecodeAhead.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 
 namespace tess {
 namespace {
@@ -167,8 +167,8 @@ TEST(DecodeAheadStream, ReadsPayloadsBackToBackAndReportsAShortOne) {
     jobs.push_back(job);
   }
   file.pop_back();
-  // On drive c: (a folder of the build tree on Linux, the Wine prefix's drive under Wine).
-  const std::string path = "c:\\decode_ahead_stream.dat";
+  testing::TestFolder folder;
+  const std::string path = folder / "decode_ahead_stream.dat";
   {
     auto out = platform::File::Open(path.c_str(), platform::OpenMode::WriteBinary);
     ASSERT_TRUE(out);
@@ -191,7 +191,6 @@ TEST(DecodeAheadStream, ReadsPayloadsBackToBackAndReportsAShortOne) {
     }
   }
   stream->Close();
-  platform::RemoveFile(path.c_str());
 }
 
 TEST(DecodeWorkers, TessThreadsOrTheCores) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "TestFolder.h"
 #include "core/InstallerCore.h"
 #include "package/PayloadFixture.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 #include "platform/Process.h"
 
 namespace tess {
@@ -33,15 +33,10 @@ class ReadErrorSkipper : public InstallerCore {
   int asked = 0;
 };
 
-// A package file of three payloads in a directory of its own on drive c: (a folder of the build
-// tree on Linux, the Wine prefix's drive under Wine, where the test user may write).
+// A package file of three payloads in a folder of its own.
 class PackageFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string folder = "c:\\pkgfile_test";
-    platform::MakeDirectory(folder.c_str());
-    ASSERT_TRUE(platform::IsDirectory(folder.c_str())) << folder;
-    dir_ = folder + "\\";
     for (int i = 0; i < 3; ++i) {
       std::vector<test::Record> records = test::TextRecords(i + 1);
       records[0].name = "payload" + std::to_string(i) + ".txt";
@@ -49,12 +44,6 @@ class PackageFile : public ::testing::Test {
       offsets_.push_back(static_cast<uint32_t>(file_.size()));
       file_.insert(file_.end(), payloads_.back().bytes.begin(), payloads_.back().bytes.end());
     }
-    path_ = dir_ + "qvtutor_tess.dat";
-  }
-
-  void TearDown() override {
-    platform::RemoveFile(path_.c_str());
-    platform::RemoveDirectory(dir_.substr(0, dir_.size() - 1).c_str());
   }
 
   bool Load(InstallerCore& core, platform::File* file, int i) {
@@ -63,8 +52,9 @@ class PackageFile : public ::testing::Test {
                                  d.unpackedSize);
   }
 
-  std::string dir_;
-  std::string path_;
+  testing::TestFolder folder_;
+  const std::string dir_ = folder_.Path() + "\\";
+  const std::string path_ = dir_ + "qvtutor_tess.dat";
   Bytes file_;
   std::vector<test::Payload> payloads_;
   std::vector<uint32_t> offsets_;

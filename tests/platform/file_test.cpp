@@ -6,21 +6,21 @@
 #include <cstring>
 #include <string>
 
-#include "TestHost.h"
+#include "TestFolder.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 
 namespace tess::platform {
 namespace {
 
-using testing::TestHost;
+using testing::TestFolder;
 
 class FileTest : public ::testing::Test {
  protected:
   void TearDown() override { ClearWriteFaults(); }
 
   std::string WriteThrough(const std::string& relative, OpenMode mode, const std::string& bytes) {
-    auto file = File::Open(host_.Path(relative).c_str(), mode);
+    auto file = File::Open((folder_ / relative).c_str(), mode);
     if (file == nullptr) {
       return "<open failed>";
     }
@@ -29,11 +29,11 @@ class FileTest : public ::testing::Test {
     if (written != bytes.size() || !closed) {
       return "<write failed>";
     }
-    return testing::ReadHostFile(host_.HostPath(relative));
+    return testing::ReadHostFile(folder_.HostFile(relative));
   }
 
   std::string ReadThrough(const std::string& relative, OpenMode mode) {
-    auto file = File::Open(host_.Path(relative).c_str(), mode);
+    auto file = File::Open((folder_ / relative).c_str(), mode);
     if (file == nullptr) {
       return "<open failed>";
     }
@@ -48,7 +48,7 @@ class FileTest : public ::testing::Test {
     return out;
   }
 
-  TestHost host_;
+  TestFolder folder_;
 };
 
 TEST_F(FileTest, BinaryStreamsKeepBytes) {
@@ -58,7 +58,7 @@ TEST_F(FileTest, BinaryStreamsKeepBytes) {
 }
 
 TEST_F(FileTest, WriteBinaryTruncatesAnExistingFile) {
-  testing::WriteHostFile(host_.HostPath("old"), "a longer old content");
+  testing::WriteHostFile(folder_.HostFile("old"), "a longer old content");
   EXPECT_EQ(WriteThrough("old", OpenMode::WriteBinary, "new"), "new");
 }
 
@@ -102,7 +102,7 @@ TEST_F(FileTest, TextReadDropsCrBeforeLf) {
                         {"\r\n\r\n\r\n\r\n", "\n\n\n\n"},
                         {"abcdef\r\nghijkl\r\n", "abcdef\nghijkl\n"}};  // CR LF across reads
   for (const Case& c : cases) {
-    testing::WriteHostFile(host_.HostPath("r.txt"), c.onDisk);
+    testing::WriteHostFile(folder_.HostFile("r.txt"), c.onDisk);
     EXPECT_EQ(ReadThrough("r.txt", OpenMode::ReadText), c.read);
     EXPECT_EQ(ReadThrough("r.txt", OpenMode::ReadBinary), c.onDisk);
   }
@@ -110,14 +110,14 @@ TEST_F(FileTest, TextReadDropsCrBeforeLf) {
 
 // A Ctrl-Z ends a text stream, as in DOS text files; a binary stream reads on.
 TEST_F(FileTest, CtrlZEndsATextStream) {
-  testing::WriteHostFile(host_.HostPath("z.txt"),
+  testing::WriteHostFile(folder_.HostFile("z.txt"),
                          "ab\r\n\x1a"
                          "cd\r\n");
   EXPECT_EQ(ReadThrough("z.txt", OpenMode::ReadText), "ab\n");
   EXPECT_EQ(ReadThrough("z.txt", OpenMode::ReadBinary),
             "ab\r\n\x1a"
             "cd\r\n");
-  auto file = File::Open(host_.Path("z.txt").c_str(), OpenMode::ReadText);
+  auto file = File::Open((folder_ / "z.txt").c_str(), OpenMode::ReadText);
   ASSERT_NE(file, nullptr);
   char line[16];
   ASSERT_TRUE(file->ReadLine(line, sizeof line));
@@ -131,8 +131,8 @@ TEST_F(FileTest, CtrlZEndsATextStream) {
 }
 
 TEST_F(FileTest, ReadLineStopsAtLineFeedOrBufferSize) {
-  testing::WriteHostFile(host_.HostPath("lines.txt"), "one\r\nabcdef\r\nlast");
-  auto file = File::Open(host_.Path("lines.txt").c_str(), OpenMode::ReadText);
+  testing::WriteHostFile(folder_.HostFile("lines.txt"), "one\r\nabcdef\r\nlast");
+  auto file = File::Open((folder_ / "lines.txt").c_str(), OpenMode::ReadText);
   ASSERT_NE(file, nullptr);
   char line[5];
   ASSERT_TRUE(file->ReadLine(line, sizeof line));
@@ -148,8 +148,8 @@ TEST_F(FileTest, ReadLineStopsAtLineFeedOrBufferSize) {
 }
 
 TEST_F(FileTest, ReadLineOfABinaryStreamKeepsCr) {
-  testing::WriteHostFile(host_.HostPath("lines"), "one\r\ntwo");
-  auto file = File::Open(host_.Path("lines").c_str(), OpenMode::ReadBinary);
+  testing::WriteHostFile(folder_.HostFile("lines"), "one\r\ntwo");
+  auto file = File::Open((folder_ / "lines").c_str(), OpenMode::ReadBinary);
   ASSERT_NE(file, nullptr);
   char line[16];
   ASSERT_TRUE(file->ReadLine(line, sizeof line));
@@ -157,45 +157,45 @@ TEST_F(FileTest, ReadLineOfABinaryStreamKeepsCr) {
 }
 
 TEST_F(FileTest, OpenFailsForMissingFilesAndFolders) {
-  EXPECT_EQ(File::Open(host_.Path("missing").c_str(), OpenMode::ReadBinary), nullptr);
-  EXPECT_EQ(File::Open(host_.Path("no\\such\\dir\\f").c_str(), OpenMode::WriteBinary), nullptr);
-  ASSERT_TRUE(MakeDirectory(host_.Path("dir").c_str()));
+  EXPECT_EQ(File::Open((folder_ / "missing").c_str(), OpenMode::ReadBinary), nullptr);
+  EXPECT_EQ(File::Open((folder_ / "no\\such\\dir\\f").c_str(), OpenMode::WriteBinary), nullptr);
+  ASSERT_TRUE(MakeDirectory((folder_ / "dir").c_str()));
   for (OpenMode mode : {OpenMode::ReadBinary, OpenMode::WriteBinary, OpenMode::ReadText,
                         OpenMode::WriteText, OpenMode::WriteBinaryNew}) {
-    EXPECT_EQ(File::Open(host_.Path("dir").c_str(), mode), nullptr) << static_cast<int>(mode);
+    EXPECT_EQ(File::Open((folder_ / "dir").c_str(), mode), nullptr) << static_cast<int>(mode);
   }
   EXPECT_EQ(File::Open("", OpenMode::ReadBinary), nullptr);
 }
 
 TEST_F(FileTest, NamesWithRefusedCharactersCannotBeCreated) {
   for (const char* name : {"a?b", "a*b", "a<b", "a|b"}) {
-    EXPECT_EQ(File::Open(host_.Path(name).c_str(), OpenMode::WriteBinary), nullptr) << name;
+    EXPECT_EQ(File::Open((folder_ / name).c_str(), OpenMode::WriteBinary), nullptr) << name;
   }
 }
 
 TEST_F(FileTest, WriteBinaryNewRefusesAnExistingFile) {
   EXPECT_EQ(WriteThrough("new", OpenMode::WriteBinaryNew, "first"), "first");
-  EXPECT_EQ(File::Open(host_.Path("new").c_str(), OpenMode::WriteBinaryNew), nullptr);
-  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("new")), "first");
+  EXPECT_EQ(File::Open((folder_ / "new").c_str(), OpenMode::WriteBinaryNew), nullptr);
+  EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("new")), "first");
 }
 
 TEST_F(FileTest, ReadOnlyFileRefusesWritingUntilMadeWritable) {
-  testing::WriteHostFile(host_.HostPath("ro"), "kept");
-  std::string path = host_.Path("ro");
+  testing::WriteHostFile(folder_.HostFile("ro"), "kept");
+  std::string path = folder_ / "ro";
   ASSERT_TRUE(SetPermission(path.c_str(), kModeRead));
   for (OpenMode mode : {OpenMode::WriteBinary, OpenMode::WriteText, OpenMode::WriteBinaryNew}) {
     EXPECT_EQ(File::Open(path.c_str(), mode), nullptr) << static_cast<int>(mode);
   }
   EXPECT_NE(File::Open(path.c_str(), OpenMode::ReadBinary), nullptr);
-  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("ro")), "kept");
+  EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("ro")), "kept");
   ASSERT_TRUE(SetPermission(path.c_str(), kModeWrite));
   EXPECT_EQ(WriteThrough("ro", OpenMode::WriteBinary, "changed"), "changed");
 }
 
 TEST_F(FileTest, SeekAndStatusOfTheOpenFile) {
-  testing::WriteHostFile(host_.HostPath("s"), "0123456789");
-  ASSERT_TRUE(SetFileTimes(host_.Path("s").c_str(), 1000000000, 1262304000));
-  auto file = File::Open(host_.Path("s").c_str(), OpenMode::ReadBinary);
+  testing::WriteHostFile(folder_.HostFile("s"), "0123456789");
+  ASSERT_TRUE(SetFileTimes((folder_ / "s").c_str(), 1000000000, 1262304000));
+  auto file = File::Open((folder_ / "s").c_str(), OpenMode::ReadBinary);
   ASSERT_NE(file, nullptr);
   FileStatus status;
   ASSERT_TRUE(file->Status(status));
@@ -213,7 +213,7 @@ TEST_F(FileTest, SeekAndStatusOfTheOpenFile) {
 }
 
 TEST_F(FileTest, CloseTwiceIsHarmless) {
-  auto file = File::Open(host_.Path("c").c_str(), OpenMode::WriteBinary);
+  auto file = File::Open((folder_ / "c").c_str(), OpenMode::WriteBinary);
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(file->Close());
   EXPECT_TRUE(file->Close());
@@ -223,14 +223,14 @@ TEST_F(FileTest, CloseTwiceIsHarmless) {
 // A full disk: what fits is written, the rest fails, and the stream and its close say so.
 TEST_F(FileTest, WriteFaultFillsTheDiskPartWay) {
   FailWritesAfter(10);
-  auto file = File::Open(host_.Path("full").c_str(), OpenMode::WriteBinary);
+  auto file = File::Open((folder_ / "full").c_str(), OpenMode::WriteBinary);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Write("0123456", 7), 7u);
   EXPECT_FALSE(file->Error());
   EXPECT_EQ(file->Write("789abcdef", 9), 3u);
   EXPECT_TRUE(file->Error());
   EXPECT_FALSE(file->Close());
-  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("full")), "0123456789");
+  EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("full")), "0123456789");
 
   // The disk stays full for the next file too, until the fault is cleared.
   EXPECT_EQ(WriteThrough("next", OpenMode::WriteBinary, "x"), "<write failed>");
@@ -240,15 +240,15 @@ TEST_F(FileTest, WriteFaultFillsTheDiskPartWay) {
 
 // Where the host translates line ends itself, the disk counts the bytes it receives.
 TEST_F(FileTest, WriteFaultInTextModeCountsDiskBytes) {
-  if (!TestHost::Simulated()) {
+  if (!testing::SimulatedHost()) {
     GTEST_SKIP() << "the Windows C runtime translates below the fault hook";
   }
   FailWritesAfter(5);  // "ab\r\n" is 4 disk bytes, then only one more fits
-  auto file = File::Open(host_.Path("t").c_str(), OpenMode::WriteText);
+  auto file = File::Open((folder_ / "t").c_str(), OpenMode::WriteText);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Write("ab\ncd", 5), 4u);
   EXPECT_FALSE(file->Close());
-  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("t")), "ab\r\nc");
+  EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("t")), "ab\r\nc");
 }
 
 }  // namespace

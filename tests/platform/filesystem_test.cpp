@@ -6,26 +6,26 @@
 #include <ctime>
 #include <string>
 
-#include "TestHost.h"
+#include "TestFolder.h"
 #include "platform/File.h"
 
 namespace tess::platform {
 namespace {
 
-using testing::TestHost;
+using testing::TestFolder;
 
 class FileSystemTest : public ::testing::Test {
  protected:
-  std::string P(const std::string& relative) const { return host_.Path(relative); }
+  std::string P(const std::string& relative) const { return folder_ / relative; }
   void Touch(const std::string& relative, const std::string& bytes = "x") {
-    testing::WriteHostFile(host_.HostPath(relative), bytes);
+    testing::WriteHostFile(folder_.HostFile(relative), bytes);
   }
   bool Exists(const std::string& relative) const {
     FileStatus status;
     return QueryStatus(P(relative).c_str(), status);
   }
 
-  TestHost host_;
+  TestFolder folder_;
 };
 
 TEST_F(FileSystemTest, StatusOfFilesAndDirectories) {
@@ -82,7 +82,7 @@ TEST_F(FileSystemTest, RemoveDirectoryNeedsAnEmptyWritableFolder) {
 }
 
 TEST_F(FileSystemTest, ReadOnlyDirectoryIsNotRemovedUntilWritable) {
-  if (TestHost::UnderWine()) {
+  if (testing::UnderWine()) {
     GTEST_SKIP() << "Wine removes a read-only folder; Windows and the simulated host refuse";
   }
   ASSERT_TRUE(MakeDirectory(P("ro").c_str()));
@@ -97,7 +97,7 @@ TEST_F(FileSystemTest, RemoveFileRefusesReadOnlyFilesAndFolders) {
   Touch("ro", "kept");
   ASSERT_TRUE(SetPermission(P("ro").c_str(), kModeRead));
   EXPECT_FALSE(RemoveFile(P("ro").c_str()));
-  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("ro")), "kept");
+  EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("ro")), "kept");
   ASSERT_TRUE(SetPermission(P("ro").c_str(), kModeWrite));
   EXPECT_TRUE(RemoveFile(P("ro").c_str()));
   EXPECT_FALSE(Exists("ro"));
@@ -207,7 +207,7 @@ TEST_F(FileSystemTest, NamesKeepTheirCaseAndMatchInAnyCase) {
   ASSERT_NE(file, nullptr);
   file->Write("two", 3);
   ASSERT_TRUE(file->Close());
-  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("MixedCase\\File.TXT")), "two");
+  EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("MixedCase\\File.TXT")), "two");
 }
 
 }  // namespace

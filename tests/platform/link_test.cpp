@@ -7,14 +7,14 @@
 #include <functional>
 #include <string>
 
-#include "TestHost.h"
+#include "TestFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace tess::platform {
 namespace {
 
-using testing::TestHost;
+using testing::TestFolder;
 
 enum class Planted { FileLink, DanglingLink, FolderLink };
 
@@ -33,39 +33,39 @@ const char* Name(Planted planted) {
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(MakeDirectory(host_.Path("outside").c_str()));
-    ASSERT_TRUE(MakeDirectory(host_.Path("product").c_str()));
-    testing::WriteHostFile(host_.HostPath("outside\\target.txt"), "outside file");
+    ASSERT_TRUE(MakeDirectory((folder_ / "outside").c_str()));
+    ASSERT_TRUE(MakeDirectory((folder_ / "product").c_str()));
+    testing::WriteHostFile(folder_.HostFile("outside\\target.txt"), "outside file");
   }
 
   // Plants the link at product\<name>; false when the host cannot make one.
   bool Plant(Planted planted, const std::string& name) {
-    const std::string link = host_.HostPath("product\\" + name);
+    const std::string link = folder_.HostFile("product\\" + name);
     switch (planted) {
       case Planted::FileLink:
-        return TestHost::MakeLink(host_.HostPath("outside\\target.txt"), link, false);
+        return testing::MakeHostLink(folder_.HostFile("outside\\target.txt"), link, false);
       case Planted::DanglingLink:
-        return TestHost::MakeLink(host_.HostPath("outside\\created.txt"), link, false);
+        return testing::MakeHostLink(folder_.HostFile("outside\\created.txt"), link, false);
       case Planted::FolderLink:
-        return TestHost::MakeLink(host_.HostPath("outside"), link, true);
+        return testing::MakeHostLink(folder_.HostFile("outside"), link, true);
     }
     return false;
   }
 
   // The outside folder holds exactly what SetUp put there, unchanged.
   void ExpectOutsideUntouched(Planted planted) {
-    EXPECT_EQ(testing::ReadHostFile(host_.HostPath("outside\\target.txt")), "outside file")
+    EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("outside\\target.txt")), "outside file")
         << Name(planted);
     FileStatus status;
-    ASSERT_TRUE(QueryStatus(host_.Path("outside\\target.txt").c_str(), status));
+    ASSERT_TRUE(QueryStatus((folder_ / "outside\\target.txt").c_str(), status));
     EXPECT_NE(status.mode & kModeWrite, 0) << Name(planted) << ": the target was made read-only";
-    EXPECT_FALSE(QueryStatus(host_.Path("outside\\created.txt").c_str(), status))
+    EXPECT_FALSE(QueryStatus((folder_ / "outside\\created.txt").c_str(), status))
         << Name(planted) << ": a file was created through the link";
-    EXPECT_FALSE(QueryStatus(host_.Path("outside\\sub").c_str(), status))
+    EXPECT_FALSE(QueryStatus((folder_ / "outside\\sub").c_str(), status))
         << Name(planted) << ": a folder was created through the link";
   }
 
-  TestHost host_;
+  TestFolder folder_;
 };
 
 constexpr Planted kAllPlanted[] = {Planted::FileLink, Planted::DanglingLink, Planted::FolderLink};
@@ -78,7 +78,7 @@ TEST_F(LinkTest, WritingReplacesTheLinkWithAPlainFile) {
       if (!Plant(planted, "preset.cnf")) {
         GTEST_SKIP() << "this host cannot make a " << Name(planted);
       }
-      const std::string path = host_.Path("product\\preset.cnf");
+      const std::string path = folder_ / "product\\preset.cnf";
       std::unique_ptr<File> file = File::Open(path.c_str(), mode);
       ASSERT_NE(file, nullptr) << Name(planted) << " mode " << static_cast<int>(mode);
       EXPECT_EQ(file->Write("factory", 7), 7u);
@@ -87,7 +87,7 @@ TEST_F(LinkTest, WritingReplacesTheLinkWithAPlainFile) {
       FileStatus status;
       ASSERT_TRUE(QueryStatus(path.c_str(), status));
       EXPECT_EQ(status.mode & kModeTypeMask, kModeRegular) << Name(planted);
-      EXPECT_EQ(testing::ReadHostFile(host_.HostPath("product\\preset.cnf")), "factory");
+      EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("product\\preset.cnf")), "factory");
       ExpectOutsideUntouched(planted);
       ASSERT_TRUE(RemoveFile(path.c_str()));
     }
@@ -97,16 +97,16 @@ TEST_F(LinkTest, WritingReplacesTheLinkWithAPlainFile) {
 // Times and the read-only attribute are refused on a link; its target keeps both.
 TEST_F(LinkTest, TimesAndPermissionNeverGoThroughALink) {
   FileStatus before;
-  ASSERT_TRUE(QueryStatus(host_.Path("outside\\target.txt").c_str(), before));
+  ASSERT_TRUE(QueryStatus((folder_ / "outside\\target.txt").c_str(), before));
   for (Planted planted : kAllPlanted) {
     if (!Plant(planted, "qvcore.dll")) {
       GTEST_SKIP() << "this host cannot make a " << Name(planted);
     }
-    const std::string path = host_.Path("product\\qvcore.dll");
+    const std::string path = folder_ / "product\\qvcore.dll";
     EXPECT_FALSE(SetFileTimes(path.c_str(), 1000000000, 1262304000)) << Name(planted);
     EXPECT_FALSE(SetPermission(path.c_str(), kModeRead)) << Name(planted);
     FileStatus after;
-    ASSERT_TRUE(QueryStatus(host_.Path("outside\\target.txt").c_str(), after));
+    ASSERT_TRUE(QueryStatus((folder_ / "outside\\target.txt").c_str(), after));
     EXPECT_EQ(after.modificationTime, before.modificationTime) << Name(planted);
     ExpectOutsideUntouched(planted);
     ASSERT_TRUE(RemoveLink(path.c_str()));
@@ -118,13 +118,13 @@ TEST_F(LinkTest, FolderLinksOnTheWayAreRefused) {
   if (!Plant(Planted::FolderLink, "doc")) {
     GTEST_SKIP() << "this host cannot make a folder link";
   }
-  EXPECT_FALSE(CreateAllDirectories(host_.Path("product\\doc\\sub\\manual.pdf").c_str()));
-  EXPECT_FALSE(CreateAllDirectories(host_.Path("product\\doc\\manual.pdf").c_str()));
-  EXPECT_FALSE(IsPlainDirectory(host_.Path("product\\doc").c_str()));
-  EXPECT_TRUE(IsDirectory(host_.Path("product\\doc").c_str())) << "status still follows";
+  EXPECT_FALSE(CreateAllDirectories((folder_ / "product\\doc\\sub\\manual.pdf").c_str()));
+  EXPECT_FALSE(CreateAllDirectories((folder_ / "product\\doc\\manual.pdf").c_str()));
+  EXPECT_FALSE(IsPlainDirectory((folder_ / "product\\doc").c_str()));
+  EXPECT_TRUE(IsDirectory((folder_ / "product\\doc").c_str())) << "status still follows";
   ExpectOutsideUntouched(Planted::FolderLink);
 
-  const std::string base = host_.Path("product");
+  const std::string base = folder_ / "product";
   EXPECT_TRUE(LinkOnPath(base.c_str(), (base + "\\doc").c_str()));
   EXPECT_TRUE(LinkOnPath(base.c_str(), (base + "\\doc\\sub").c_str()));
   EXPECT_TRUE(LinkOnPath(base.c_str(), (base + "\\doc\\").c_str()));

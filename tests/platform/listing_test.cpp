@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "TestHost.h"
+#include "TestFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace tess::platform {
 namespace {
 
-using testing::TestHost;
+using testing::TestFolder;
 
 // Sorted, so that the host's listing order does not matter; null listing = "<none>".
 std::vector<std::string> Names(const std::string& pathOrPattern) {
@@ -34,18 +34,18 @@ std::vector<std::string> Names(const std::string& pathOrPattern) {
 class ListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(MakeDirectory(host_.Path("box").c_str()));
+    ASSERT_TRUE(MakeDirectory((folder_ / "box").c_str()));
     for (const char* name : {"Alpha.TXT", "beta.txt", "gamma.dat", "noext", "a1.txt", "a22.txt"}) {
-      testing::WriteHostFile(host_.HostPath(std::string("box\\") + name), "x");
+      testing::WriteHostFile(folder_.HostFile(std::string("box\\") + name), "x");
     }
-    ASSERT_TRUE(MakeDirectory(host_.Path("box\\Sub").c_str()));
-    testing::WriteHostFile(host_.HostPath("box\\Sub\\inner.txt"), "x");
+    ASSERT_TRUE(MakeDirectory((folder_ / "box\\Sub").c_str()));
+    testing::WriteHostFile(folder_.HostFile("box\\Sub\\inner.txt"), "x");
   }
   std::string Box(const std::string& rest = "") const {
-    return host_.Path("box") + (rest.empty() ? "" : "\\" + rest);
+    return folder_ / "box" + (rest.empty() ? "" : "\\" + rest);
   }
 
-  TestHost host_;
+  TestFolder folder_;
 };
 
 using List = std::vector<std::string>;
@@ -81,8 +81,8 @@ TEST_F(ListingTest, PatternsFollowWindowsRules) {
 }
 
 TEST_F(ListingTest, AMissingFolderCannotBeListed) {
-  EXPECT_EQ(Names(host_.Path("missing")), List{"<none>"});
-  EXPECT_EQ(Names(host_.Path("missing\\*.txt")), List{"<none>"});
+  EXPECT_EQ(Names(folder_ / "missing"), List{"<none>"});
+  EXPECT_EQ(Names(folder_ / "missing\\*.txt"), List{"<none>"});
   EXPECT_EQ(Names(Box("beta.txt\\*")), List{"<none>"}) << "a file is no folder";
   EXPECT_EQ(Listing::Open(nullptr), nullptr);
 }
@@ -107,10 +107,10 @@ TEST_F(ListingTest, EntriesSayWhatTheyAre) {
 
 // A link to a folder is reported as a link and never as a folder, so nothing recurses into it.
 TEST_F(ListingTest, LinksAreLinksNotFolders) {
-  ASSERT_TRUE(MakeDirectory(host_.Path("target").c_str()));
-  testing::WriteHostFile(host_.HostPath("target\\precious"), "keep");
-  if (!TestHost::MakeLink(host_.HostPath("target"), host_.HostPath("box\\link"), true)) {
-    ASSERT_FALSE(TestHost::Simulated()) << "the simulated host must make links";
+  ASSERT_TRUE(MakeDirectory((folder_ / "target").c_str()));
+  testing::WriteHostFile(folder_.HostFile("target\\precious"), "keep");
+  if (!testing::MakeHostLink(folder_.HostFile("target"), folder_.HostFile("box\\link"), true)) {
+    ASSERT_FALSE(testing::SimulatedHost()) << "the simulated host must make links";
     GTEST_SKIP() << "this Windows cannot make symbolic links";
   }
   auto listing = Listing::Open(Box("l*").c_str());
@@ -124,22 +124,23 @@ TEST_F(ListingTest, LinksAreLinksNotFolders) {
 
   EXPECT_TRUE(IsLink(Box("link").c_str()));
   EXPECT_TRUE(IsDirectory(Box("link").c_str())) << "status follows the link";
-  EXPECT_FALSE(IsLink(host_.Path("target").c_str()));
+  EXPECT_FALSE(IsLink((folder_ / "target").c_str()));
   EXPECT_FALSE(IsLink(Box("beta.txt").c_str()));
   EXPECT_FALSE(RemoveLink(Box("beta.txt").c_str())) << "not a link";
   EXPECT_TRUE(RemoveLink(Box("link").c_str()));
   EXPECT_FALSE(IsLink(Box("link").c_str()));
-  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("target\\precious")), "keep");
+  EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("target\\precious")), "keep");
 }
 
 TEST_F(ListingTest, ALinkToAFileIsALink) {
-  if (!TestHost::MakeLink(host_.HostPath("box\\beta.txt"), host_.HostPath("filelink"), false)) {
-    ASSERT_FALSE(TestHost::Simulated()) << "the simulated host must make links";
+  if (!testing::MakeHostLink(folder_.HostFile("box\\beta.txt"), folder_.HostFile("filelink"),
+                             false)) {
+    ASSERT_FALSE(testing::SimulatedHost()) << "the simulated host must make links";
     GTEST_SKIP() << "this Windows cannot make symbolic links";
   }
-  EXPECT_TRUE(IsLink(host_.Path("filelink").c_str()));
-  EXPECT_TRUE(RemoveLink(host_.Path("filelink").c_str()));
-  EXPECT_EQ(testing::ReadHostFile(host_.HostPath("box\\beta.txt")), "x");
+  EXPECT_TRUE(IsLink((folder_ / "filelink").c_str()));
+  EXPECT_TRUE(RemoveLink((folder_ / "filelink").c_str()));
+  EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("box\\beta.txt")), "x");
 }
 
 TEST_F(ListingTest, AFileWrittenAgainInOtherCaseStaysOneEntry) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TestHost.h"
+#include "TestFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "platform/SpecialFolders.h"
@@ -13,10 +13,10 @@
 namespace tess::platform {
 namespace {
 
-using testing::TestHost;
+using testing::TestFolder;
 
 TEST(HostFactsTest, AnNtKernelWithoutTheDosExtender) {
-  TestHost host;  // a clean slate of settings on the simulated host
+  TestFolder host;  // a clean slate of settings on the simulated host
   EXPECT_TRUE(Kernel32Reachable());
   EXPECT_FALSE(Kernel32ExportsIsTNT());
   VersionInfo version;
@@ -26,7 +26,7 @@ TEST(HostFactsTest, AnNtKernelWithoutTheDosExtender) {
 }
 
 TEST(HostFactsTest, DesktopAndAppDataAreFolders) {
-  TestHost host;
+  TestFolder host;
   for (int csidl : {kCsidlDesktopDirectory, kCsidlAppData}) {
     std::string folder;
     ASSERT_TRUE(GetSpecialFolderPath(csidl, folder)) << csidl;
@@ -37,7 +37,7 @@ TEST(HostFactsTest, DesktopAndAppDataAreFolders) {
 
 // The program finds its package files beside itself through this name.
 TEST(HostFactsTest, ProgramPathNamesTheRunningProgram) {
-  TestHost host;
+  TestFolder host;
   std::string path = ProgramPath();
   ASSERT_GT(path.size(), 3u);
   EXPECT_EQ(path[1], ':');

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "TestHost.h"
+#include "TestFolder.h"
 #include "platform/File.h"
 
 namespace tess::platform {
 namespace {
 
-using testing::TestHost;
+using testing::TestFolder;
 
 class FullDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mountPoint_ = host_.HostPath("small");
+    mountPoint_ = folder_.HostFile("small");
     std::filesystem::create_directories(mountPoint_);
     if (mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, "size=64k") != 0) {
       GTEST_SKIP() << "this machine does not let the tests mount a tmpfs";
@@ -33,7 +33,7 @@ class FullDiskTest : public ::testing::Test {
     }
   }
 
-  TestHost host_;
+  TestFolder folder_;
   std::string mountPoint_;
   bool mounted_ = false;
 };

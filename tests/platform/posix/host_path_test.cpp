@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TestHost.h"
+#include "TestFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
@@ -16,7 +16,7 @@
 namespace tess::platform::posix {
 namespace {
 
-using testing::TestHost;
+using testing::TestFolder;
 
 class HostPathTest : public ::testing::Test {
  protected:
@@ -27,7 +27,7 @@ class HostPathTest : public ::testing::Test {
     return ToHostPath(windowsPath, lookup, host) ? host : "<not found>";
   }
 
-  TestHost host_;
+  TestFolder folder_;
 };
 
 TEST_F(HostPathTest, DrivesSeparatorsAndRelativeNames) {
@@ -60,13 +60,13 @@ TEST_F(HostPathTest, ADriveWithoutAFolderIsNotFound) {
   EXPECT_EQ(Map("d:\\x"), "<not found>");
   EXPECT_EQ(Map("1:\\x"), "<not found>");
   EXPECT_EQ(Map(""), "<not found>");
-  std::string d = host_.HostPath("drive_d");
+  std::string d = folder_.HostFile("drive_d");
   testing::SetHostVariable("TESS_DRIVE_D", d.c_str());
   EXPECT_EQ(Map("D:\\x"), d + "/x");
   EXPECT_TRUE(std::filesystem::is_directory(d)) << "a drive's folder is made when missing";
   // A relative folder is taken from the working directory at the time the settings are read.
   std::string original = std::filesystem::current_path().string();
-  ASSERT_EQ(chdir(host_.HostPath("").c_str()), 0);
+  ASSERT_EQ(chdir(folder_.HostFile("").c_str()), 0);
   std::string settingDirectory = std::filesystem::current_path().string();
   testing::SetHostVariable("TESS_DRIVE_D", "relative_d");
   ASSERT_EQ(chdir(original.c_str()), 0);
@@ -158,8 +158,8 @@ TEST_F(HostPathTest, HostPathsHaveZNames) {
 
 TEST_F(HostPathTest, CommandLinePathsBecomeZNames) {
   std::string before = std::filesystem::current_path().string();
-  std::filesystem::create_directories(host_.HostPath("cwd"));
-  ASSERT_EQ(chdir(host_.HostPath("cwd").c_str()), 0);
+  std::filesystem::create_directories(folder_.HostFile("cwd"));
+  ASSERT_EQ(chdir(folder_.HostFile("cwd").c_str()), 0);
   std::string cwd = ToWindowsName(std::filesystem::current_path().string());
   struct Case {
     const char* argument;
@@ -188,13 +188,13 @@ TEST_F(HostPathTest, ProgramPathIsTheRunningExecutable) {
 }
 
 TEST_F(HostPathTest, TheDefaultDriveCLivesInTheUserDataFolder) {
-  std::string data = host_.HostPath("xdg");
+  std::string data = folder_.HostFile("xdg");
   testing::SetHostVariable("TESS_DRIVE_C", nullptr);
   testing::SetHostVariable("XDG_DATA_HOME", data.c_str());
   EXPECT_EQ(Map("c:\\vad"), data + "/setup_tess/drive_c/vad");
   EXPECT_TRUE(std::filesystem::is_directory(data + "/setup_tess/drive_c"));
 
-  std::string home = host_.HostPath("home");
+  std::string home = folder_.HostFile("home");
   const char* oldHome = std::getenv("HOME");
   std::string savedHome = oldHome != nullptr ? oldHome : "";
   testing::SetHostVariable("XDG_DATA_HOME", nullptr);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TestHost.h"
+#include "TestFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/HostSettings.h"
 #include "platform/Process.h"
@@ -18,10 +18,10 @@ namespace tess::platform {
 namespace {
 
 using testing::SetHostVariable;
-using testing::TestHost;
+using testing::TestFolder;
 
 TEST(HostSettingsTest, WindowsVersionSetting) {
-  TestHost host;
+  TestFolder host;
   struct Case {
     const char* value;
     bool tnt;
@@ -45,7 +45,7 @@ TEST(HostSettingsTest, WindowsVersionSetting) {
 }
 
 TEST(HostSettingsTest, AdministratorSetting) {
-  TestHost host;
+  TestFolder host;
   struct Case {
     const char* value;
     bool admin;
@@ -58,7 +58,7 @@ TEST(HostSettingsTest, AdministratorSetting) {
 }
 
 TEST(HostSettingsTest, SettingsAreReadOnceUntilReloaded) {
-  TestHost host;
+  TestFolder host;
   SetHostVariable("TESS_ADMIN", "0");
   setenv("TESS_ADMIN", "1", 1);  // without a reload the host keeps what it read
   EXPECT_FALSE(OpenServiceManagerAllAccess());
@@ -67,7 +67,7 @@ TEST(HostSettingsTest, SettingsAreReadOnceUntilReloaded) {
 }
 
 TEST(HostSettingsTest, DefaultFoldersAreAProfileUnderUsers) {
-  TestHost host;
+  TestFolder host;
   std::string profile = "c:\\Users\\" + posix::LoginName();
   std::string desktop;
   ASSERT_TRUE(GetSpecialFolderPath(kCsidlDesktopDirectory, desktop));
@@ -82,7 +82,7 @@ TEST(HostSettingsTest, DefaultFoldersAreAProfileUnderUsers) {
 }
 
 TEST(HostSettingsTest, TheWholeProfileIsMadeAtTheFirstLookup) {
-  TestHost host;
+  TestFolder host;
   std::string profile = "c:\\Users\\" + posix::LoginName();
   std::string desktop;
   ASSERT_TRUE(GetSpecialFolderPath(kCsidlDesktopDirectory, desktop));
@@ -91,7 +91,7 @@ TEST(HostSettingsTest, TheWholeProfileIsMadeAtTheFirstLookup) {
 }
 
 TEST(HostSettingsTest, OnlyTheUnsetFolderOfTheProfileIsMade) {
-  TestHost host;
+  TestFolder host;
   SetHostVariable("TESS_APPDATA_DIR", "c:\\Roaming");
   std::string desktop;
   ASSERT_TRUE(GetSpecialFolderPath(kCsidlDesktopDirectory, desktop));
@@ -101,7 +101,7 @@ TEST(HostSettingsTest, OnlyTheUnsetFolderOfTheProfileIsMade) {
 }
 
 TEST(HostSettingsTest, FolderVariablesAreAnsweredAsGivenAndCreateNothing) {
-  TestHost host;
+  TestFolder host;
   SetHostVariable("TESS_DESKTOP_DIR", "c:\\Elsewhere\\Desk");
   SetHostVariable("TESS_APPDATA_DIR", "");
   std::string folder;

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "PayloadFixture.h"
 #include "TestFolder.h"
+#include "TestPackage.h"
 #include "package/DecodeAhead.h"
 #include "platform/File.h"
 
 namespace tess {
 namespace {
 
-using test::Bytes;
-using test::Payload;
+using testing::Bytes;
+using testing::Payload;
 
 // Good payloads of several sizes, and one damaged at each step of decoding.
 struct Case {
@@ -26,15 +26,16 @@ struct Case {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (int count : {1, 3, 12, 40}) {
-    cases.push_back({test::Encode(test::ContentOf(test::TextRecords(count))), DecodeFault::None});
+    cases.push_back(
+        {testing::Encode(testing::ContentOf(testing::TextEntries(count))), DecodeFault::None});
   }
-  Payload checksum = test::Encode(test::ContentOf(test::TextRecords(2)));
+  Payload checksum = testing::Encode(testing::ContentOf(testing::TextEntries(2)));
   checksum.bytes[9] ^= 1;
   cases.push_back({checksum, DecodeFault::Checksum});
-  const Bytes stream = test::ContentOf(test::TextRecords(1));
-  cases.push_back({test::Seal(test::Frame(stream, 0, 0xFFFF), 0), DecodeFault::Decipher});
-  cases.push_back({test::Seal(test::Frame(Bytes(16, 'x'), 4), 999), DecodeFault::Decompress});
-  cases.push_back({test::Seal(test::Frame(Bytes(16, 0), 4), 16), DecodeFault::Validate});
+  const Bytes stream = testing::ContentOf(testing::TextEntries(1));
+  cases.push_back({testing::Seal(testing::Frame(stream, 0, 0xFFFF), 0), DecodeFault::Decipher});
+  cases.push_back({testing::Seal(testing::Frame(Bytes(16, 'x'), 4), 999), DecodeFault::Decompress});
+  cases.push_back({testing::Seal(testing::Frame(Bytes(16, 0), 4), 16), DecodeFault::Validate});
   Payload empty;
   cases.push_back({empty, DecodeFault::NoBytes});
   return cases;

@@ -2,16 +2,17 @@
 
 #include <string>
 
+#include "EngineTestSupport.h"
 #include "TestFolder.h"
+#include "TestPackage.h"
 #include "core/InstallerCore.h"
-#include "package/PayloadFixture.h"
 #include "platform/File.h"
 #include "platform/Process.h"
 
 namespace tess {
 namespace {
 
-using test::Bytes;
+using testing::Bytes;
 
 // The directory of the running test program, as the program sees it ("z:\...\" on Linux).
 std::string ProgramDirectory() {
@@ -24,23 +25,14 @@ bool WriteFile(const std::string& path, const Bytes& bytes) {
   return file && file->Write(bytes.data(), bytes.size()) == bytes.size() && file->Close();
 }
 
-class ReadErrorSkipper : public InstallerCore {
- public:
-  bool OnReadError() override {
-    ++asked;
-    return true;
-  }
-  int asked = 0;
-};
-
 // A package file of three payloads in a folder of its own.
 class PackageFile : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < 3; ++i) {
-      std::vector<test::Record> records = test::TextRecords(i + 1);
+      std::vector<testing::TestEntry> records = testing::TextEntries(i + 1);
       records[0].name = "payload" + std::to_string(i) + ".txt";
-      payloads_.push_back(test::Encode(test::ContentOf(records)));
+      payloads_.push_back(testing::Encode(testing::ContentOf(records)));
       offsets_.push_back(static_cast<uint32_t>(file_.size()));
       file_.insert(file_.end(), payloads_.back().bytes.begin(), payloads_.back().bytes.end());
     }
@@ -56,7 +48,7 @@ class PackageFile : public ::testing::Test {
   const std::string dir_ = folder_.Path() + "\\";
   const std::string path_ = dir_ + "qvtutor_tess.dat";
   Bytes file_;
-  std::vector<test::Payload> payloads_;
+  std::vector<testing::Payload> payloads_;
   std::vector<uint32_t> offsets_;
 };
 
@@ -115,12 +107,13 @@ TEST_F(PackageFile, CorruptedPayloadFailsAloneWithTheChecksumText) {
 
 TEST_F(PackageFile, ReadErrorHookMaySkipThePayload) {
   ASSERT_TRUE(WriteFile(path_, Bytes(file_.begin(), file_.begin() + offsets_[1])));
-  ReadErrorSkipper core;
+  testing::RecordingCore core;
+  core.goOnAfterReadError = true;
   core.SetPackageDirectory(dir_.c_str());
   auto file = core.OpenPackageFile("qvtutor_tess");
   ASSERT_TRUE(file);
   EXPECT_TRUE(Load(core, file.get(), 1));
-  EXPECT_EQ(core.asked, 1);
+  EXPECT_EQ(core.readErrors, 1);
   EXPECT_EQ(core.EntryCount(), 0);
   EXPECT_EQ(core.Content().Length(), 0u);
   EXPECT_EQ(std::string(core.FailureText()).rfind("Error reading file (pos:", 0), 0u);
@@ -128,7 +121,7 @@ TEST_F(PackageFile, ReadErrorHookMaySkipThePayload) {
   EXPECT_TRUE(Load(core, file.get(), 0));
   EXPECT_EQ(core.EntryCount(), 1);
   EXPECT_TRUE(Load(core, file.get(), 2));
-  EXPECT_EQ(core.asked, 2);
+  EXPECT_EQ(core.readErrors, 2);
 }
 
 TEST_F(PackageFile, StreamAndSizeFailures) {

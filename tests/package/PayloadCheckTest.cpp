@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "TestFolder.h"
+#include "TestPackage.h"
 #include "package/PayloadCheck.h"
-#include "package/PayloadFixture.h"
 #include "platform/File.h"
 
 namespace tess {
 namespace {
 
-using test::Bytes;
+using testing::Bytes;
 
 constexpr int kPayloads = 12;  // more than one round of reads with two workers
 
@@ -28,9 +28,9 @@ class PayloadChecks : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < kPayloads; ++i) {
-      std::vector<test::Record> records = test::TextRecords(1 + i % 4);
+      std::vector<testing::TestEntry> records = testing::TextEntries(1 + i % 4);
       records[0].name = "payload" + std::to_string(i) + ".txt";
-      const test::Payload payload = test::Encode(test::ContentOf(records));
+      const testing::Payload payload = testing::Encode(testing::ContentOf(records));
       descriptors_.push_back(payload.descriptor);
       offsets_.push_back(static_cast<uint32_t>(bytes_.size()));
       bytes_.insert(bytes_.end(), payload.bytes.begin(), payload.bytes.end());

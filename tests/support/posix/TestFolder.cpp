@@ -23,8 +23,8 @@ const char* const kHostVariables[] = {"TESS_DRIVE_C",     "TESS_DRIVE_D", "TESS_
 TestFolder::TestFolder() {
   for (const char* name : kHostVariables) {
     const char* value = std::getenv(name);
-    savedSettings_.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
-                                                       : std::nullopt);
+    savedSettings_.emplace_back(
+        name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     unsetenv(name);
   }
   // mkdtemp makes the name unique among every process on the machine.

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "EngineTestSupport.h"
+#include "DiskFiles.h"
+#include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
 #include "core/InstallerCore.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/FakeBackend.h"
-#include "toolkit/TranscriptCapture.h"
+#include "FakeBackend.h"
+#include "TranscriptCapture.h"
 #include "ui/MainWindow.h"
 
 namespace tess::testing {

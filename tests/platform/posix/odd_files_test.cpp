@@ -14,7 +14,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"
-#include "support/posix/ProcessesTogether.h"
+#include "posix/ProcessesTogether.h"
 
 namespace tess::platform {
 namespace {

@@ -1,22 +1,14 @@
-// Disk helpers and a recording installer state for the engine's and procedures' tests.
+// An installer state whose hooks record what they were told and answer as the test says: the
+// progress calls of the passes, the questions after a write, compare or read error.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/InstallerCore.h"
 
 namespace tess::testing {
-
-bool WriteDiskFile(const std::string& path, const std::string& bytes);
-std::optional<std::string> ReadDiskFile(const std::string& path);
-bool Exists(const std::string& path);
-bool MakeReadOnly(const std::string& path);
-bool IsReadOnly(const std::string& path);
-int64_t ModificationTime(const std::string& path);
-int64_t AccessTime(const std::string& path);
 
 struct ProgressCall {
   int32_t entryIndex;
@@ -47,8 +39,5 @@ class RecordingCore : public InstallerCore {
   bool goOnAfterReadError = false;
   int abortAtProgressCall = -1;  // 0-based call that answers false; -1 never
 };
-
-// The directory as SetDestination stores it.
-std::string Slash(const std::string& directory);
 
 }  // namespace tess::testing

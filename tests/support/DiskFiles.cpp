@@ -1,4 +1,4 @@
-#include "EngineTestSupport.h"
+#include "DiskFiles.h"
 
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -56,29 +56,6 @@ int64_t ModificationTime(const std::string& path) {
 int64_t AccessTime(const std::string& path) {
   platform::FileStatus status;
   return platform::QueryStatus(path.c_str(), status) ? status.accessTime : -1;
-}
-
-bool RecordingCore::OnProgress(int32_t entryIndex, uint32_t entryStep, uint32_t packageBytesDone,
-                               uint32_t packageLength, uint32_t filesDone, uint32_t bytesDone,
-                               uint32_t totalBytes) {
-  progress.push_back(
-      {entryIndex, entryStep, packageBytesDone, packageLength, filesDone, bytesDone, totalBytes});
-  return static_cast<int>(progress.size()) - 1 != abortAtProgressCall;
-}
-
-bool RecordingCore::OnWriteError() {
-  writeErrors.push_back(LastMessage());
-  return goOnAfterWriteError;
-}
-
-bool RecordingCore::OnCompareError() {
-  compareErrors.push_back(LastMessage());
-  return goOnAfterCompareError;
-}
-
-bool RecordingCore::OnReadError() {
-  ++readErrors;
-  return goOnAfterReadError;
 }
 
 std::string Slash(const std::string& directory) {

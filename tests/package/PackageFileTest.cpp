@@ -39,6 +39,15 @@ class PackageFile : public ::testing::Test {
     }
   }
 
+  // `bytes` as the package file, opened by `core` from the folder; null when it cannot be.
+  std::unique_ptr<platform::File> WriteAndOpen(InstallerCore& core, const Bytes& bytes) {
+    if (!WriteFile(path_, bytes)) {
+      return nullptr;
+    }
+    core.SetPackageDirectory(dir_.c_str());
+    return core.OpenPackageFile("qvtutor_tess");
+  }
+
   bool Load(InstallerCore& core, platform::File* file, int i) {
     const PackageDescriptor& d = payloads_[i].descriptor;
     return core.LoadPackageChunk(file, offsets_[i], d.payloadSize, d.digest, d.key, d.iv,
@@ -77,10 +86,8 @@ TEST_F(PackageFile, PayloadsLoadOneAfterAnother) {
 TEST_F(PackageFile, OneByteShortFailsAtTheLastPayload) {
   Bytes shorter = file_;
   shorter.pop_back();
-  ASSERT_TRUE(WriteFile(path_, shorter));
   InstallerCore core;
-  core.SetPackageDirectory(dir_.c_str());
-  auto file = core.OpenPackageFile("qvtutor_tess");
+  auto file = WriteAndOpen(core, shorter);
   ASSERT_TRUE(file);
   EXPECT_TRUE(Load(core, file.get(), 0));
   EXPECT_TRUE(Load(core, file.get(), 1));
@@ -94,10 +101,8 @@ TEST_F(PackageFile, OneByteShortFailsAtTheLastPayload) {
 TEST_F(PackageFile, CorruptedPayloadFailsAloneWithTheChecksumText) {
   Bytes corrupted = file_;
   corrupted[offsets_[1] + 5] ^= 0x01;
-  ASSERT_TRUE(WriteFile(path_, corrupted));
   InstallerCore core;
-  core.SetPackageDirectory(dir_.c_str());
-  auto file = core.OpenPackageFile("qvtutor_tess");
+  auto file = WriteAndOpen(core, corrupted);
   ASSERT_TRUE(file);
   EXPECT_TRUE(Load(core, file.get(), 0));
   EXPECT_FALSE(Load(core, file.get(), 1));
@@ -107,11 +112,9 @@ TEST_F(PackageFile, CorruptedPayloadFailsAloneWithTheChecksumText) {
 }
 
 TEST_F(PackageFile, ReadErrorHookMaySkipThePayload) {
-  ASSERT_TRUE(WriteFile(path_, Bytes(file_.begin(), file_.begin() + offsets_[1])));
   testing::RecordingCore core;
   core.goOnAfterReadError = true;
-  core.SetPackageDirectory(dir_.c_str());
-  auto file = core.OpenPackageFile("qvtutor_tess");
+  auto file = WriteAndOpen(core, Bytes(file_.begin(), file_.begin() + offsets_[1]));
   ASSERT_TRUE(file);
   EXPECT_TRUE(Load(core, file.get(), 1));
   EXPECT_EQ(core.readErrors, 1);

@@ -1,5 +1,5 @@
 // The version probe, the administrator check and the shell folders on whichever host runs the
-// tests. The simulated host's settings have their own table in posix/host_settings_test.cpp.
+// tests. The simulated host's settings have their own table in posix/HostSettingsTest.cpp.
 #include <gtest/gtest.h>
 
 #include <string>

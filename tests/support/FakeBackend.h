@@ -45,24 +45,10 @@ class FakeBackend : public display::Backend {
     events.push_back(release);
   }
   // The text of one row of the last frame's cells.
-  std::string Row(int row) const {
-    std::string text;
-    for (int column = 0; column < columns; ++column) {
-      text.push_back(
-          static_cast<char>(cells[static_cast<size_t>(row * columns + column)].character));
-    }
-    return text;
-  }
+  std::string Row(int row) const { return RowOf(cells, row); }
   // The same for the frame that was on the screen at the last modal wait: a box closed since
   // is still there.
-  std::string WaitRow(int row) const {
-    std::string text;
-    for (int column = 0; column < columns; ++column) {
-      text.push_back(
-          static_cast<char>(waitCells[static_cast<size_t>(row * columns + column)].character));
-    }
-    return text;
-  }
+  std::string WaitRow(int row) const { return RowOf(waitCells, row); }
   int WaitRowShowing(const std::string& text) const {
     for (int row = 0; row < rows && !waitCells.empty(); ++row) {
       if (WaitRow(row).find(text) != std::string::npos) {
@@ -141,6 +127,15 @@ class FakeBackend : public display::Backend {
   std::vector<display::Cell> waitCells;
 
  private:
+  std::string RowOf(const std::vector<display::Cell>& frame, int row) const {
+    std::string text;
+    for (int column = 0; column < columns; ++column) {
+      text.push_back(
+          static_cast<char>(frame[static_cast<size_t>(row * columns + column)].character));
+    }
+    return text;
+  }
+
   int colourBits_;
   bool mouse_;
 };

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -54,21 +55,14 @@ TestFolder::~TestFolder() {
 
 std::string TestFolder::HostFile(const std::string& relative) const {
   std::string path = hostPath_ + "/" + relative;
-  for (char& c : path) {
-    if (c == '\\') {
-      c = '/';
-    }
-  }
+  std::replace(path.begin(), path.end(), '\\', '/');
   return path;
 }
 
+// The simulated host names the host's root drive z:.
 std::string TestFolder::BuildFile(const char* path) {
   std::string name = std::string("z:") + path;
-  for (char& c : name) {
-    if (c == '/') {
-      c = '\\';
-    }
-  }
+  std::replace(name.begin(), name.end(), '/', '\\');
   return name;
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/HostSettings.h"
@@ -35,13 +36,10 @@ std::string TestFolder::HostFile(const std::string& relative) const {
   return hostPath_ + "\\" + relative;
 }
 
+// Wine shows the host's / as drive Z:.
 std::string TestFolder::BuildFile(const char* path) {
   std::string name = std::string("Z:") + path;
-  for (char& c : name) {
-    if (c == '/') {
-      c = '\\';
-    }
-  }
+  std::replace(name.begin(), name.end(), '/', '\\');
   return name;
 }
 

@@ -19,35 +19,6 @@ using testing::ReadFile;
 using testing::ShellQuote;
 using testing::WaitForFile;
 
-// Sends X events with XTEST through Python's ctypes: key names are X keysym names.
-constexpr const char* kXTestScript = R"PY(
-import ctypes, sys, time
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-t = ctypes.cdll.LoadLibrary("libXtst.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XStringToKeysym.restype = ctypes.c_ulong
-d = ctypes.c_void_p(x.XOpenDisplay(None))
-def key(name, down):
-    code = x.XKeysymToKeycode(d, ctypes.c_ulong(x.XStringToKeysym(name.encode())))
-    t.XTestFakeKeyEvent(d, code, down, 0)
-for action in sys.argv[1:]:
-    kind, _, arg = action.partition(":")
-    if kind == "move":
-        px, py = arg.split(",")
-        t.XTestFakeMotionEvent(d, -1, int(px), int(py), 0)
-    elif kind == "click":
-        t.XTestFakeButtonEvent(d, 1, 1, 0); x.XFlush(d); time.sleep(0.05)
-        t.XTestFakeButtonEvent(d, 1, 0, 0)
-    else:
-        mods = kind.split("+")[:-1]
-        name = kind.split("+")[-1]
-        for m in mods: key(m, 1)
-        key(name, 1); key(name, 0)
-        for m in reversed(mods): key(m, 0)
-    x.XFlush(d); time.sleep(0.05)
-x.XCloseDisplay(d)
-)PY";
-
 class WindowSession : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,9 +53,7 @@ class WindowSession : public ::testing::Test {
     return Capture("DISPLAY=" + display_ + " " + command);
   }
 
-  void Send(const std::string& actions) {
-    X("/usr/bin/python3 -c " + ShellQuote(kXTestScript) + " " + actions);
-  }
+  void Send(const std::string& actions) { xvfb_.Send(actions, 0.05); }
 
   int WaitDemo() {
     int status = 0;

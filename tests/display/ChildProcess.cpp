@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +47,16 @@ bool WaitForFile(const std::string& path, const std::string& needle, double seco
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+void ExpectThePollNeverWaits(const std::string& log, const std::string& start,
+                             const std::function<void(const std::string&)>& send) {
+  send(start);
+  ASSERT_TRUE(WaitForFile(log, "polling 0\n", 10)) << ReadFile(log);
+  send("a Down b");
+  ASSERT_TRUE(WaitForFile(log, "polled", 10));
+  const std::string text = ReadFile(log);
+  EXPECT_NE(text.find("polled key 0x0061 key 0x5000 key 0x0062\n"), std::string::npos) << text;
 }
 
 std::string TestBinDir() {

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ inline std::string ReadFile(const std::string& path) {
 }
 // Waits until the file holds `needle`, up to `seconds`.
 bool WaitForFile(const std::string& path, const std::string& needle, double seconds);
+// The demo's keyboard poll on either backend, whose demo writes `log`: `start` (the backend's
+// way to press p) starts polling, which must come back by itself with nothing typed; the keys
+// a, Down and b typed then through `send` must be what the next poll reports.
+void ExpectThePollNeverWaits(const std::string& log, const std::string& start,
+                             const std::function<void(const std::string&)>& send);
 // The folder of the test programs (TESS_TEST_BIN).
 std::string TestBinDir();
 

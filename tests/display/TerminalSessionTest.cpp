@@ -14,6 +14,7 @@ namespace {
 
 using tess::testing::TestFolder;
 using testing::Capture;
+using testing::ExpectThePollNeverWaits;
 using testing::ReadFile;
 using testing::ShellQuote;
 using testing::WaitForFile;
@@ -160,14 +161,8 @@ TEST_F(TerminalSession, PixelCellsAreHalfBlocksOfTheirPixelsWhereTheTerminalShow
 TEST_F(TerminalSession, TheKeyboardPollNeverWaitsAndSeesWhatIsTyped) {
   Start(90, 30, 80, 25);
   ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 10));
-  Tmux("send-keys -t 0 p");
-  // The poll with nothing typed came back by itself.
-  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "polling 0\n", 10))
-      << ReadFile(dir_.HostFile("log"));
-  Tmux("send-keys -t 0 a Down b");
-  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "polled", 10));
-  const std::string log = ReadFile(dir_.HostFile("log"));
-  EXPECT_NE(log.find("polled key 0x0061 key 0x5000 key 0x0062\n"), std::string::npos) << log;
+  ASSERT_NO_FATAL_FAILURE(ExpectThePollNeverWaits(
+      dir_.HostFile("log"), "p", [&](const std::string& keys) { Tmux("send-keys -t 0 " + keys); }));
   Tmux("send-keys -t 0 Escape");
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ReadFile(dir_.HostFile("status")), "0\n");

@@ -15,6 +15,7 @@ namespace {
 
 using tess::testing::TestFolder;
 using testing::Capture;
+using testing::ExpectThePollNeverWaits;
 using testing::ReadFile;
 using testing::ShellQuote;
 using testing::WaitForFile;
@@ -110,13 +111,8 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
 TEST_F(WindowSession, TheKeyboardPollNeverWaitsAndSeesWhatIsTyped) {
   StartDemo();
   ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 20)) << ReadFile(dir_.HostFile("log"));
-  Send("move:244,82 p");
-  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "polling 0\n", 10))
-      << ReadFile(dir_.HostFile("log"));
-  Send("a Down b");
-  ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "polled", 10));
-  const std::string log = ReadFile(dir_.HostFile("log"));
-  EXPECT_NE(log.find("polled key 0x0061 key 0x5000 key 0x0062\n"), std::string::npos) << log;
+  ASSERT_NO_FATAL_FAILURE(ExpectThePollNeverWaits(dir_.HostFile("log"), "move:244,82 p",
+                                                  [&](const std::string& keys) { Send(keys); }));
   Send("Escape");
   EXPECT_EQ(WaitDemo(), 0);
 }

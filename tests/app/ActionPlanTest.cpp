@@ -68,6 +68,14 @@ class Fixture {
     }
   }
 
+  // The plan of Install into c:\vad (English), the package files written to `folder` and the
+  // product served from there.
+  bool PlanInstall(InstallerCore& core, const TestFolder& folder, ActionPlan& plan) {
+    WriteFiles(folder);
+    const PackageSource source = Serve(core, folder);
+    return BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan);
+  }
+
   ProductStore store_{};
   std::vector<uint8_t> blob_;
   TestPackageFile files_[2];
@@ -161,12 +169,24 @@ struct DamageCase {
   const char* text;
 };
 
-class DamagedPlan : public ::testing::TestWithParam<DamageCase> {};
+// The install plan of a fresh fixture product, served from a folder of its own; a test damages
+// the fixture's payloads before it plans.
+class PlannedInstall : public ::testing::Test {
+ protected:
+  bool PlanInstall() { return fixture.PlanInstall(core, folder, plan); }
+
+  TestFolder folder;
+  Fixture fixture;
+  InstallerCore core;
+  ActionPlan plan;
+};
+
+class DamagedPlan : public PlannedInstall, public ::testing::WithParamInterface<DamageCase> {};
+class DamagedPlanText : public PlannedInstall {};
+class DigestPassStream : public PlannedInstall {};
 
 TEST_P(DamagedPlan, IsRefusedWithTheLoadsTextAndThePayloadNamed) {
   const DamageCase& c = GetParam();
-  TestFolder folder;
-  Fixture fixture;
   uint32_t expectedOffset = 0;
   std::string expectedSource;
   if (c.builtin >= 0) {
@@ -181,11 +201,7 @@ TEST_P(DamagedPlan, IsRefusedWithTheLoadsTextAndThePayloadNamed) {
     file.bytes[expectedOffset + file.descriptors[c.payload].payloadSize - 1] ^= 0x01;
     expectedSource = file.baseName + ".dat";
   }
-  fixture.WriteFiles(folder);
-  InstallerCore core;
-  const PackageSource source = fixture.Serve(core, folder);
-  ActionPlan plan;
-  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+  ASSERT_TRUE(PlanInstall());
   PlanFault fault;
   EXPECT_FALSE(CheckPlanPayloads(core, plan, fault));
   EXPECT_STREQ(core.FailureText(), c.text);
@@ -202,16 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"TutorialLast", -1, 1, 1, "Data checksum error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DamagedPlanText, ACutFileGivesTheReadFailureOfItsLastPayload) {
-  TestFolder folder;
-  Fixture fixture;
+TEST_F(DamagedPlanText, ACutFileGivesTheReadFailureOfItsLastPayload) {
   TestPackageFile& tutorial = fixture.files_[1];
   tutorial.bytes.pop_back();
-  fixture.WriteFiles(folder);
-  InstallerCore core;
-  const PackageSource source = fixture.Serve(core, folder);
-  ActionPlan plan;
-  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+  ASSERT_TRUE(PlanInstall());
   PlanFault fault;
   EXPECT_FALSE(CheckPlanPayloads(core, plan, fault));
   const uint32_t offset = tutorial.descriptors[0].payloadSize;
@@ -220,14 +230,8 @@ TEST(DamagedPlanText, ACutFileGivesTheReadFailureOfItsLastPayload) {
   EXPECT_EQ(core.FailureText(), text);
 }
 
-TEST(DamagedPlanText, AnUntouchedProductPasses) {
-  TestFolder folder;
-  Fixture fixture;
-  fixture.WriteFiles(folder);
-  InstallerCore core;
-  const PackageSource source = fixture.Serve(core, folder);
-  ActionPlan plan;
-  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+TEST_F(DamagedPlanText, AnUntouchedProductPasses) {
+  ASSERT_TRUE(PlanInstall());
   PlanFault fault;
   EXPECT_TRUE(CheckPlanPayloads(core, plan, fault));
   EXPECT_FALSE(core.HasFailure());
@@ -235,14 +239,8 @@ TEST(DamagedPlanText, AnUntouchedProductPasses) {
 
 // The digest pass hands its open stream to the apply: what is installed is what was checked,
 // even when the file is removed (or replaced) in between, and each file is opened once.
-TEST(DigestPassStream, TheApplyReadsThroughTheStreamTheDigestPassChecked) {
-  TestFolder folder;
-  Fixture fixture;
-  fixture.WriteFiles(folder);
-  InstallerCore core;
-  const PackageSource source = fixture.Serve(core, folder);
-  ActionPlan plan;
-  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+TEST_F(DigestPassStream, TheApplyReadsThroughTheStreamTheDigestPassChecked) {
+  ASSERT_TRUE(PlanInstall());
   PlanFault fault;
   ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.FailureText();
   // Removed as another process would remove it: this one's own rules refuse to delete a file it
@@ -259,14 +257,8 @@ TEST(DigestPassStream, TheApplyReadsThroughTheStreamTheDigestPassChecked) {
 }
 
 // What the action did not use is closed when it ends.
-TEST(DigestPassStream, AStreamNotUsedIsClosedWithTheAction) {
-  TestFolder folder;
-  Fixture fixture;
-  fixture.WriteFiles(folder);
-  InstallerCore core;
-  const PackageSource source = fixture.Serve(core, folder);
-  ActionPlan plan;
-  ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan));
+TEST_F(DigestPassStream, AStreamNotUsedIsClosedWithTheAction) {
+  ASSERT_TRUE(PlanInstall());
   {
     const KeptPackageFilesScope kept(core);
     PlanFault fault;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "TestPackage.h"
 #include "app/BuildStamp.h"
@@ -85,44 +86,41 @@ class BuildStampFromPackage : public ::testing::Test {
  protected:
   void SetUp() override { utc_ = std::make_unique<TimeZone>("UTC0"); }
 
-  std::string Read(const ProductStore* store) {
-    core_.UseProductStore(store);
+  // The stamp read from package 0 holding `entries`, its digest damaged where asked.
+  std::string ReadFrom(const std::vector<TestEntry>& entries, bool damaged = false) {
+    package_ = *packages_.Add(entries);
+    if (damaged) {
+      package_.digest[0] ^= 0x01;
+    }
+    store_ = *packages_.Store();
+    store_.builtin[0] = &package_;
+    core_.UseProductStore(&store_);
     char text[64] = "stale";
     ReadBuildStampFromPackage(core_, text, sizeof text);
     return text;
   }
 
+  TestStore packages_;
+  PackageDescriptor package_{};
+  ProductStore store_{};
   InstallerCore core_;
   std::unique_ptr<TimeZone> utc_;
 };
 
 TEST_F(BuildStampFromPackage, ReadsQvbExeOfPackageZero) {
-  TestStore packages;
-  const PackageDescriptor* package =
-      packages.Add({TestEntry{"zylrend.ax", 1, 1262304000, "component"},
-                    TestEntry{"QVB.EXE", 1, kNoonUtc, "x"}});
-  ProductStore store = *packages.Store();
-  store.builtin[0] = package;
-  EXPECT_EQ(Read(&store), " (Build 2023.11.14)");
+  EXPECT_EQ(ReadFrom({TestEntry{"zylrend.ax", 1, 1262304000, "component"},
+                      TestEntry{"QVB.EXE", 1, kNoonUtc, "x"}}),
+            " (Build 2023.11.14)");
   EXPECT_FALSE(core_.HasFailure());
 }
 
 TEST_F(BuildStampFromPackage, MissingProgramLeavesItEmptyWithoutFailure) {
-  TestStore packages;
-  const PackageDescriptor* package = packages.Add({TestEntry{"readme.txt", 1, kNoonUtc, "x"}});
-  ProductStore store = *packages.Store();
-  store.builtin[0] = package;
-  EXPECT_EQ(Read(&store), "");
+  EXPECT_EQ(ReadFrom({TestEntry{"readme.txt", 1, kNoonUtc, "x"}}), "");
   EXPECT_FALSE(core_.HasFailure());
 }
 
 TEST_F(BuildStampFromPackage, DamagedPackageLeavesItEmptyWithItsFailure) {
-  TestStore packages;
-  PackageDescriptor damaged = *packages.Add({TestEntry{"qvb.exe", 1, kNoonUtc, "program"}});
-  damaged.digest[0] ^= 0x01;
-  ProductStore store = *packages.Store();
-  store.builtin[0] = &damaged;
-  EXPECT_EQ(Read(&store), "");
+  EXPECT_EQ(ReadFrom({TestEntry{"qvb.exe", 1, kNoonUtc, "program"}}, true), "");
   EXPECT_STREQ(core_.FailureText(), "Data checksum error");
 }
 

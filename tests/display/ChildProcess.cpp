@@ -1,13 +1,12 @@
 #include "ChildProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace tess::display::testing {
@@ -39,13 +38,6 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool WaitForFile(const std::string& path, const std::string& needle, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -57,18 +49,14 @@ bool WaitForFile(const std::string& path, const std::string& needle, double seco
   return false;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "display_XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) {
-    path_ = pattern;
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  if (!path_.empty()) {
-    std::filesystem::remove_all(path_, ignored);
-  }
+void ExpectThePollNeverWaits(const std::string& log, const std::string& start,
+                             const std::function<void(const std::string&)>& send) {
+  send(start);
+  ASSERT_TRUE(WaitForFile(log, "polling 0\n", 10)) << ReadFile(log);
+  send("a Down b");
+  ASSERT_TRUE(WaitForFile(log, "polled", 10));
+  const std::string text = ReadFile(log);
+  EXPECT_NE(text.find("polled key 0x0061 key 0x5000 key 0x0062\n"), std::string::npos) << text;
 }
 
 std::string TestBinDir() {

@@ -63,16 +63,12 @@ std::string RunResult::Dump() const {
 }
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return testing::ReadHostFile(path.string());
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  testing::WriteHostFile(path.string(), bytes);
 }
 
 int64_t ModificationTime(const fs::path& path) {
@@ -158,12 +154,7 @@ int WaitFor(pid_t child, int timeoutSeconds, bool& timedOut) {
 
 }  // namespace
 
-Machine::Machine() {
-  std::string pattern = (fs::temp_directory_path() / "tess-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::abort();
-  }
-  root_ = pattern;
+Machine::Machine() : root_(folder_.HostPath()) {
   fs::create_directories(DriveC());
   fs::create_directories(Desktop());
   fs::create_directories(QuickLaunch());
@@ -178,15 +169,7 @@ Machine::Machine() {
   }
 }
 
-Machine::~Machine() {
-  std::error_code ignored;
-  // Read-only files and folders left by a test must not stop the clean-up.
-  for (auto it = fs::recursive_directory_iterator(root_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(root_, ignored);
-}
+Machine::~Machine() = default;
 
 fs::path Machine::Host(const std::string& windowsPath) const {
   std::string rest = windowsPath;

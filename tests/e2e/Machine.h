@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
+
 namespace tess::e2e {
 
 namespace fs = std::filesystem;
@@ -76,6 +78,7 @@ class Machine {
   static constexpr const char* kAppData = "c:\\Users\\operator\\AppData\\Roaming";
 
  private:
+  testing::TestFolder folder_;  // holds the machine's files; goes with it, read-only ones too
   fs::path root_;
   fs::path program_;
   std::map<std::string, std::string> environment_;

@@ -9,14 +9,7 @@ namespace {
 
 const std::string kContinue = "Up Enter\n";
 
-class Uninstall : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const RunResult install = machine_.Run(kEnglish + InstallKeys() + kQuit);
-    ASSERT_EQ(install.exitCode, 0) << install.Dump();
-  }
-  Machine machine_;
-};
+class Uninstall : public InstalledMachine {};
 
 TEST_F(Uninstall, RemovesProgramsAndShortcutsAndKeepsTheData) {
   WriteFile(machine_.Host("c:\\vad\\dicom\\US\\1.2.3\\IM0001.dcm"), "a patient's study");

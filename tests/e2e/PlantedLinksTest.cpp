@@ -55,11 +55,10 @@ std::map<std::string, std::string> Tree(const fs::path& folder) {
   return tree;
 }
 
-class PlantedLinks : public ::testing::Test {
+class PlantedLinks : public InstalledMachine {
  protected:
   void SetUp() override {
-    const RunResult install = machine_.Run(kEnglish + InstallKeys() + kQuit);
-    ASSERT_EQ(install.exitCode, 0) << install.Dump();
+    ASSERT_NO_FATAL_FAILURE(InstalledMachine::SetUp());
     outside_ = machine_.Root() / "outside";
     WriteFile(outside_ / "target.txt", "a file outside the product");
     fs::permissions(outside_ / "target.txt",
@@ -73,7 +72,6 @@ class PlantedLinks : public ::testing::Test {
     return machine_.Run(kEnglish + action.keys + (box ? kCloseBox : "") + kQuit);
   }
 
-  Machine machine_;
   fs::path outside_;
 };
 

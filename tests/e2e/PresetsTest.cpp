@@ -12,19 +12,12 @@ namespace {
 const std::string kContinue = "Up Enter\n";
 const std::string kDecline = "Enter\n";
 
-class Presets : public ::testing::Test {
+class Presets : public InstalledMachine {
  protected:
-  void SetUp() override {
-    const RunResult install = machine_.Run(kEnglish + InstallKeys() + kQuit);
-    ASSERT_EQ(install.exitCode, 0) << install.Dump();
-  }
-
   fs::path File(const char* name) const { return machine_.Host(std::string("c:\\vad\\") + name); }
   std::string Factory(const char* package, const char* name) const {
     return ReadFile(EntryNamed(package, name).source);
   }
-
-  Machine machine_;
 };
 
 TEST_F(Presets, ResetAnatomyDeckRestoresBothFiles) {

@@ -119,25 +119,6 @@ TEST_F(Terminal, ATerminalTooSmallIsToldTheSizeItNeeds) {
   EXPECT_EQ(ExitCode(), "1\n") << Screen();
 }
 
-// Sends keys through the X server's XTEST extension (X keysym names) from Python's ctypes, so that
-// the window receives them as real key presses.
-constexpr const char* kSendKeys = R"PY(
-import ctypes, sys, time
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-xtest = ctypes.cdll.LoadLibrary("libXtst.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XStringToKeysym.restype = ctypes.c_ulong
-display = ctypes.c_void_p(x.XOpenDisplay(None))
-xtest.XTestFakeMotionEvent(display, -1, 512, 384, 0)
-for name in sys.argv[1:]:
-    code = x.XKeysymToKeycode(display, ctypes.c_ulong(x.XStringToKeysym(name.encode())))
-    xtest.XTestFakeKeyEvent(display, code, 1, 0)
-    xtest.XTestFakeKeyEvent(display, code, 0, 0)
-    x.XFlush(display)
-    time.sleep(0.1)
-x.XCloseDisplay(display)
-)PY";
-
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -182,9 +163,8 @@ class Window : public ::testing::Test {
   bool TranscriptHas(const std::string& text) {
     return WaitUntil([&] { return ReadFile(Transcript()).find(text) != std::string::npos; }, 20);
   }
-  void Send(const std::string& keys) {
-    Capture("DISPLAY=" + display_ + " /usr/bin/python3 -c " + Quote(kSendKeys) + " " + keys);
-  }
+  // Keys (X keysym names) with the pointer in the middle of the screen.
+  void Send(const std::string& keys) { server_.Send("move:512,384 " + keys, 0.1); }
   // Pixel counts of the screen by colour: "count: (r,g,b)" lines of ImageMagick's histogram.
   std::vector<std::pair<long, std::array<int, 3>>> ScreenColours() {
     const fs::path shot = machine_.Root() / "screen.png";

@@ -65,6 +65,17 @@ std::vector<std::pair<std::string, std::string>> Snapshot(const fs::path& folder
 // changed; empty (with a test failure) when the payloads cannot be found in the program.
 fs::path ProgramWithDamagedPackage(const Machine& machine, int number);
 
+// A machine on which Install (English, no scanner preset) has run and succeeded.
+class InstalledMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const RunResult install = machine_.Run(kEnglish + InstallKeys() + kQuit);
+    ASSERT_EQ(install.exitCode, 0) << install.Dump();
+  }
+
+  Machine machine_;
+};
+
 // The run ended on its own with this code; the transcript explains otherwise.
 #define EXPECT_EXIT_CODE(run, code) EXPECT_EQ((run).exitCode, (code)) << (run).Dump()
 

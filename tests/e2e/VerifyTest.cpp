@@ -20,15 +20,7 @@ int VerifyPercent(int language) {
   return static_cast<int>(compared * 100 / total);
 }
 
-class Verify : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const RunResult install = machine_.Run(kEnglish + InstallKeys() + kQuit);
-    ASSERT_EQ(install.exitCode, 0) << install.Dump();
-  }
-
-  Machine machine_;
-};
+class Verify : public InstalledMachine {};
 
 TEST_F(Verify, AnUntouchedInstallationShowsNoBox) {
   const RunResult run = machine_.Run(kEnglish + Menu(kVerify) + kQuit);

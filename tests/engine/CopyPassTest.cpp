@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestSupport.h"
+#include "DiskFiles.h"
+#include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
 #include "core/InstallerCore.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "EngineTestSupport.h"
+#include "DiskFiles.h"
 #include "TestFolder.h"
 #include "core/InstallerCore.h"
 #include "platform/FaultInjection.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "TestPackage.h"
 #include "core/InstallerCore.h"
 #include "package/LittleEndian.h"
-#include "package/PayloadFixture.h"
 
 namespace tess {
 namespace {
 
-using test::Bytes;
+using testing::Bytes;
 
 int32_t Validate(const Bytes& content) {
   InstallerCore core;
@@ -28,15 +28,15 @@ TEST(ContentValidation, SizeLimits) {
   EXPECT_EQ(Validate(Bytes()), -1);
   EXPECT_EQ(Validate(Bytes(10, 0)), -1);
   EXPECT_EQ(Validate(Bytes{10, 0, 0, 0, 0, 0, 0, 0, 0, 'a'}), -1) << "10 bytes";
-  EXPECT_EQ(Validate(test::ContentOf({{"a", ""}})), 1) << "11 bytes: the smallest content";
-  EXPECT_EQ(Validate(test::ContentOf({{std::string(128, 'n'), "x"}})), 1);
-  EXPECT_EQ(Validate(test::ContentOf({{std::string(129, 'n'), "x"}})), -1);
-  EXPECT_EQ(Validate(test::ContentOf({{"a", "1"}, {"", "x"}, {"c", "3"}})), -1);
-  EXPECT_EQ(Validate(test::ContentOf({{"a", "1"}, {"b", ""}, {"c", "3"}})), 3);
+  EXPECT_EQ(Validate(testing::ContentOf({{"a", ""}})), 1) << "11 bytes: the smallest content";
+  EXPECT_EQ(Validate(testing::ContentOf({{std::string(128, 'n'), "x"}})), 1);
+  EXPECT_EQ(Validate(testing::ContentOf({{std::string(129, 'n'), "x"}})), -1);
+  EXPECT_EQ(Validate(testing::ContentOf({{"a", "1"}, {"", "x"}, {"c", "3"}})), -1);
+  EXPECT_EQ(Validate(testing::ContentOf({{"a", "1"}, {"b", ""}, {"c", "3"}})), 3);
 }
 
 TEST(ContentValidation, RecordBoundaries) {
-  const Bytes good = test::ContentOf({{"one.txt", "first"}, {"two.txt", "second"}});
+  const Bytes good = testing::ContentOf({{"one.txt", "first"}, {"two.txt", "second"}});
   ASSERT_EQ(Validate(good), 2);
   Bytes shorter = good;
   shorter.pop_back();
@@ -47,11 +47,11 @@ TEST(ContentValidation, RecordBoundaries) {
 
   // Record lengths shorter than header and name wrap around to a huge file size.
   for (uint32_t length : {0u, 1u, 9u, 10u, 10u + 6u}) {
-    Bytes r = test::ContentOf({{"abcdefg", "data"}});
+    Bytes r = testing::ContentOf({{"abcdefg", "data"}});
     StoreLe32(r.data(), length);
     EXPECT_EQ(Validate(r), -1) << "record length " << length;
   }
-  Bytes unterminated = test::ContentOf({{"name", ""}});
+  Bytes unterminated = testing::ContentOf({{"name", ""}});
   unterminated.back() = 'x';  // the NUL is the content's last byte
   EXPECT_EQ(Validate(unterminated), -1);
 }
@@ -89,7 +89,7 @@ TEST(ContentValidation, NamesStayInsideTheirDestination) {
       {"a\\. .\\b", false},
   };
   for (const NameCase& c : cases) {
-    EXPECT_EQ(Validate(test::ContentOf({{"ok.txt", "1"}, {c.name, "data"}})) == 2, c.valid)
+    EXPECT_EQ(Validate(testing::ContentOf({{"ok.txt", "1"}, {c.name, "data"}})) == 2, c.valid)
         << '"' << c.name << '"';
   }
 }
@@ -128,7 +128,7 @@ TEST(ContentValidation, DeviceNamesAreNoFiles) {
       {"auxiliary\\x", true},
   };
   for (const NameCase& c : cases) {
-    EXPECT_EQ(Validate(test::ContentOf({{"ok.txt", "1"}, {c.name, "data"}})) == 2, c.valid)
+    EXPECT_EQ(Validate(testing::ContentOf({{"ok.txt", "1"}, {c.name, "data"}})) == 2, c.valid)
         << '"' << c.name << '"';
   }
 }

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "PayloadFixture.h"
+#include "TestFolder.h"
+#include "TestPackage.h"
 #include "package/DecodeAhead.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 
 namespace tess {
 namespace {
 
-using test::Bytes;
-using test::Payload;
+using testing::Bytes;
+using testing::Payload;
 
 // Good payloads of several sizes, and one damaged at each step of decoding.
 struct Case {
@@ -26,15 +26,16 @@ struct Case {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (int count : {1, 3, 12, 40}) {
-    cases.push_back({test::Encode(test::ContentOf(test::TextRecords(count))), DecodeFault::None});
+    cases.push_back(
+        {testing::Encode(testing::ContentOf(testing::TextEntries(count))), DecodeFault::None});
   }
-  Payload checksum = test::Encode(test::ContentOf(test::TextRecords(2)));
+  Payload checksum = testing::Encode(testing::ContentOf(testing::TextEntries(2)));
   checksum.bytes[9] ^= 1;
   cases.push_back({checksum, DecodeFault::Checksum});
-  const Bytes stream = test::ContentOf(test::TextRecords(1));
-  cases.push_back({test::Seal(test::Frame(stream, 0, 0xFFFF), 0), DecodeFault::Decipher});
-  cases.push_back({test::Seal(test::Frame(Bytes(16, 'x'), 4), 999), DecodeFault::Decompress});
-  cases.push_back({test::Seal(test::Frame(Bytes(16, 0), 4), 16), DecodeFault::Validate});
+  const Bytes stream = testing::ContentOf(testing::TextEntries(1));
+  cases.push_back({testing::Seal(testing::Frame(stream, 0, 0xFFFF), 0), DecodeFault::Decipher});
+  cases.push_back({testing::Seal(testing::Frame(Bytes(16, 'x'), 4), 999), DecodeFault::Decompress});
+  cases.push_back({testing::Seal(testing::Frame(Bytes(16, 0), 4), 16), DecodeFault::Validate});
   Payload empty;
   cases.push_back({empty, DecodeFault::NoBytes});
   return cases;
@@ -167,8 +168,8 @@ TEST(DecodeAheadStream, ReadsPayloadsBackToBackAndReportsAShortOne) {
     jobs.push_back(job);
   }
   file.pop_back();
-  // On drive c: (a folder of the build tree on Linux, the Wine prefix's drive under Wine).
-  const std::string path = "c:\\decode_ahead_stream.dat";
+  testing::TestFolder folder;
+  const std::string path = folder / "decode_ahead_stream.dat";
   {
     auto out = platform::File::Open(path.c_str(), platform::OpenMode::WriteBinary);
     ASSERT_TRUE(out);
@@ -191,7 +192,6 @@ TEST(DecodeAheadStream, ReadsPayloadsBackToBackAndReportsAShortOne) {
     }
   }
   stream->Close();
-  platform::RemoveFile(path.c_str());
 }
 
 TEST(DecodeWorkers, TessThreadsOrTheCores) {

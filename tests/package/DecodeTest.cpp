@@ -1,22 +1,25 @@
 #include <bzlib.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
+#include "TestPackage.h"
 #include "core/InstallerCore.h"
+#include "package/Md5.h"
 #include "package/PayloadDecode.h"
-#include "package/PayloadFixture.h"
 
 namespace tess {
 namespace {
 
-using test::Bytes;
-using test::Payload;
+using testing::Bytes;
+using testing::Payload;
 
 bool LoadFrom(InstallerCore& core, const Payload& p) {
-  test::TestStore ts({p});
-  core.UseProductStore(&ts.store);
-  const bool ok = core.LoadPackage(&ts.descriptors[0]);
+  testing::TestStore ts;
+  const PackageDescriptor* d = ts.Add(p);
+  core.UseProductStore(ts.Store());
+  const bool ok = core.LoadPackage(d);
   core.UseProductStore(nullptr);  // the blob goes with ts; the content is a copy
   return ok;
 }
@@ -33,12 +36,12 @@ Bytes Bzip2(const Bytes& content) {
 
 // A bzip2 stream framed with the padding the format asks for.
 Bytes FramedStream(const Bytes& stream) {
-  return test::Frame(stream, (8 - (stream.size() + 4) % 8) % 8);
+  return testing::Frame(stream, (8 - (stream.size() + 4) % 8) % 8);
 }
 
 TEST(Decode, CompressedPayloadRoundTrips) {
-  const Bytes content = test::ContentOf(test::TextRecords(4));
-  const Payload p = test::Encode(content);
+  const Bytes content = testing::ContentOf(testing::TextEntries(4));
+  const Payload p = testing::Encode(content);
   ASSERT_LT(p.descriptor.payloadSize, content.size()) << "text should have been compressed";
   InstallerCore core;
   ASSERT_TRUE(LoadFrom(core, p)) << core.FailureText();
@@ -59,8 +62,8 @@ TEST(Decode, StoredPayloadKeepsItsFrameAfterTheContent) {
     x = x * 1103515245 + 12345;
     noise += static_cast<char>(x >> 24);
   }
-  const Bytes content = test::ContentOf({{"noise.bin", noise}});
-  const Payload p = test::Encode(content);
+  const Bytes content = testing::ContentOf({{"noise.bin", noise}});
+  const Payload p = testing::Encode(content);
   InstallerCore core;
   ASSERT_TRUE(LoadFrom(core, p)) << core.FailureText();
   EXPECT_EQ(core.EntryCount(), 1);
@@ -75,7 +78,7 @@ struct FailureCase {
 };
 
 Payload Valid() {
-  return test::Encode(test::ContentOf(test::TextRecords(3)));
+  return testing::Encode(testing::ContentOf(testing::TextEntries(3)));
 }
 
 Payload Redigest(Payload p) {
@@ -84,10 +87,10 @@ Payload Redigest(Payload p) {
   return p;
 }
 
-const Bytes kSmallContent = test::ContentOf({{"a.txt", "hello"}, {"b\\c.txt", "world"}});
+const Bytes kSmallContent = testing::ContentOf({{"a.txt", "hello"}, {"b\\c.txt", "world"}});
 
 TEST(Decode, EachFailureGetsItsText) {
-  const Bytes textContent = test::ContentOf(test::TextRecords(3));
+  const Bytes textContent = testing::ContentOf(testing::TextEntries(3));
   const Bytes stream = Bzip2(textContent);
   const uint32_t unpacked = static_cast<uint32_t>(textContent.size());
   const std::vector<FailureCase> cases = {
@@ -130,48 +133,51 @@ TEST(Decode, EachFailureGetsItsText) {
        "Data checksum error"},
       {"stream length reaching into the length field",
        [] {
-         return test::Seal(
-             test::Frame(kSmallContent, 4, static_cast<uint32_t>(kSmallContent.size() + 1)), 0);
+         return testing::Seal(
+             testing::Frame(kSmallContent, 4, static_cast<uint32_t>(kSmallContent.size() + 1)), 0);
        },
        "Data decoding error"},
       {"stream length beyond the payload",
-       [] { return test::Seal(test::Frame(Bytes(12, 1), 0, 0xFFFFFFF0u), 0); },
+       [] { return testing::Seal(testing::Frame(Bytes(12, 1), 0, 0xFFFFFFF0u), 0); },
        "Data decoding error"},
-      {"eight bytes of padding", [] { return test::Seal(test::Frame(Bytes(4, 1), 8), 4); },
+      {"eight bytes of padding", [] { return testing::Seal(testing::Frame(Bytes(4, 1), 8), 4); },
        "Data decoding error"},
       {"stream that unpacks to fewer bytes than announced",
-       [&] { return test::Seal(FramedStream(stream), unpacked + 1); }, "Data uncompression error"},
+       [&] { return testing::Seal(FramedStream(stream), unpacked + 1); },
+       "Data uncompression error"},
       {"stream that unpacks to more bytes than announced",
-       [&] { return test::Seal(FramedStream(stream), unpacked - 1); }, "Data uncompression error"},
+       [&] { return testing::Seal(FramedStream(stream), unpacked - 1); },
+       "Data uncompression error"},
       {"corrupted stream",
        [&] {
          Bytes bad = stream;
          bad[bad.size() / 2] ^= 0x55;
-         return test::Seal(FramedStream(bad), unpacked);
+         return testing::Seal(FramedStream(bad), unpacked);
        },
        "Data uncompression error"},
       {"stream that is no bzip2 at all",
-       [] { return test::Seal(test::Frame(Bytes(20, 0x42), 0), 1000); },
+       [] { return testing::Seal(testing::Frame(Bytes(20, 0x42), 0), 1000); },
        "Data uncompression error"},
-      {"empty stream announcing content", [] { return test::Seal(test::Frame(Bytes(), 4), 100); },
-       "Data uncompression error"},
+      {"empty stream announcing content",
+       [] { return testing::Seal(testing::Frame(Bytes(), 4), 100); }, "Data uncompression error"},
       {"stored content that is no run of records",
-       [] { return test::Seal(test::Frame(Bytes(12, 0xFF), 0), 12); }, "Data validation error"},
+       [] { return testing::Seal(testing::Frame(Bytes(12, 0xFF), 0), 12); },
+       "Data validation error"},
       {"stored content whose last record is a byte short",
        [] {
          Bytes c = kSmallContent;
          c.pop_back();
-         return test::Seal(test::Frame(c, (8 - (c.size() + 4) % 8) % 8),
-                           static_cast<uint32_t>(c.size()));
+         return testing::Seal(testing::Frame(c, (8 - (c.size() + 4) % 8) % 8),
+                              static_cast<uint32_t>(c.size()));
        },
        "Data validation error"},
-      {"stored empty content", [] { return test::Seal(test::Frame(Bytes(), 4), 0); },
+      {"stored empty content", [] { return testing::Seal(testing::Frame(Bytes(), 4), 0); },
        "Data validation error"},
       {"stored content naming a device",
        [] {
-         const Bytes c = test::ContentOf({{"a.txt", "hello"}, {"doc\\lpt1.txt", "world"}});
-         return test::Seal(test::Frame(c, (8 - (c.size() + 4) % 8) % 8),
-                           static_cast<uint32_t>(c.size()));
+         const Bytes c = testing::ContentOf({{"a.txt", "hello"}, {"doc\\lpt1.txt", "world"}});
+         return testing::Seal(testing::Frame(c, (8 - (c.size() + 4) % 8) % 8),
+                              static_cast<uint32_t>(c.size()));
        },
        "Data validation error"},
   };
@@ -200,14 +206,14 @@ TEST(Decode, PaddingOfZeroAndSevenBytesIsAccepted) {
     // A stored content whose length brings the frame to a multiple of 8 with this padding.
     Bytes c;
     for (size_t k = 0; k < 8; ++k) {
-      c = test::ContentOf({{"a.txt", "hello"}, {"b\\c.txt", std::string(k, 'w')}});
+      c = testing::ContentOf({{"a.txt", "hello"}, {"b\\c.txt", std::string(k, 'w')}});
       if ((c.size() + padding + 4) % 8 == 0) {
         break;
       }
     }
     InstallerCore core;
     EXPECT_TRUE(
-        LoadFrom(core, test::Seal(test::Frame(c, padding), static_cast<uint32_t>(c.size()))))
+        LoadFrom(core, testing::Seal(testing::Frame(c, padding), static_cast<uint32_t>(c.size()))))
         << padding << ": " << core.FailureText();
     EXPECT_EQ(core.EntryCount(), 2);
     EXPECT_EQ(core.ContentLength(), c.size());
@@ -220,14 +226,15 @@ TEST(Decode, NullDescriptorAndPayloadsOutsideTheStore) {
   EXPECT_STREQ(core.FailureText(), "Invalid pkdata");
 
   const Payload p = Valid();
-  test::TestStore ts({p});
-  PackageDescriptor d = ts.descriptors[0];
+  testing::TestStore ts;
+  const PackageDescriptor* stored = ts.Add(p);
+  PackageDescriptor d = *stored;
   EXPECT_FALSE(core.LoadPackage(&d)) << "no store";
   EXPECT_STREQ(core.LastMessage(), "Invalid pkdata");
 
-  core.UseProductStore(&ts.store);
+  core.UseProductStore(ts.Store());
   const std::vector<std::pair<uint32_t, uint32_t>> outside = {
-      {1, d.payloadSize}, {ts.store.payloadsSize, 8}, {0xFFFFFFF8u, 16}, {8, 0xFFFFFFF8u}};
+      {1, d.payloadSize}, {ts.Store()->payloadsSize, 8}, {0xFFFFFFF8u, 16}, {8, 0xFFFFFFF8u}};
   for (const auto& [offset, size] : outside) {
     d.payload = offset;
     d.payloadSize = size;
@@ -236,17 +243,19 @@ TEST(Decode, NullDescriptorAndPayloadsOutsideTheStore) {
     EXPECT_STREQ(core.FailureText(), "Invalid pkdata") << offset << "+" << size;
     EXPECT_EQ(core.EntryCount(), 0);
   }
-  EXPECT_TRUE(core.LoadPackage(&ts.descriptors[0])) << core.FailureText();
+  EXPECT_TRUE(core.LoadPackage(stored)) << core.FailureText();
 }
 
 TEST(Decode, LaterPackageReplacesEarlierAndFirstFailureStays) {
-  const Payload a = test::Encode(test::ContentOf({{"a1", "1"}, {"a2", "2"}, {"a3", "3"}}));
-  const Payload b = test::Encode(test::ContentOf({{"b1", "1"}}));
-  test::TestStore ts({a, b});
+  const Payload a = testing::Encode(testing::ContentOf({{"a1", "1"}, {"a2", "2"}, {"a3", "3"}}));
+  const Payload b = testing::Encode(testing::ContentOf({{"b1", "1"}}));
+  testing::TestStore ts;
+  const PackageDescriptor* first = ts.Add(a);
+  const PackageDescriptor* second = ts.Add(b);
   InstallerCore core;
-  core.UseProductStore(&ts.store);
-  ASSERT_TRUE(core.LoadPackage(&ts.descriptors[0]));
-  ASSERT_TRUE(core.LoadPackage(&ts.descriptors[1]));
+  core.UseProductStore(ts.Store());
+  ASSERT_TRUE(core.LoadPackage(first));
+  ASSERT_TRUE(core.LoadPackage(second));
   EXPECT_EQ(core.EntryCount(), 1);
   const uint8_t* bytes;
   uint32_t size;
@@ -255,7 +264,7 @@ TEST(Decode, LaterPackageReplacesEarlierAndFirstFailureStays) {
   EXPECT_TRUE(core.FindEntry("b1", &bytes, &size, &name));
 
   EXPECT_FALSE(core.LoadPackage(nullptr));
-  PackageDescriptor broken = ts.descriptors[0];
+  PackageDescriptor broken = *first;
   broken.digest[0] ^= 1;
   EXPECT_FALSE(core.LoadPackage(&broken));
   EXPECT_STREQ(core.FailureText(), "Invalid pkdata");

@@ -1,36 +1,36 @@
 #include <gtest/gtest.h>
 
+#include "TestPackage.h"
 #include "core/InstallerCore.h"
-#include "package/PayloadFixture.h"
 
 namespace tess {
 namespace {
 
-using test::Bytes;
+using testing::Bytes;
 
 class EntryLookup : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < 10; ++i) {
-      records_.push_back({"file" + std::to_string(i) + ".dat", std::string(i * 3, char('a' + i)),
-                          1000u + static_cast<uint32_t>(i), static_cast<uint8_t>(20 + i)});
+      records_.push_back({"file" + std::to_string(i) + ".dat", static_cast<uint8_t>(20 + i),
+                          1000u + static_cast<uint32_t>(i), std::string(i * 3, char('a' + i))});
     }
-    records_.push_back({"Doc\\ReadMe.TXT", "read me", 7, 15});
-    records_.push_back({"qvb.exe", "stamp", 1699963200, 1});
-    const Bytes content = test::ContentOf(records_);
+    records_.push_back({"Doc\\ReadMe.TXT", 15, 7, "read me"});
+    records_.push_back({"qvb.exe", 1, 1699963200, "stamp"});
+    const Bytes content = testing::ContentOf(records_);
     ASSERT_TRUE(core_.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
   }
 
   void ExpectRecord(int index, const uint8_t* bytes, uint32_t size, const char* name, uint32_t time,
                     uint8_t slot) {
-    const test::Record& r = records_[index];
+    const testing::TestEntry& r = records_[index];
     EXPECT_EQ(std::string(name), r.name);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), r.data);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), r.bytes);
     EXPECT_EQ(time, r.time);
     EXPECT_EQ(slot, r.slot);
   }
 
-  std::vector<test::Record> records_;
+  std::vector<testing::TestEntry> records_;
   InstallerCore core_;
   const uint8_t* bytes_ = nullptr;
   uint32_t size_ = 0;
@@ -82,7 +82,7 @@ TEST_F(EntryLookup, FindFoldsOnlyAsciiLetters) {
 
 TEST(EntryLookupFolding, NonAsciiLettersAreNotFolded) {
   // Code page 437: 0x82 is e-acute, 0x90 E-acute; '[' and '{' differ by the case bit too.
-  const Bytes content = test::ContentOf({{"caf\x82.txt", "x"}, {"a[1]", "y"}});
+  const Bytes content = testing::ContentOf({{"caf\x82.txt", "x"}, {"a[1]", "y"}});
   InstallerCore core;
   ASSERT_TRUE(core.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
   const uint8_t* bytes;
@@ -95,7 +95,7 @@ TEST(EntryLookupFolding, NonAsciiLettersAreNotFolded) {
 }
 
 TEST(EntryLookupFolding, FirstMatchInIndexOrder) {
-  const Bytes content = test::ContentOf({{"x.txt", "first"}, {"X.TXT", "second"}});
+  const Bytes content = testing::ContentOf({{"x.txt", "first"}, {"X.TXT", "second"}});
   InstallerCore core;
   ASSERT_TRUE(core.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
   const uint8_t* bytes;
@@ -117,7 +117,7 @@ TEST(EntryLookupFolding, NothingIsFoundWithoutAValidPackage) {
   EXPECT_FALSE(core.LoadRawContent(bad.data(), static_cast<uint32_t>(bad.size())));
   EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
   // A load that fails after a good one drops the good one's records and cursor.
-  const Bytes good = test::ContentOf({{"a", "1"}});
+  const Bytes good = testing::ContentOf({{"a", "1"}});
   ASSERT_TRUE(core.LoadRawContent(good.data(), static_cast<uint32_t>(good.size())));
   ASSERT_TRUE(core.GetEntry(0, &bytes, &size, &name));
   EXPECT_FALSE(core.LoadRawContent(bad.data(), static_cast<uint32_t>(bad.size())));

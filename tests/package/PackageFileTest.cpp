@@ -2,16 +2,18 @@
 
 #include <string>
 
+#include "DiskFiles.h"
+#include "RecordingCore.h"
+#include "TestFolder.h"
+#include "TestPackage.h"
 #include "core/InstallerCore.h"
-#include "package/PayloadFixture.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 #include "platform/Process.h"
 
 namespace tess {
 namespace {
 
-using test::Bytes;
+using testing::Bytes;
 
 // The directory of the running test program, as the program sees it ("z:\...\" on Linux).
 std::string ProgramDirectory() {
@@ -24,37 +26,26 @@ bool WriteFile(const std::string& path, const Bytes& bytes) {
   return file && file->Write(bytes.data(), bytes.size()) == bytes.size() && file->Close();
 }
 
-class ReadErrorSkipper : public InstallerCore {
- public:
-  bool OnReadError() override {
-    ++asked;
-    return true;
-  }
-  int asked = 0;
-};
-
-// A package file of three payloads in a directory of its own on drive c: (a folder of the build
-// tree on Linux, the Wine prefix's drive under Wine, where the test user may write).
+// A package file of three payloads in a folder of its own.
 class PackageFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string folder = "c:\\pkgfile_test";
-    platform::MakeDirectory(folder.c_str());
-    ASSERT_TRUE(platform::IsDirectory(folder.c_str())) << folder;
-    dir_ = folder + "\\";
     for (int i = 0; i < 3; ++i) {
-      std::vector<test::Record> records = test::TextRecords(i + 1);
+      std::vector<testing::TestEntry> records = testing::TextEntries(i + 1);
       records[0].name = "payload" + std::to_string(i) + ".txt";
-      payloads_.push_back(test::Encode(test::ContentOf(records)));
+      payloads_.push_back(testing::Encode(testing::ContentOf(records)));
       offsets_.push_back(static_cast<uint32_t>(file_.size()));
       file_.insert(file_.end(), payloads_.back().bytes.begin(), payloads_.back().bytes.end());
     }
-    path_ = dir_ + "qvtutor_tess.dat";
   }
 
-  void TearDown() override {
-    platform::RemoveFile(path_.c_str());
-    platform::RemoveDirectory(dir_.substr(0, dir_.size() - 1).c_str());
+  // `bytes` as the package file, opened by `core` from the folder; null when it cannot be.
+  std::unique_ptr<platform::File> WriteAndOpen(InstallerCore& core, const Bytes& bytes) {
+    if (!WriteFile(path_, bytes)) {
+      return nullptr;
+    }
+    core.SetPackageDirectory(dir_.c_str());
+    return core.OpenPackageFile("qvtutor_tess");
   }
 
   bool Load(InstallerCore& core, platform::File* file, int i) {
@@ -63,10 +54,11 @@ class PackageFile : public ::testing::Test {
                                  d.unpackedSize);
   }
 
-  std::string dir_;
-  std::string path_;
+  testing::TestFolder folder_;
+  const std::string dir_ = folder_.Path() + "\\";
+  const std::string path_ = dir_ + "qvtutor_tess.dat";
   Bytes file_;
-  std::vector<test::Payload> payloads_;
+  std::vector<testing::Payload> payloads_;
   std::vector<uint32_t> offsets_;
 };
 
@@ -94,10 +86,8 @@ TEST_F(PackageFile, PayloadsLoadOneAfterAnother) {
 TEST_F(PackageFile, OneByteShortFailsAtTheLastPayload) {
   Bytes shorter = file_;
   shorter.pop_back();
-  ASSERT_TRUE(WriteFile(path_, shorter));
   InstallerCore core;
-  core.SetPackageDirectory(dir_.c_str());
-  auto file = core.OpenPackageFile("qvtutor_tess");
+  auto file = WriteAndOpen(core, shorter);
   ASSERT_TRUE(file);
   EXPECT_TRUE(Load(core, file.get(), 0));
   EXPECT_TRUE(Load(core, file.get(), 1));
@@ -111,10 +101,8 @@ TEST_F(PackageFile, OneByteShortFailsAtTheLastPayload) {
 TEST_F(PackageFile, CorruptedPayloadFailsAloneWithTheChecksumText) {
   Bytes corrupted = file_;
   corrupted[offsets_[1] + 5] ^= 0x01;
-  ASSERT_TRUE(WriteFile(path_, corrupted));
   InstallerCore core;
-  core.SetPackageDirectory(dir_.c_str());
-  auto file = core.OpenPackageFile("qvtutor_tess");
+  auto file = WriteAndOpen(core, corrupted);
   ASSERT_TRUE(file);
   EXPECT_TRUE(Load(core, file.get(), 0));
   EXPECT_FALSE(Load(core, file.get(), 1));
@@ -124,13 +112,12 @@ TEST_F(PackageFile, CorruptedPayloadFailsAloneWithTheChecksumText) {
 }
 
 TEST_F(PackageFile, ReadErrorHookMaySkipThePayload) {
-  ASSERT_TRUE(WriteFile(path_, Bytes(file_.begin(), file_.begin() + offsets_[1])));
-  ReadErrorSkipper core;
-  core.SetPackageDirectory(dir_.c_str());
-  auto file = core.OpenPackageFile("qvtutor_tess");
+  testing::RecordingCore core;
+  core.goOnAfterReadError = true;
+  auto file = WriteAndOpen(core, Bytes(file_.begin(), file_.begin() + offsets_[1]));
   ASSERT_TRUE(file);
   EXPECT_TRUE(Load(core, file.get(), 1));
-  EXPECT_EQ(core.asked, 1);
+  EXPECT_EQ(core.readErrors, 1);
   EXPECT_EQ(core.EntryCount(), 0);
   EXPECT_EQ(core.Content().Length(), 0u);
   EXPECT_EQ(std::string(core.FailureText()).rfind("Error reading file (pos:", 0), 0u);
@@ -138,7 +125,7 @@ TEST_F(PackageFile, ReadErrorHookMaySkipThePayload) {
   EXPECT_TRUE(Load(core, file.get(), 0));
   EXPECT_EQ(core.EntryCount(), 1);
   EXPECT_TRUE(Load(core, file.get(), 2));
-  EXPECT_EQ(core.asked, 2);
+  EXPECT_EQ(core.readErrors, 2);
 }
 
 TEST_F(PackageFile, StreamAndSizeFailures) {

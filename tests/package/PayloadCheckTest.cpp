@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
+#include "TestPackage.h"
 #include "package/PayloadCheck.h"
-#include "package/PayloadFixture.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 
 namespace tess {
 namespace {
 
-using test::Bytes;
+using testing::Bytes;
 
 constexpr int kPayloads = 12;  // more than one round of reads with two workers
 
@@ -27,12 +27,10 @@ struct Skipper {
 class PayloadChecks : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::MakeDirectory(kFolder);
-    ASSERT_TRUE(platform::IsDirectory(kFolder));
     for (int i = 0; i < kPayloads; ++i) {
-      std::vector<test::Record> records = test::TextRecords(1 + i % 4);
+      std::vector<testing::TestEntry> records = testing::TextEntries(1 + i % 4);
       records[0].name = "payload" + std::to_string(i) + ".txt";
-      const test::Payload payload = test::Encode(test::ContentOf(records));
+      const testing::Payload payload = testing::Encode(testing::ContentOf(records));
       descriptors_.push_back(payload.descriptor);
       offsets_.push_back(static_cast<uint32_t>(bytes_.size()));
       bytes_.insert(bytes_.end(), payload.bytes.begin(), payload.bytes.end());
@@ -40,15 +38,10 @@ class PayloadChecks : public ::testing::Test {
     table_ = {"qvtutor_tess", descriptors_.data(), kPayloads, 0};
   }
 
-  void TearDown() override {
-    platform::RemoveFile(kPath);
-    platform::RemoveDirectory(kFolder);
-  }
-
   PayloadCheck Check(const Bytes& bytes, unsigned workers, Skipper* skipper) {
-    auto out = platform::File::Open(kPath, platform::OpenMode::WriteBinary);
+    auto out = platform::File::Open(path_.c_str(), platform::OpenMode::WriteBinary);
     EXPECT_TRUE(out && out->Write(bytes.data(), bytes.size()) == bytes.size() && out->Close());
-    auto in = platform::File::Open(kPath, platform::OpenMode::ReadBinary);
+    auto in = platform::File::Open(path_.c_str(), platform::OpenMode::ReadBinary);
     EXPECT_TRUE(in);
     if (!in) {
       return {};
@@ -61,8 +54,8 @@ class PayloadChecks : public ::testing::Test {
     return CheckPackageFilePayloads(*in, table_, skipper ? +ask : nullptr, skipper, workers);
   }
 
-  static constexpr const char* kFolder = "c:\\payload_check_test";
-  static constexpr const char* kPath = "c:\\payload_check_test\\qvtutor_tess.dat";
+  testing::TestFolder folder_;
+  const std::string path_ = folder_ / "qvtutor_tess.dat";
   Bytes bytes_;
   std::vector<PackageDescriptor> descriptors_;
   std::vector<uint32_t> offsets_;

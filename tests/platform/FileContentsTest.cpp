@@ -6,34 +6,34 @@
 #include <string>
 #include <vector>
 
-#include "TestHost.h"
+#include "TestFolder.h"
 
 namespace tess::platform {
 namespace {
 
-using testing::TestHost;
+using testing::TestFolder;
 
 TEST(FileContents, AFileExistsWhenItOpensForReadingAndAFolderDoesNot) {
-  TestHost host;
-  testing::WriteHostFile(host.HostPath("beside.txt"), "here");
-  EXPECT_TRUE(FileExists(host.Path("beside.txt").c_str()));
-  EXPECT_FALSE(FileExists(host.Path("absent.txt").c_str()));
-  EXPECT_FALSE(FileExists(host.Root().c_str()));  // a folder is not a file
+  TestFolder folder;
+  testing::WriteHostFile(folder.HostFile("beside.txt"), "here");
+  EXPECT_TRUE(FileExists((folder / "beside.txt").c_str()));
+  EXPECT_FALSE(FileExists((folder / "absent.txt").c_str()));
+  EXPECT_FALSE(FileExists(folder.Path().c_str()));  // a folder is not a file
   EXPECT_FALSE(FileExists(nullptr));
 }
 
 TEST(FileContents, AWholeFileIsReadUpToItsLimit) {
-  TestHost host;
+  TestFolder folder;
   // Larger than one read, so the limit is met across reads.
   const std::string bytes(40000, 'x');
-  testing::WriteHostFile(host.HostPath("logo.bmp"), bytes);
+  testing::WriteHostFile(folder.HostFile("logo.bmp"), bytes);
   struct Case {
     size_t limit;
     bool read;
   };
   const Case cases[] = {{40000, true}, {1u << 20, true}, {39999, false}, {0, false}};
   for (const Case& c : cases) {
-    std::unique_ptr<File> file = File::Open(host.Path("logo.bmp").c_str(), OpenMode::ReadBinary);
+    std::unique_ptr<File> file = File::Open((folder / "logo.bmp").c_str(), OpenMode::ReadBinary);
     ASSERT_NE(file, nullptr);
     std::vector<uint8_t> out;
     EXPECT_EQ(ReadWholeFile(*file, c.limit, out), c.read) << c.limit;

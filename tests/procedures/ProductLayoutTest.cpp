@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "EngineTestSupport.h"
+#include "DiskFiles.h"
 #include "TestFolder.h"
 #include "core/InstallerCore.h"
 #include "platform/FileSystem.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestSupport.h"
+#include "DiskFiles.h"
 #include "ReadBack.h"
 #include "TestFolder.h"
 #include "platform/FileSystem.h"

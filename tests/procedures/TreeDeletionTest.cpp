@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestSupport.h"
+#include "DiskFiles.h"
 #include "HostLinks.h"
 #include "TestFolder.h"
 #include "platform/FileSystem.h"

@@ -1,80 +1,42 @@
 #include "TestFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
-
-#include "platform/HostSettings.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include <fstream>
+#include <sstream>
 
 namespace tess::testing {
 
-#if defined(_WIN32)
-
-TestFolder::TestFolder() {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  char name[MAX_PATH];
-  // The unique name stays reserved as a file while the folder beside it is in use: deleting it
-  // first let a suite running at the same time (one per number of decoding workers) be given
-  // the same name.
-  GetTempFileNameA(temp, "tst", 0, name);
-  reservation_ = name;
-  windowsPath_ = reservation_ + ".d";
-  CreateDirectoryA(windowsPath_.c_str(), nullptr);
-  hostPath_ = windowsPath_;
+void WriteHostFile(const std::string& hostPath, const std::string& bytes) {
+  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+  out << bytes;
 }
 
-std::string TestFolder::HostFile(const std::string& name) const {
-  return hostPath_ + "\\" + name;
+std::string ReadHostFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
-std::string TestFolder::BuildFile(const char* path) {
-  std::string name = std::string("Z:") + path;
-  for (char& c : name) {
-    if (c == '/')
-      c = '\\';
-  }
-  return name;
+void MakeHostFileReadOnly(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  fs::permissions(hostPath,
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
 }
 
-#else
-
-TestFolder::TestFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tess-test-XXXXXX").string();
-  hostPath_ = mkdtemp(pattern.data());
-  setenv("TESS_DRIVE_C", hostPath_.c_str(), 1);
-  platform::ReloadHostSettings();
-  windowsPath_ = "c:\\work";
-  std::filesystem::create_directory(hostPath_ + "/work");
-}
-
-std::string TestFolder::HostFile(const std::string& name) const {
-  return hostPath_ + "/work/" + name;
-}
-
-std::string TestFolder::BuildFile(const char* path) {
-  std::string name = std::string("z:") + path;
-  for (char& c : name) {
-    if (c == '/')
-      c = '\\';
-  }
-  return name;
-}
-
-#endif
-
-TestFolder::~TestFolder() {
+// Tests leave read-only files and folders behind; everything is made writable, then removed.
+void RemoveTree(const std::string& hostRoot) {
+  namespace fs = std::filesystem;
   std::error_code ignored;
-  std::filesystem::remove_all(hostPath_, ignored);
-  if (!reservation_.empty()) {
-    std::filesystem::remove(reservation_, ignored);
+  fs::permissions(hostRoot, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (auto it = fs::recursive_directory_iterator(hostRoot, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (!it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
   }
+  fs::remove_all(hostRoot, ignored);
 }
 
 }  // namespace tess::testing

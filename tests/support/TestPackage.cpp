@@ -2,27 +2,28 @@
 
 #include <cstring>
 
+#include "package/Blowfish.h"
+#include "package/Md5.h"
 #include "package/PayloadEncoder.h"
 
 namespace tess::testing {
 
 namespace {
 
-constexpr uint8_t kKey[32] = {0x13, 0x57, 0x9b, 0xdf, 0x24, 0x68, 0xac, 0xe0, 0x11, 0x22, 0x33,
-                              0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee,
-                              0xff, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09};
-constexpr uint8_t kIv[8] = {8, 7, 6, 5, 4, 3, 2, 1};
-
-bool Encode(const std::vector<TestEntry>& entries, std::vector<uint8_t>& payload,
-            PackageDescriptor& descriptor) {
-  std::memset(&descriptor, 0, sizeof descriptor);
-  return EncodePayload(EncodeContent(entries), kKey, kIv, payload, descriptor);
+void TestKey(uint8_t key[32], uint8_t iv[8]) {
+  for (int i = 0; i < 32; ++i) {
+    key[i] = static_cast<uint8_t>(0xA5 ^ (i * 29));
+  }
+  key[5] = 0;  // zero bytes in a key count like any other
+  for (int i = 0; i < 8; ++i) {
+    iv[i] = static_cast<uint8_t>(0x3C + i * 17);
+  }
 }
 
 }  // namespace
 
-std::vector<uint8_t> EncodeContent(const std::vector<TestEntry>& entries) {
-  std::vector<uint8_t> content;
+Bytes ContentOf(const std::vector<TestEntry>& entries) {
+  Bytes content;
   for (const TestEntry& entry : entries) {
     AppendRecord(content, entry.name.c_str(), entry.time, entry.slot,
                  reinterpret_cast<const uint8_t*>(entry.bytes.data()),
@@ -31,20 +32,70 @@ std::vector<uint8_t> EncodeContent(const std::vector<TestEntry>& entries) {
   return content;
 }
 
+std::vector<TestEntry> TextEntries(int count) {
+  std::vector<TestEntry> entries;
+  for (int i = 0; i < count; ++i) {
+    std::string text;
+    for (int line = 0; line < 40 * (i + 1); ++line) {
+      text += "line " + std::to_string(line) + " of file " + std::to_string(i) + "\r\n";
+    }
+    entries.push_back({"dir\\file" + std::to_string(i) + ".txt", static_cast<uint8_t>(i + 1),
+                       1262304000u + static_cast<uint32_t>(i), text});
+  }
+  return entries;
+}
+
 uint32_t StepOf(const TestEntry& entry) {
   return static_cast<uint32_t>(entry.bytes.size() + entry.name.size() + 10);
+}
+
+Payload Encode(const Bytes& content) {
+  Payload payload;
+  uint8_t key[32], iv[8];
+  TestKey(key, iv);
+  if (!EncodePayload(content, key, iv, payload.bytes, payload.descriptor)) {
+    return Payload{};
+  }
+  return payload;
+}
+
+Payload Seal(const Bytes& plain, uint32_t unpackedSize) {
+  Payload payload;
+  TestKey(payload.descriptor.key, payload.descriptor.iv);
+  payload.bytes = plain;
+  Blowfish cipher;
+  cipher.SetKey(payload.descriptor.key, 32);
+  cipher.EncryptCbc(payload.bytes.data(), payload.bytes.size() / 8 * 8, payload.descriptor.iv);
+  Md5::Digest(payload.bytes.data(), payload.bytes.size(), payload.descriptor.digest);
+  payload.descriptor.payloadSize = static_cast<uint32_t>(payload.bytes.size());
+  payload.descriptor.unpackedSize = unpackedSize;
+  return payload;
+}
+
+Bytes Frame(const Bytes& stream, size_t padding, uint32_t frameLength) {
+  Bytes plain = stream;
+  plain.resize(stream.size() + padding, 0xEE);
+  for (int i = 0; i < 4; ++i) {
+    plain.push_back(static_cast<uint8_t>(frameLength >> (8 * i)));
+  }
+  return plain;
+}
+
+Bytes Frame(const Bytes& stream, size_t padding) {
+  return Frame(stream, padding, static_cast<uint32_t>(stream.size()));
 }
 
 TestStore::TestStore() = default;
 
 const PackageDescriptor* TestStore::Add(const std::vector<TestEntry>& entries) {
-  std::vector<uint8_t> payload;
-  PackageDescriptor descriptor;
-  if (!Encode(entries, payload, descriptor)) {
-    return nullptr;
-  }
+  const Payload payload = Encode(ContentOf(entries));
+  return payload.bytes.empty() ? nullptr : Add(payload);
+}
+
+const PackageDescriptor* TestStore::Add(const Payload& payload) {
+  PackageDescriptor descriptor = payload.descriptor;
   descriptor.payload = static_cast<uint32_t>(blob_.size());
-  blob_.insert(blob_.end(), payload.begin(), payload.end());
+  blob_.insert(blob_.end(), payload.bytes.begin(), payload.bytes.end());
   descriptors_.push_back(descriptor);
   return &descriptors_.back();
 }
@@ -69,14 +120,13 @@ TestPackageFile MakePackageFile(const std::string& baseName,
   TestPackageFile file;
   file.baseName = baseName;
   for (const std::vector<TestEntry>& entries : payloads) {
-    std::vector<uint8_t> payload;
-    PackageDescriptor descriptor;
-    if (!Encode(entries, payload, descriptor)) {
+    const Payload payload = Encode(ContentOf(entries));
+    if (payload.bytes.empty()) {
       return TestPackageFile{};
     }
-    descriptor.payload = 0;  // package-file payloads are found by their running offset
-    file.bytes.insert(file.bytes.end(), payload.begin(), payload.end());
-    file.descriptors.push_back(descriptor);
+    // Package-file payloads are found by their running offset: every descriptor's is 0.
+    file.bytes.insert(file.bytes.end(), payload.bytes.begin(), payload.bytes.end());
+    file.descriptors.push_back(payload.descriptor);
   }
   return file;
 }

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace tess::testing {
 
 bool XvfbServer::Start() {
@@ -34,6 +36,12 @@ bool XvfbServer::Start() {
   }
   display_ = ":" + number;
   return true;
+}
+
+void XvfbServer::Send(const std::string& actions, double pause) const {
+  const std::string command = "DISPLAY=" + display_ + " /usr/bin/python3 '" TESS_XTEST_SEND "' " +
+                              std::to_string(pause) + " " + actions;
+  [[maybe_unused]] const int status = std::system(command.c_str());
 }
 
 XvfbServer::~XvfbServer() {

@@ -17,6 +17,9 @@ class XvfbServer {
   // Starts Xvfb with a 1024x768x24 screen; false when it did not come up.
   bool Start();
   const std::string& Display() const { return display_; }  // ":N"
+  // Sends keys, pointer moves and clicks through XTEST (xtest_send.py says how actions are
+  // written), `pause` seconds after each; returns once they are sent.
+  void Send(const std::string& actions, double pause) const;
 
  private:
   pid_t pid_ = 0;

@@ -1,8 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "KeyCodes.h"
+#include "ToolkitFixture.h"
 #include "toolkit/MenuWindow.h"
-#include "toolkit/ToolkitFixture.h"
 
 namespace tess::testing {
 namespace {
@@ -10,16 +11,6 @@ namespace {
 using toolkit::FieldDef;
 using toolkit::FieldKind;
 using toolkit::MenuWindow;
-
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kTab = 0x0F09;
-constexpr uint16_t kShiftTab = 0x0F00;
-constexpr uint16_t kHome = 0x4700;
-constexpr uint16_t kEnd = 0x4F00;
-constexpr uint16_t kBackspace = 0x0E08;
 
 // A form shaped like the clinic-name form: a text field, then two buttons.
 class FormTest : public ToolkitTest {

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string>
 
+#include "ToolkitFixture.h"
 #include "toolkit/Colour.h"
 #include "toolkit/Progress.h"
-#include "toolkit/ToolkitFixture.h"
 #include "toolkit/Window.h"
 
 namespace tess::testing {

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "ToolkitFixture.h"
 #include "toolkit/Prompt.h"
-#include "toolkit/ToolkitFixture.h"
 
 namespace tess::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeBackend.h"
 #include "toolkit/Display.h"
-#include "toolkit/FakeBackend.h"
 
 namespace tess::testing {
 

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowFixture.h"
 #include "display/KeyNames.h"
 #include "display/script/ScriptBackend.h"
-#include "ui/MainWindowFixture.h"
 
 namespace tess::testing {
 namespace {

@@ -1,9 +1,10 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "MainWindowFixture.h"
+#include "TestFolder.h"
 #include "ui/ClinicNameEditor.h"
-#include "ui/MainWindowFixture.h"
-#include "ui/UiTestFolder.h"
 
 namespace tess::testing {
 namespace {
@@ -17,17 +18,22 @@ class ClinicNameTest : public ::testing::Test {
     fake = backend.get();
     window.UseBackend(std::move(backend));
     ASSERT_TRUE(window.OpenDisplay("t", "t", 96, 16, 704, 560));
-    folder.WriteFile("qvb.exe", "MZ");
+    WriteHostFile(folder.HostFile("qvb.exe"), "MZ");
   }
   void Start(const char* content) {
     if (std::string(content) != kMissing) {
-      folder.WriteFile("clinic.cnf", content);
+      WriteHostFile(folder.HostFile("clinic.cnf"), content);
     }
   }
-  bool Edit() { return EditClinicName(window, folder.WindowsPath()); }
+  bool Edit() { return EditClinicName(window, folder.Path()); }
+  // The clinic file's bytes, or kMissing.
+  std::string ClinicFile() const {
+    const std::string path = folder.HostFile("clinic.cnf");
+    return std::filesystem::exists(path) ? ReadHostFile(path) : kMissing;
+  }
 
   display::MemoryTranscript transcript;
-  UiTestFolder folder;
+  TestFolder folder;
   MainWindow window{"c:\\tess\\setup_tess.exe", transcript};
   FakeBackend* fake = nullptr;
 };
@@ -50,7 +56,7 @@ TEST_P(ClinicEditCase, WritesOnlyOnSave) {
     fake->PushKey(key);
   }
   EXPECT_TRUE(Edit());
-  EXPECT_EQ(folder.ReadFile("clinic.cnf"), c.after);
+  EXPECT_EQ(ClinicFile(), c.after);
   EXPECT_EQ(fake->overruns, 0);
   const std::vector<std::string> lines = transcript.Lines();
   ASSERT_EQ(lines.size(), 2u);
@@ -113,7 +119,7 @@ TEST_F(ClinicNameTest, FieldHoldsAtMost29Characters) {
   }
   fake->PushKeys({kTab, kEnter});
   EXPECT_TRUE(Edit());
-  EXPECT_EQ(folder.ReadFile("clinic.cnf"), "abcdefghijklmnopqrstuvwxyzabc\r\n");
+  EXPECT_EQ(ClinicFile(), "abcdefghijklmnopqrstuvwxyzabc\r\n");
 }
 
 TEST_F(ClinicNameTest, TranscriptCarriesTheResultAndTheText) {
@@ -125,21 +131,21 @@ TEST_F(ClinicNameTest, TranscriptCarriesTheResultAndTheText) {
 }
 
 TEST_F(ClinicNameTest, WithoutTheProductTheFormNeverOpens) {
-  std::remove(folder.Host("qvb.exe").c_str());
+  std::remove(folder.HostFile("qvb.exe").c_str());
   Start("Kept\r\n");
   window.SetLanguage(1);
   fake->PushKey(kEnter);
   EXPECT_FALSE(Edit());
   EXPECT_EQ(transcript.Lines(), std::vector<std::string>{"message  | Instalar Tesselora primero"});
-  EXPECT_EQ(folder.ReadFile("clinic.cnf"), "Kept\r\n");
+  EXPECT_EQ(ClinicFile(), "Kept\r\n");
 }
 
 TEST_F(ClinicNameTest, FileThatCannotBeWrittenIsReportedAndKept) {
   Start("Locked\r\n");
-  folder.MakeReadOnly("clinic.cnf");
+  MakeHostFileReadOnly(folder.HostFile("clinic.cnf"));
   fake->PushKeys({'!', kTab, kEnter, kEnter});
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(folder.ReadFile("clinic.cnf"), "Locked\r\n");
+  EXPECT_EQ(ClinicFile(), "Locked\r\n");
   const std::vector<std::string> lines = transcript.Lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2], "message  | Error creating clinic.cnf");
@@ -206,7 +212,7 @@ TEST_F(ClinicNameTest, ClickOnSaveSaves) {
   const int column = static_cast<int>(fake->WaitRow(buttonRow).find(" Save"));
   fake->PushClick(column * 8 + 12, buttonRow * 14 + 4);
   EXPECT_TRUE(Edit());
-  EXPECT_EQ(folder.ReadFile("clinic.cnf"), "Clicked\r\n");
+  EXPECT_EQ(ClinicFile(), "Clicked\r\n");
   EXPECT_EQ(transcript.Lines().back(), "form-end 2 | Clicked");
   EXPECT_EQ(fake->overruns, 0);
 }

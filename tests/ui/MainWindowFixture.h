@@ -1,29 +1,17 @@
 // A MainWindow on a fake backend, opened with the program's own window rectangle, its
-// transcript kept in memory.
+// transcript kept in memory; and the codes of the keys the tests press.
 #pragma once
 
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "FakeBackend.h"
+#include "KeyCodes.h"
 #include "display/Transcript.h"
-#include "toolkit/FakeBackend.h"
 #include "ui/MainWindow.h"
 
 namespace tess::testing {
-
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
-constexpr uint16_t kTab = 0x0F09;
-constexpr uint16_t kShiftTab = 0x0F00;
-constexpr uint16_t kHome = 0x4700;
-constexpr uint16_t kEnd = 0x4F00;
-constexpr uint16_t kBackspace = 0x0E08;
-constexpr uint16_t kDel = 0x5300;
 
 class MainWindowTest : public ::testing::Test {
  protected:

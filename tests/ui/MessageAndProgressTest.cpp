@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/MainWindowFixture.h"
+#include "MainWindowFixture.h"
 
 namespace tess::testing {
 namespace {

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowFixture.h"
+#include "TestFolder.h"
 #include "display/terminal/TerminalRender.h"
-#include "ui/MainWindowFixture.h"
-#include "ui/UiTestFolder.h"
 
 namespace tess::testing {
 namespace {
@@ -116,20 +116,20 @@ TEST(MainWindowLife, DestructionClosesEverythingAndTheDisplayOnce) {
 class LogoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = std::make_unique<MainWindow>(folder.Windows("setup_tess.exe").c_str(), transcript);
+    window = std::make_unique<MainWindow>((folder / "setup_tess.exe").c_str(), transcript);
     auto backend = std::make_unique<FakeBackend>();
     fake = backend.get();
     window->UseBackend(std::move(backend));
     ASSERT_TRUE(window->OpenDisplay("t", "t", 96, 16, 704, 560));
   }
   display::MemoryTranscript transcript;
-  UiTestFolder folder;
+  TestFolder folder;
   std::unique_ptr<MainWindow> window;
   FakeBackend* fake = nullptr;
 };
 
 TEST_F(LogoTest, CentredTenPixelsBelowTheTop) {
-  folder.WriteFile("logotess.icn", SmallBitmap(40, 20));
+  WriteHostFile(folder.HostFile("logotess.icn"), SmallBitmap(40, 20));
   ASSERT_TRUE(window->ShowLogo("logotess.icn"));
   const int left = (fake->width - 40) / 2;
   const uint16_t red = 0xF800;
@@ -145,7 +145,7 @@ TEST_F(LogoTest, CentredTenPixelsBelowTheTop) {
 }
 
 TEST_F(LogoTest, ATrueColourTerminalDrawsTheLogoFromItsPixels) {
-  folder.WriteFile("logotess.icn", SmallBitmap(40, 20));
+  WriteHostFile(folder.HostFile("logotess.icn"), SmallBitmap(40, 20));
   ASSERT_TRUE(window->ShowLogo("logotess.icn"));
   const int column = (fake->width / 2) / 8;
   EXPECT_TRUE(display::IsPixelCell(fake->CellAt(column, 1)));
@@ -165,9 +165,9 @@ TEST_F(LogoTest, ATrueColourTerminalDrawsTheLogoFromItsPixels) {
 
 TEST_F(LogoTest, MissingOrBrokenLogoIsSilentlyLeftOut) {
   EXPECT_FALSE(window->ShowLogo("logotess.icn"));
-  folder.WriteFile("logotess.icn", SmallBitmap(40, 20).substr(0, 60));
+  WriteHostFile(folder.HostFile("logotess.icn"), SmallBitmap(40, 20).substr(0, 60));
   EXPECT_FALSE(window->ShowLogo("logotess.icn"));
-  folder.WriteFile("logotess.icn", "not a bitmap");
+  WriteHostFile(folder.HostFile("logotess.icn"), "not a bitmap");
   EXPECT_FALSE(window->ShowLogo("logotess.icn"));
   EXPECT_EQ(fake->waits, 0);
   EXPECT_TRUE(transcript.Lines().empty());
@@ -175,9 +175,9 @@ TEST_F(LogoTest, MissingOrBrokenLogoIsSilentlyLeftOut) {
 }
 
 TEST_F(LogoTest, ASecondLogoReplacesTheFirst) {
-  folder.WriteFile("logotess.icn", SmallBitmap(40, 20));
+  WriteHostFile(folder.HostFile("logotess.icn"), SmallBitmap(40, 20));
   ASSERT_TRUE(window->ShowLogo("logotess.icn"));
-  folder.WriteFile("small.bmp", SmallBitmap(2, 2));
+  WriteHostFile(folder.HostFile("small.bmp"), SmallBitmap(2, 2));
   ASSERT_TRUE(window->ShowLogo("small.bmp"));
   const int oldLeft = (fake->width - 40) / 2;
   EXPECT_EQ(fake->PixelAt(oldLeft, 10), 0xFFFF);
@@ -185,10 +185,10 @@ TEST_F(LogoTest, ASecondLogoReplacesTheFirst) {
 }
 
 TEST(ProgramFiles, OpenedBesideTheProgram) {
-  UiTestFolder folder;
-  folder.WriteFile("beside.txt", "here");
+  TestFolder folder;
+  WriteHostFile(folder.HostFile("beside.txt"), "here");
   display::MemoryTranscript transcript;
-  MainWindow window(folder.Windows("setup_tess.exe").c_str(), transcript);
+  MainWindow window((folder / "setup_tess.exe").c_str(), transcript);
   auto file = window.OpenProgramFile("beside.txt", platform::OpenMode::ReadBinary);
   ASSERT_NE(file, nullptr);
   char buffer[8] = {};

@@ -4,27 +4,22 @@
 
 #include <cstdlib>
 
+#include "Environment.h"
 #include "display/Transcript.h"
 #include "ui/MainWindow.h"
 
 namespace tess {
 namespace {
 
-void SetEnv(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value);
-#else
-  setenv(name, value, 1);
-#endif
-}
+using testing::SetEnvironment;
 
 // In a child process: the display settings are read once, on first use, from its environment.
 TEST(WindowTranscriptDeathTest, TheBackendOpenedFromTheSettingsWritesToTheWindowsTranscript) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        SetEnv("TESS_DISPLAY", "script");
-        SetEnv("TESS_KEYS", "Enter");
+        SetEnvironment("TESS_DISPLAY", "script");
+        SetEnvironment("TESS_KEYS", "Enter");
         display::TranscriptWriter transcript;
         transcript.Open("-");
         MainWindow window("c:\\tess\\setup_tess.exe", transcript);

@@ -7,11 +7,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Session.cmake)
 
-foreach(required PROGRAM WINE_RUN)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "PlantedLinks.cmake needs -D${required}=...")
-  endif()
-endforeach()
+tess_script_needs(PROGRAM WINE_RUN)
 tess_wine_drive_c(drive_c)
 set(root ${drive_c}/vad)
 get_filename_component(outside "${drive_c}/../planted-link-targets" ABSOLUTE)

@@ -5,11 +5,7 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Session.cmake)
 
-foreach(required PROGRAM WINE_RUN CLSID)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "ProductLifecycle.cmake needs -D${required}=...")
-  endif()
-endforeach()
+tess_script_needs(PROGRAM WINE_RUN CLSID)
 find_program(LNKINFO lnkinfo REQUIRED)
 
 tess_wine_drive_c(drive_c)

@@ -3,11 +3,8 @@
 # languages and ends with exit code 1 before it asks anything.
 # cmake -DPROGRAM=setup_tess.exe -DHOLDER=instance_lock_holder.exe -DWINE_RUN=wine-run -P ...
 cmake_minimum_required(VERSION 3.25)
-foreach(required PROGRAM HOLDER WINE_RUN)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "TwoInstallers.cmake needs -D${required}=...")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/Session.cmake)
+tess_script_needs(PROGRAM HOLDER WINE_RUN)
 
 # The holder says "held" once it has the lock; only then does the installer start.
 execute_process(

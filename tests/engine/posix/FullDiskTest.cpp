@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "EngineTestSupport.h"
+#include "DiskFiles.h"
+#include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
 #include "platform/HostSettings.h"

@@ -6,7 +6,7 @@
 
 #include "TestFolder.h"
 #include "core/InstallerCore.h"
-#include "support/posix/ProcessesTogether.h"
+#include "posix/ProcessesTogether.h"
 
 namespace tess {
 namespace {

@@ -95,9 +95,9 @@ struct BlockBits {
 };
 
 // The block of a stream that holds exactly one block, as libbz2 writes it for an input that fits
-// one block: header, block, kEndMagic, the block's CRC, zero padding. False if `stream` is not
-// laid out so (no block, several blocks are not told apart from one: the end is found from the
-// stream's last bits).
+// one block: header, block, kEndMagic, the block's CRC, zero padding. The end is found from the
+// stream's last bits. False if `stream` is not laid out so: no block, or a stream CRC that is not
+// the first block's (as when there are several blocks).
 bool OneBlockOf(const uint8_t* stream, size_t size, BlockBits& block);
 
 // "BZh" and the level digit.

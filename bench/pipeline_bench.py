@@ -2,7 +2,10 @@
 """Install, Verify and pack_tess build against tar and bzip2, in one run, as ratios (ours / the
 reference; below 1 is faster than the reference), on all cores and on two (taskset -c 0,1).
 
-    bench/pipeline_bench.py BUILD_DIR      e.g. build/release (the `release` preset, TESS_BENCH=ON)
+    bench/pipeline_bench.py BUILD_DIR [--baseline OTHER_BUILD_DIR]
+        BUILD_DIR e.g. build/release (the `release` preset, TESS_BENCH=ON). --baseline also times
+        another build's pack_tess on the same products in the same run ("baseline pack" rows), so
+        a change to the packer is measured side by side with what it replaces.
 
 Products: the sample the build packed, the sample repeated 16 times, and a product of 30,000 small
 documentation files. Install and Verify run the installer's own engine over the packed product
@@ -146,7 +149,7 @@ def source_tree(manifest_path, work):
     return tree
 
 
-def measure(build, name, manifest, work, env, taskset):
+def measure(build, name, manifest, work, env, taskset, baseline=None):
     pack_tess = os.path.join(build, "bin", "pack_tess")
     bench = os.path.join(build, "bench", "product_bench")
     packed = os.path.join(work, "packed")
@@ -161,6 +164,15 @@ def measure(build, name, manifest, work, env, taskset):
     tree = source_tree(manifest, work)
     tar_pack = best(pre + "tar -I lbzip2 -cf %s/tree.tar.bz2 -C %s ." % (work, tree), None, env)
     rows.append(("pack_tess build", pack, "tar -I lbzip2 -cf", tar_pack))
+    if baseline:
+        before = best(pre + "%s build %s %s" % (os.path.join(baseline, "bin", "pack_tess"),
+                                                manifest, packed),
+                      lambda: shutil.rmtree(packed, ignore_errors=True), env)
+        rows.append(("baseline pack", before, "tar -I lbzip2 -cf", tar_pack))
+        # The product the rest measures is this build's.
+        shutil.rmtree(packed, ignore_errors=True)
+        subprocess.run(pre + "%s build %s %s" % (pack_tess, manifest, packed), shell=True,
+                       check=True, env=env, stdout=subprocess.DEVNULL)
 
     def install_once():
         fresh(drive)
@@ -221,10 +233,11 @@ def verdict(value, limit):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 4) or (len(sys.argv) == 4 and sys.argv[2] != "--baseline"):
         print(__doc__)
         return 2
     build = os.path.abspath(sys.argv[1])
+    baseline = os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None
     sample = os.path.join(build, "product", "sample", "manifest.json")
     root = tempfile.mkdtemp(prefix="tess-pipeline-bench-")
     try:
@@ -245,7 +258,8 @@ def main():
             env = dict(os.environ)
             env["TESS_THREADS"] = "2" if taskset else str(cores)
             for name, manifest, work in products:
-                results[(name, taskset)] = measure(build, name, manifest, work, env, taskset)
+                results[(name, taskset)] = measure(build, name, manifest, work, env, taskset,
+                                                   baseline)
         single = {name: one_worker_memory(build, work) for name, _, work in products
                   if name in ("sample", "sample x16")}
         print("%-20s %-17s %-20s %24s %24s" %

@@ -1,11 +1,10 @@
 #include "package/PayloadEncoder.h"
 
-#include <bzlib.h>
-
 #include <cstring>
 #include <limits>
 
 #include "package/Blowfish.h"
+#include "package/Bzip2ParallelCompress.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
 #include "package/Record.h"
@@ -14,30 +13,21 @@ namespace tess {
 
 namespace {
 
-// bzip2's own bound for the compressed size: 1% more than the input plus 600 bytes.
-size_t CompressBound(size_t length) {
-  return length + length / 100 + 600;
-}
-
 // The bzip2 stream of `content`, or empty when it would not be shorter than the content (the
 // decoder tells a stored content by its stream length equalling the unpacked size).
-bool Compress(const std::vector<uint8_t>& content, std::vector<uint8_t>& stream) {
+bool Compress(const std::vector<uint8_t>& content, Bzip2BlockPool* blocks,
+              std::vector<uint8_t>& stream) {
   stream.clear();
   if (content.empty()) {
     return true;
   }
-  std::vector<uint8_t> out(CompressBound(content.size()));
-  unsigned int outLength = static_cast<unsigned int>(out.size());
-  const int rc =
-      BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &outLength,
-                               const_cast<char*>(reinterpret_cast<const char*>(content.data())),
-                               static_cast<unsigned int>(content.size()), 9, 0, 0);
-  if (rc != BZ_OK) {
+  const bool ok = blocks != nullptr ? blocks->Compress(content.data(), content.size(), stream)
+                                    : Bzip2CompressOneShot(content.data(), content.size(), stream);
+  if (!ok) {
     return false;
   }
-  if (outLength < content.size()) {
-    out.resize(outLength);
-    stream.swap(out);
+  if (stream.size() >= content.size()) {
+    std::vector<uint8_t>().swap(stream);
   }
   return true;
 }
@@ -62,13 +52,14 @@ void AppendRecord(std::vector<uint8_t>& content, const char* name, uint32_t file
 }
 
 bool EncodePayload(const std::vector<uint8_t>& content, const uint8_t key[32], const uint8_t iv[8],
-                   std::vector<uint8_t>& payload, PackageDescriptor& descriptor) {
+                   std::vector<uint8_t>& payload, PackageDescriptor& descriptor,
+                   Bzip2BlockPool* blocks) {
   // The frame's lengths are 32-bit: keep room for the padding and the length field.
   if (content.size() > std::numeric_limits<uint32_t>::max() - 16) {
     return false;
   }
   std::vector<uint8_t> stream;
-  if (!Compress(content, stream)) {
+  if (!Compress(content, blocks, stream)) {
     return false;
   }
   const std::vector<uint8_t>& body = stream.empty() ? content : stream;

@@ -9,6 +9,8 @@
 
 namespace tess {
 
+class Bzip2BlockPool;
+
 struct FileRecord {
   std::vector<uint8_t> bytes;  // file contents
   uint32_t fileTime = 0;
@@ -22,8 +24,10 @@ void AppendRecord(std::vector<uint8_t>& content, const char* name, uint32_t file
 
 // Encodes a content into a payload. Compresses with bzip2 unless that does not make it smaller,
 // in which case the content is stored. Fills payloadSize, digest, key, iv and unpackedSize of
-// `descriptor` (payload is left for the caller).
+// `descriptor` (payload is left for the caller). With `blocks`, the bzip2 blocks are compressed
+// on its threads; the payload is the same bytes either way.
 bool EncodePayload(const std::vector<uint8_t>& content, const uint8_t key[32], const uint8_t iv[8],
-                   std::vector<uint8_t>& payload, PackageDescriptor& descriptor);
+                   std::vector<uint8_t>& payload, PackageDescriptor& descriptor,
+                   Bzip2BlockPool* blocks = nullptr);
 
 }  // namespace tess

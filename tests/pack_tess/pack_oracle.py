@@ -31,6 +31,17 @@ def swap_words(data):
 
 def decode_payload(payload, desc):
     """Plain content of one payload, and whether it was stored rather than compressed."""
+    stream = payload_stream(payload, desc)
+    stored = len(stream) == desc["unpackedSize"]
+    content = stream if stored else bz2.decompress(stream)
+    if len(content) != desc["unpackedSize"]:
+        raise FormatError("content has %d bytes, descriptor says %d"
+                          % (len(content), desc["unpackedSize"]))
+    return content, stored
+
+
+def payload_stream(payload, desc):
+    """The bzip2 stream (or the stored content) inside one payload."""
     if len(payload) != desc["payloadSize"]:
         raise FormatError("payload has %d bytes, descriptor says %d"
                           % (len(payload), desc["payloadSize"]))
@@ -45,13 +56,7 @@ def decode_payload(payload, desc):
     padding = len(plain) - 4 - stream_length
     if padding < 0 or padding > 7:
         raise FormatError("stream length %d does not fit the payload" % stream_length)
-    stream = plain[:stream_length]
-    stored = stream_length == desc["unpackedSize"]
-    content = stream if stored else bz2.decompress(stream)
-    if len(content) != desc["unpackedSize"]:
-        raise FormatError("content has %d bytes, descriptor says %d"
-                          % (len(content), desc["unpackedSize"]))
-    return content, stored
+    return plain[:stream_length]
 
 
 def encode_payload(content, key, iv, compress=True):

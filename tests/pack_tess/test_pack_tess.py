@@ -5,6 +5,8 @@ and extract on it.
     PACK_TESS=<build>/bin/pack_tess test_pack_tess.py
 """
 
+import ctypes
+import ctypes.util
 import json
 import os
 import random
@@ -19,6 +21,16 @@ import pack_oracle  # noqa: E402
 
 PACK_TESS = os.environ.get("PACK_TESS", "pack_tess")
 TEXT = b"".join(b"line %d of a text that compresses\r\n" % i for i in range(2000))
+
+
+def one_shot_bzip2(libbz2, data):
+    """libbz2's BZ2_bzBuffToBuffCompress(..., 9, 0, 0) of `data`, through ctypes."""
+    capacity = len(data) + len(data) // 100 + 600
+    out = ctypes.create_string_buffer(capacity)
+    length = ctypes.c_uint(capacity)
+    if libbz2.BZ2_bzBuffToBuffCompress(out, ctypes.byref(length), data, len(data), 9, 0, 0) != 0:
+        raise RuntimeError("libbz2 failed")
+    return out.raw[:length.value]
 
 
 def read_bytes(path):
@@ -225,6 +237,39 @@ class BuildTest(PackTessCase):
         self.assertGreater(len(p.index()["files"]["qvdemodb_tess"]), 32)
         self.assertEqual(outputs[1], outputs[0])
         self.assertEqual(outputs[2], outputs[0])
+
+    def test_payloads_of_many_blocks_are_libbz2s_one_shot_stream_whatever_the_workers(self):
+        p = self.p
+        p.file("keys.bin", bytes(range(40)))
+        rng = random.Random(12)
+        big = [p.file("src/text.txt", TEXT * 28),  # about 2 MB of text: three blocks
+               p.file("src/noise.bin", rng.randbytes(300_000)),
+               p.file("src/zeros.bin", bytes(3_000_000)),
+               p.file("src/small.txt", TEXT[:5000])]
+        entries = [{"source": name, "slot": 1} for name in big]
+        p.manifest({"key_file": "keys.bin", "payload_size": 4_000_000,
+                    "builtin": {str(n): entries if n in (0, 5) else entries[3:] for n in range(16)},
+                    "files": {"qvdemodb_tess": entries + [dict(e, slot=2) for e in entries]}})
+        libbz2 = ctypes.CDLL(ctypes.util.find_library("bz2") or "libbz2.so.1.0")
+        outputs = []
+        for workers in ("1", "8"):
+            result = subprocess.run([PACK_TESS, "build", p.manifest_path, p.out],
+                                    capture_output=True, text=True,
+                                    env=dict(os.environ, TESS_THREADS=workers))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(pack_oracle.check(p.out, p.manifest_path), [], workers)
+            outputs.append({name: read_bytes(os.path.join(p.out, name))
+                            for name in sorted(os.listdir(p.out))})
+        self.assertEqual(outputs[1], outputs[0])
+        several = 0
+        for label, desc, payload in pack_oracle.payloads(p.out, p.index()):
+            content, stored = pack_oracle.decode_payload(payload, desc)
+            if stored:
+                continue
+            stream = pack_oracle.payload_stream(payload, desc)
+            several += len(content) > 2 * 900000  # with the text, more than two blocks
+            self.assertEqual(stream, one_shot_bzip2(libbz2, content), label)
+        self.assertGreater(several, 2)  # payloads of several blocks were compared
 
     def test_oracle_notices_a_difference_from_the_manifest(self):
         p = self.p

@@ -1,5 +1,6 @@
 #include "ParallelEncoder.h"
 
+#include "package/Bzip2ParallelCompress.h"
 #include "package/DecodeAhead.h"
 #include "package/PayloadEncoder.h"
 
@@ -7,8 +8,9 @@ namespace tess::pack {
 
 namespace {
 
-void Encode(EncodeJob& job) {
-  job.ok = EncodePayload(job.content, job.keys.key, job.keys.iv, job.payload, job.descriptor);
+void Encode(EncodeJob& job, Bzip2BlockPool* blocks) {
+  job.ok =
+      EncodePayload(job.content, job.keys.key, job.keys.iv, job.payload, job.descriptor, blocks);
   job.descriptor.payload = 0;
   job.content.clear();
   job.content.shrink_to_fit();
@@ -25,6 +27,7 @@ EncodePipeline::EncodePipeline(unsigned workers, uint64_t budget)
   if (workers_ == 1) {
     return;
   }
+  blocks_ = std::make_unique<Bzip2BlockPool>(workers_);
   for (unsigned i = 0; i < workers_; ++i) {
     threads_.emplace_back([this] { Work(); });
   }
@@ -51,7 +54,7 @@ void EncodePipeline::Work() {
     Slot* slot = waiting_.front();
     waiting_.pop_front();
     lock.unlock();
-    Encode(slot->job);
+    Encode(slot->job, blocks_.get());
     lock.lock();
     slot->done = true;
     encoded_.notify_all();
@@ -72,7 +75,7 @@ bool EncodePipeline::TakeOldest(std::string& error) {
 
 bool EncodePipeline::Submit(EncodeJob job, Sink sink, std::string& error) {
   if (workers_ == 1) {
-    Encode(job);
+    Encode(job, nullptr);
     return sink(job, error);
   }
   // Its content now, about as much again once encoded.

@@ -1,7 +1,9 @@
 // Encodes payloads on worker threads while the packer reads the next ones, and hands the encoded
 // ones back in the order they were submitted: bzip2 at its best ratio is what a pack spends its
 // time on, and payloads are independent of each other, so the output is the same bytes whatever
-// the number of workers.
+// the number of workers. The bzip2 blocks of every payload are compressed on one shared pool of
+// as many threads, so one large payload keeps every core busy too; the workers themselves do the
+// rest of each payload (cutting into blocks, splicing, Blowfish, MD5).
 #pragma once
 
 #include <condition_variable>
@@ -16,6 +18,10 @@
 
 #include "KeySource.h"
 #include "core/PackageDescriptor.h"
+
+namespace tess {
+class Bzip2BlockPool;
+}
 
 namespace tess::pack {
 
@@ -69,6 +75,7 @@ class EncodePipeline {
   std::deque<Slot*> waiting_;                 // submitted, not yet started
   uint64_t held_ = 0;                         // bytes of the window's jobs
   bool stopping_ = false;
+  std::unique_ptr<Bzip2BlockPool> blocks_;  // declared before the workers, who use it
   std::vector<std::thread> threads_;
 };
 

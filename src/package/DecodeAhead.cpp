@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "package/DecodeCores.h"
 #include "platform/Environment.h"
 #include "platform/File.h"
 
@@ -126,6 +127,7 @@ void DecodeAhead::Work() {
 }
 
 void DecodeAhead::Run(const Job& job, Result& result) {
+  const DecodingThread counted;
   ContentBlock& content = result.decoded.content;
   if (job.bytes != nullptr) {
     content.Assign(job.bytes, job.size);

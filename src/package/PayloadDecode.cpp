@@ -1,13 +1,14 @@
 // The decoding pipeline: payload -> MD5 check -> Blowfish-CBC -> bzip2 (or stored) -> records.
 #include "package/PayloadDecode.h"
 
-#include <bzlib.h>
-
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "package/Blowfish.h"
+#include "package/Bzip2BlockDecode.h"
+#include "package/Bzip2Blocks.h"
+#include "package/DecodeCores.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
 
@@ -46,16 +47,26 @@ bool DecompressPayload(ContentBlock& content, uint32_t& contentLength, uint32_t 
   if (!output || streamLength == 0) {
     return false;
   }
-  unsigned int produced = unpackedSize;
-  const int rc = BZ2_bzBuffToBuffDecompress(
-      reinterpret_cast<char*>(output.get()), &produced,
-      const_cast<char*>(reinterpret_cast<const char*>(content.Bytes())), streamLength, 0, 0);
-  if (rc != BZ_OK || produced != unpackedSize) {
+  const uint8_t* stream = content.Bytes();
+  bool decoded = false;
+  if (bzip2::MayHoldSeveralBlocks(stream, streamLength, unpackedSize)) {
+    // Its blocks on the cores nobody decodes with: every block but the last holds at least
+    // four fifths of a full block's output, which bounds how many there can be.
+    const DecodingThread self;
+    const unsigned level = stream[3] - '0';
+    const uint32_t leastFullBlock = static_cast<uint32_t>(bzip2::MaxBlockBytes(level) / 5 * 4);
+    const BorrowedCores helpers(unpackedSize / leastFullBlock);
+    decoded =
+        bzip2::DecodeStream(stream, streamLength, output.get(), unpackedSize, 1 + helpers.Count());
+  } else {
+    decoded = bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
+  }
+  if (!decoded) {
     return false;
   }
   // The output becomes the content as it is: one payload and one content, never a third copy.
-  content.Adopt(std::move(output), produced);
-  contentLength = produced;
+  content.Adopt(std::move(output), unpackedSize);
+  contentLength = unpackedSize;
   return true;
 }
 

@@ -109,14 +109,18 @@ void DecodeAheadOf(InstallerCore& core, const ActionPlan& plan, size_t keep) {
   if (store == nullptr) {
     return;
   }
-  std::vector<const PackageDescriptor*> descriptors;
+  // In the order the action loads them: the product packages, the package files, the presets.
+  std::vector<InstallerCore::DecodeAheadStep> steps;
   for (int number : plan.packages) {
-    descriptors.push_back(store->builtin[number]);
+    steps.push_back({store->builtin[number], nullptr});
+  }
+  for (const PlannedPackageFile& file : plan.files) {
+    steps.push_back({nullptr, &store->File(file.id)});
   }
   for (int number : plan.presetPackages) {
-    descriptors.push_back(store->builtin[number]);
+    steps.push_back({store->builtin[number], nullptr});
   }
-  core.DecodeAheadOf(descriptors.data(), descriptors.size(), keep);
+  core.DecodeAheadOf(steps, keep);
 }
 
 }  // namespace

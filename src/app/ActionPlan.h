@@ -78,7 +78,8 @@ class KeptPackageFilesScope {
   InstallerCore& core_;
 };
 
-// Starts decoding the plan's built-in packages, presets included, in the order it loads them.
+// Starts decoding the plan's built-in packages, presets included, in the order it loads them,
+// and between them the payloads of the package files whose streams the digest pass keeps.
 void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan);
 
 // Packages 0-12, decoded from start-up on while the operator chooses the language: the build

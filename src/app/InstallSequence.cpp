@@ -73,6 +73,9 @@ bool PlanInstall(Session& session, ActionPlan& plan) {
     }
     return false;
   }
+  // Now with the package files the pass kept open: they are decoded while the packages before
+  // them are written.
+  DecodeAheadOfPlan(state, plan);
   return true;
 }
 

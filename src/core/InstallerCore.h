@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/Compiler.h"
 #include "core/ContentBlock.h"
@@ -88,6 +89,13 @@ class InstallerCore {
   // decoded for it and is listed again is kept. The first `keep` stay decoded after their load,
   // for the next one. Does nothing with one worker.
   void DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count, size_t keep = 0);
+  // One step of such a list: a built-in package, or every payload of a package file, read from
+  // the stream the digest pass kept for it (a file with none is read when it is processed).
+  struct DecodeAheadStep {
+    const PackageDescriptor* builtin = nullptr;
+    const PackageFile* file = nullptr;
+  };
+  void DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, size_t keep = 0);
   bool DecodePackage(const uint8_t digest[16], const uint8_t key[32], const uint8_t iv[8],
                      uint32_t unpackedSize);
   bool DecipherContent();
@@ -156,6 +164,8 @@ class InstallerCore {
                    const uint8_t iv[8]);
   // package/: LoadPackageChunk over a payload that `ahead` read and decoded.
   bool TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor, uint32_t offset);
+  // The stream kept for `baseName`, still kept; null when there is none.
+  platform::File* KeptStream(const char* baseName);
   const uint8_t* ContentEnd() const;
   // engine/: counts one processed entry and asks OnProgress whether to go on.
   bool CountEntry(int32_t entryIndex, uint32_t step, uint32_t& packageBytesDone);

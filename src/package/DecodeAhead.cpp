@@ -131,10 +131,10 @@ void DecodeAhead::Run(const Job& job, Result& result) {
   ContentBlock& content = result.decoded.content;
   if (job.bytes != nullptr) {
     content.Assign(job.bytes, job.size);
-  } else if (job.size > 0 && content.Allocate(job.size) && stream_ != nullptr) {
+  } else if (platform::File* stream = job.stream != nullptr ? job.stream : stream_;
+             job.size > 0 && content.Allocate(job.size) && stream != nullptr) {
     std::lock_guard<std::mutex> lock(streamMutex_);
-    if (!stream_->Seek(job.offset) ||
-        stream_->Read(content.WritableBytes(), job.size) != job.size) {
+    if (!stream->Seek(job.offset) || stream->Read(content.WritableBytes(), job.size) != job.size) {
       result.unreadable = true;
       content.Reset();
       return;
@@ -186,6 +186,39 @@ bool DecodeAhead::Take(const void* id, Result& out) {
   lock.unlock();
   wake_.notify_all();
   return true;
+}
+
+}  // namespace tess
+
+namespace tess {
+
+bool DecodeAhead::Scheduled(const void* id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return id != nullptr && std::any_of(slots_.begin(), slots_.end(),
+                                      [&](const Slot& slot) { return slot.job.id == id; });
+}
+
+void DecodeAhead::Forget(const platform::File* stream) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto reads = [&](const Slot& slot) {
+    return stream != nullptr && slot.job.bytes == nullptr && slot.job.stream == stream;
+  };
+  for (auto it = slots_.begin(); it != slots_.end();) {
+    if (!reads(*it)) {
+      ++it;
+    } else if (it->started && !it->done) {
+      it->job.id = nullptr;  // its worker drops it when done
+      ++it;
+    } else {
+      if (it->done) {
+        held_ -= Cost(it->job);
+      }
+      it = slots_.erase(it);
+    }
+  }
+  ready_.wait(lock, [&] { return std::none_of(slots_.begin(), slots_.end(), reads); });
+  lock.unlock();
+  wake_.notify_all();
 }
 
 }  // namespace tess

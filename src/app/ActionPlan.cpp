@@ -125,6 +125,20 @@ void DecodeAheadOf(InstallerCore& core, const ActionPlan& plan, size_t keep) {
 
 }  // namespace
 
+void KeepPlanPackageFiles(InstallerCore& core, const ActionPlan& plan) {
+  const ProductStore* store = core.Store();
+  if (store == nullptr || DecodeWorkerCount() <= 1) {
+    return;
+  }
+  for (const PlannedPackageFile& file : plan.files) {
+    std::unique_ptr<platform::File> stream =
+        platform::File::Open(file.path.c_str(), platform::OpenMode::ReadBinary);
+    if (stream) {
+      core.KeepPackageFile(store->File(file.id).baseName, std::move(stream));
+    }
+  }
+}
+
 // Package 0 stays decoded from start-up on: the build stamp reads it, then Install or Verify.
 void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan) {
   DecodeAheadOf(core, plan, plan.packages.empty() || plan.packages.front() != 0 ? 0 : 1);

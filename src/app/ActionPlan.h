@@ -78,6 +78,11 @@ class KeptPackageFilesScope {
   InstallerCore& core_;
 };
 
+// For an action without a digest pass (Verify): opens the plan's package files and keeps their
+// streams for the apply, so that their payloads can be decoded ahead with the built-in packages.
+// Only with more than one worker; a file that does not open is left to the apply, which says so.
+void KeepPlanPackageFiles(InstallerCore& core, const ActionPlan& plan);
+
 // Starts decoding the plan's built-in packages, presets included, in the order it loads them,
 // and between them the payloads of the package files whose streams the digest pass keeps.
 void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan);

@@ -1,5 +1,6 @@
 #include "app/VerifySequence.h"
 
+#include "app/ActionPlan.h"
 #include "procedures/ProductLayout.h"
 
 namespace tess {
@@ -35,6 +36,7 @@ void VerifyPackages(SetupTess& state, const ActionPlan& plan) {
 
 void RunVerify(Session& session) {
   SetupTess& state = session.state;
+  const KeptPackageFilesScope keptFiles(state);
   state.ShowStatus(
       " Verifying Tesselora Installation ...|Verificando Instalaci\xA2n Tesselora ...");
   state.ClearFailure();
@@ -43,6 +45,7 @@ void RunVerify(Session& session) {
     ShowSetupError(state);
     return;
   }
+  KeepPlanPackageFiles(state, plan);
   DecodeAheadOfPlan(state, plan);
   if (!PrepareProductDirectories(state, plan.productRoot, plan.directoryMode)) {
     ShowSetupError(state);

@@ -186,6 +186,11 @@ bool MayHoldSeveralBlocks(const uint8_t* stream, size_t size, size_t outputSize)
 
 bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                        unsigned threads) {
+  return DecodeBlocksApart(stream, size, output, outputSize, [threads](size_t) { return threads; });
+}
+
+bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                       const std::function<unsigned(size_t pieces)>& threadsFor) {
   if (!MayHoldSeveralBlocks(stream, size, outputSize) || outputSize == 0) {
     return false;
   }
@@ -216,6 +221,10 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
     return static_cast<size_t>(share * 1.25 * static_cast<double>(outputSize)) + 65536;
   };
   // The first piece starts the output, so it is decoded into place.
+  const unsigned threads = threadsFor(pieces.size());
+  if (threads == 0) {
+    return false;
+  }
   RunOnThreads(pieces.size(), threads, [&](size_t i) {
     pieces[i].decoded = DecodePiece(stream, level, outputSize, estimate(pieces[i]),
                                     i == 0 ? output : nullptr, pieces[i]);
@@ -266,6 +275,14 @@ bool DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, size_t out
                                  const_cast<char*>(reinterpret_cast<const char*>(stream)),
                                  static_cast<unsigned int>(size), 0, 0);
   return rc == BZ_OK && produced == outputSize;
+}
+
+bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                  const std::function<unsigned(size_t pieces)>& threadsFor) {
+  if (DecodeBlocksApart(stream, size, output, outputSize, threadsFor)) {
+    return true;
+  }
+  return DecodeWhole(stream, size, output, outputSize);
 }
 
 bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,

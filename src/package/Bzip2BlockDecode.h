@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tess::bzip2 {
@@ -29,12 +30,17 @@ bool MayHoldSeveralBlocks(const uint8_t* stream, size_t size, size_t outputSize)
 // caller decodes in one piece, which gives the answer, failure included.
 bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                        unsigned threads);
+// The same, asking `threadsFor` how many threads to use once it knows how many pieces the
+// stream falls into (not asked when it declines before); 0 declines.
+bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                       const std::function<unsigned(size_t pieces)>& threadsFor);
 
 // The one-shot decode: true when the stream decodes to exactly `outputSize` bytes.
 bool DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize);
 
-// DecodeBlocksApart when it applies and `threads` is above 1, else (and when it declines)
-// DecodeWhole.
+// DecodeBlocksApart when it applies, else (and when it declines) DecodeWhole.
+bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                  const std::function<unsigned(size_t pieces)>& threadsFor);
 bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                   unsigned threads);
 

@@ -4,10 +4,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "package/Blowfish.h"
 #include "package/Bzip2BlockDecode.h"
-#include "package/Bzip2Blocks.h"
+#include "package/DecodeAhead.h"
 #include "package/DecodeCores.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
@@ -49,15 +50,16 @@ bool DecompressPayload(ContentBlock& content, uint32_t& contentLength, uint32_t 
   }
   const uint8_t* stream = content.Bytes();
   bool decoded = false;
-  if (bzip2::MayHoldSeveralBlocks(stream, streamLength, unpackedSize)) {
-    // Its blocks on the cores nobody decodes with: every block but the last holds at least
-    // four fifths of a full block's output, which bounds how many there can be.
+  if (bzip2::MayHoldSeveralBlocks(stream, streamLength, unpackedSize) && DecodeWorkerCount() > 1) {
+    // Its blocks on the cores nobody decodes with, borrowed once the blocks are found; with
+    // none free it is decoded in one piece here.
     const DecodingThread self;
-    const unsigned level = stream[3] - '0';
-    const uint32_t leastFullBlock = static_cast<uint32_t>(bzip2::MaxBlockBytes(level) / 5 * 4);
-    const BorrowedCores helpers(unpackedSize / leastFullBlock);
-    decoded =
-        bzip2::DecodeStream(stream, streamLength, output.get(), unpackedSize, 1 + helpers.Count());
+    std::optional<BorrowedCores> helpers;
+    decoded = bzip2::DecodeStream(stream, streamLength, output.get(), unpackedSize,
+                                  [&helpers](size_t pieces) {
+                                    helpers.emplace(static_cast<unsigned>(pieces - 1));
+                                    return helpers->Count() > 0 ? 1 + helpers->Count() : 0;
+                                  });
   } else {
     decoded = bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
   }

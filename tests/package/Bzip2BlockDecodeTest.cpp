@@ -192,8 +192,9 @@ TEST(Bzip2BlockDecode, DamagedStreamsFailOrPassAsTheOneShotDecode) {
   ExpectSameAsOneShot(flipped(endMagic + 20), input.size(), "end magic");
   ExpectSameAsOneShot(flipped(endMagic + kMagicBits + 10), input.size(), "combined CRC");
   // Cut short anywhere, and with bytes after the end (which the one-shot decode ignores).
-  for (const uint64_t cut : {starts[1] / 8, starts[1] / 8 + 1, starts.back() / 8 + 100,
-                             stream.size() - 5, stream.size() - 1}) {
+  for (const size_t cut : std::vector<size_t>{
+           static_cast<size_t>(starts[1] / 8), static_cast<size_t>(starts[1] / 8 + 1),
+           static_cast<size_t>(starts.back() / 8 + 100), stream.size() - 5, stream.size() - 1}) {
     const Bytes shorter(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut));
     ExpectSameAsOneShot(shorter, input.size(), "cut at byte " + std::to_string(cut));
   }

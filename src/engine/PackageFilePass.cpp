@@ -43,7 +43,14 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
   bool ok = true;
   for (uint32_t i = 0; ok && i < count; ++i) {
     const PackageDescriptor& descriptor = file.descriptors[i];
-    ok = ahead != nullptr && ahead->Scheduled(&descriptor)
+    const bool decodedAhead = ahead != nullptr && ahead->Scheduled(&descriptor);
+    if (!decodedAhead && shared != nullptr) {
+      // No longer scheduled there: no worker may read the stream while this thread does.
+      shared->Forget(stream.get());
+      shared = nullptr;
+      ahead = nullptr;
+    }
+    ok = decodedAhead
              ? TakeDecodedChunk(*ahead, descriptor, offset)
              : LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
                                 descriptor.key, descriptor.iv, descriptor.unpackedSize);

@@ -80,7 +80,7 @@ bool DecodePiece(const uint8_t* stream, int level, size_t limit, size_t estimate
     } else if (length == room) {
       if (room >= limit) {
         // Full: only the end may follow. Asked once more with no room, libbz2 reads on to it.
-        z.next_out = nullptr;
+        z.next_out = reinterpret_cast<char*>(out + length);
         z.avail_out = 0;
         ended = BZ2_bzDecompress(&z) == BZ_STREAM_END;
         failed = !ended;

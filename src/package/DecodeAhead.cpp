@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "package/Bzip2Blocks.h"
 #include "package/DecodeCores.h"
 #include "platform/Environment.h"
 #include "platform/File.h"
@@ -49,7 +50,11 @@ DecodeAhead::~DecodeAhead() {
 }
 
 uint64_t DecodeAhead::Cost(const Job& job) const {
-  return static_cast<uint64_t>(job.size) + job.keys.unpackedSize;
+  // A payload that may hold several bzip2 blocks (at any level) may be decoded with its blocks
+  // apart, whose pieces are held beside the output until they are put together.
+  const uint32_t unpacked = job.keys.unpackedSize;
+  const bool mayBeSplit = unpacked > bzip2::MaxBlockBytes(1) / 5 * 4;
+  return static_cast<uint64_t>(job.size) + unpacked + (mayBeSplit ? unpacked : 0);
 }
 
 void DecodeAhead::Schedule(const std::vector<Job>& jobs) {

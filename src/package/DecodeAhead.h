@@ -28,7 +28,8 @@ unsigned DecodeWorkerCount();
 unsigned WorkerCountFrom(const char* value, unsigned cores);
 
 // What the look-ahead may hold at once (encoded and decoded bytes of the payloads waiting to be
-// taken or being decoded); one payload larger than this is still decoded, alone.
+// taken or being decoded, and the pieces of those decoded with their blocks apart); one payload
+// larger than this is still decoded, alone.
 constexpr uint64_t kDecodeAheadBudget = 256ull << 20;
 
 class DecodeAhead {

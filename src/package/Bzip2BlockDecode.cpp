@@ -220,11 +220,11 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
     const double share = static_cast<double>(piece.end - piece.begin) / codedBits;
     return static_cast<size_t>(share * 1.25 * static_cast<double>(outputSize)) + 65536;
   };
-  // The first piece starts the output, so it is decoded into place.
   const unsigned threads = threadsFor(pieces.size());
   if (threads == 0) {
     return false;
   }
+  // The first piece starts the output, so it is decoded into place.
   RunOnThreads(pieces.size(), threads, [&](size_t i) {
     pieces[i].decoded = DecodePiece(stream, level, outputSize, estimate(pieces[i]),
                                     i == 0 ? output : nullptr, pieces[i]);

@@ -214,22 +214,30 @@ bool Run(bool install, QuietCore& core, const Product& product, const std::strin
     std::fprintf(stderr, "product_bench: %s\n", core.FailureText());
     return false;
   }
-  std::vector<const tess::PackageDescriptor*> plan(product.store.builtin,
-                                                   product.store.builtin + (install ? 15 : 13));
-  core.DecodeAheadOf(plan.data(), plan.size(), 1);
-  // As Install does before it writes: every payload's digest.
+  // The product packages, then (for Install) packages 13 and 14 standing for the presets.
+  std::vector<tess::InstallerCore::DecodeAheadStep> plan;
+  for (int n = 0; n < (install ? 15 : 13); ++n) {
+    plan.push_back({product.store.builtin[n], nullptr});
+  }
+  core.DecodeAheadOf(plan, 1);
+  // As Install does before it writes: every payload's digest. The package files' streams are
+  // kept for the apply (Install: the digest pass's; Verify: opened with the plan) and their
+  // payloads decoded ahead after the product packages.
   bool ok = true;
-  if (install) {
-    for (int n = 0; n <= 14 && ok; ++n) {
-      ok = tess::CheckBuiltinPayload(&product.store, product.store.builtin[n]).Passed();
-    }
-    for (int f : {0, 3}) {
-      if (ok && !product.files[f].empty()) {
-        std::unique_ptr<tess::platform::File> file = core.OpenPackageFile(kFileNames[f]);
-        ok = file && tess::CheckPackageFilePayloads(*file, product.store.files[f]).Passed();
-      }
+  for (int n = 0; install && n <= 14 && ok; ++n) {
+    ok = tess::CheckBuiltinPayload(&product.store, product.store.builtin[n]).Passed();
+  }
+  auto filesAt = plan.begin() + 13;
+  for (int f : {0, 3}) {
+    if (ok && !product.files[f].empty()) {
+      std::unique_ptr<tess::platform::File> file = core.OpenPackageFile(kFileNames[f]);
+      ok = file &&
+           (!install || tess::CheckPackageFilePayloads(*file, product.store.files[f]).Passed());
+      core.KeepPackageFile(kFileNames[f], std::move(file));
+      filesAt = plan.insert(filesAt, {nullptr, &product.store.files[f]}) + 1;
     }
   }
+  core.DecodeAheadOf(plan, 1);
   for (int n = 0; n <= 12 && ok; ++n) {
     ok = install ? core.InstallPackage(product.store.builtin[n], false)
                  : core.VerifyPackage(product.store.builtin[n], true);

@@ -112,26 +112,34 @@ bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault
 
 namespace {
 
-void DecodeAheadOf(InstallerCore& core, const ActionPlan& plan, size_t keep) {
+void DecodeAheadOf(InstallerCore& core, const ActionPlan& plan, bool withPackageFiles,
+                   size_t keep) {
   const ProductStore* store = core.Store();
   if (store == nullptr) {
     return;
   }
-  std::vector<const PackageDescriptor*> descriptors;
+  // In the order the action loads them: the product packages, the package files, the presets.
+  std::vector<InstallerCore::DecodeAheadStep> steps;
   for (int number : plan.packages) {
-    descriptors.push_back(store->builtin[number]);
+    steps.push_back({store->builtin[number], nullptr});
+  }
+  if (withPackageFiles) {
+    for (const PlannedPackageFile& file : plan.files) {
+      steps.push_back({nullptr, &store->File(file.id)});
+    }
   }
   for (int number : plan.presetPackages) {
-    descriptors.push_back(store->builtin[number]);
+    steps.push_back({store->builtin[number], nullptr});
   }
-  core.DecodeAheadOf(descriptors.data(), descriptors.size(), keep);
+  core.DecodeAheadOf(steps, keep);
 }
 
 }  // namespace
 
 // Package 0 stays decoded from start-up on: the build stamp reads it, then Install or Verify.
-void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan) {
-  DecodeAheadOf(core, plan, plan.packages.empty() || plan.packages.front() != 0 ? 0 : 1);
+void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan, bool withPackageFiles) {
+  DecodeAheadOf(core, plan, withPackageFiles,
+                plan.packages.empty() || plan.packages.front() != 0 ? 0 : 1);
 }
 
 void DecodeAheadOfProduct(InstallerCore& core) {

@@ -81,8 +81,11 @@ class KeptPackageFilesScope {
   InstallerCore& core_;
 };
 
-// Starts decoding the plan's built-in packages, presets included, in the order it loads them.
-void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan);
+// Starts decoding the plan's built-in packages, presets included, in the order it loads them,
+// and between them (`withPackageFiles`) the payloads of the package files whose streams the plan
+// keeps. Without them while the digest pass still reads those streams on this thread: a worker
+// must never read a stream the pass may close.
+void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan, bool withPackageFiles = true);
 
 // Packages 0-12, decoded from start-up on while the operator chooses the language: the build
 // stamp needs package 0, and Install and Verify begin with the others.

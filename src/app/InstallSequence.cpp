@@ -64,7 +64,7 @@ bool PlanInstall(Session& session, ActionPlan& plan) {
     ShowSetupError(state);
     return false;
   }
-  DecodeAheadOfPlan(state, plan);
+  DecodeAheadOfPlan(state, plan, /*withPackageFiles=*/false);
   PlanFault fault;
   if (!CheckPlanPayloads(state, plan, fault)) {
     ShowSetupError(state);
@@ -73,6 +73,9 @@ bool PlanInstall(Session& session, ActionPlan& plan) {
     }
     return false;
   }
+  // Now with the package files the pass kept open: they are decoded while the packages before
+  // them are written.
+  DecodeAheadOfPlan(state, plan);
   return true;
 }
 

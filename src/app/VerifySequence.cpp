@@ -1,5 +1,6 @@
 #include "app/VerifySequence.h"
 
+#include "app/ActionPlan.h"
 #include "procedures/ProductLayout.h"
 
 namespace tess {

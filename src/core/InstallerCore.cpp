@@ -30,6 +30,9 @@ InstallerCore::InstallerCore()
       platformKind_(ProbePlatformKind()) {}
 
 // The slot texts, the table and the content block are released by their owners.
-InstallerCore::~InstallerCore() = default;
+InstallerCore::~InstallerCore() {
+  // The look-ahead's workers may read kept package files: they stop before those close.
+  builtinAhead_.reset();
+}
 
 }  // namespace tess

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/Compiler.h"
 #include "core/ContentBlock.h"
@@ -88,6 +89,13 @@ class InstallerCore {
   // decoded for it and is listed again is kept. The first `keep` stay decoded after their load,
   // for the next one. Does nothing with one worker.
   void DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count, size_t keep = 0);
+  // One step of such a list: a built-in package, or every payload of a package file, read from
+  // the stream the digest pass kept for it (a file with none is read when it is processed).
+  struct DecodeAheadStep {
+    const PackageDescriptor* builtin = nullptr;
+    const PackageFile* file = nullptr;
+  };
+  void DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, size_t keep = 0);
   bool GetEntry(int32_t index, const uint8_t** fileBytes, uint32_t* fileSize, const char** name,
                 uint32_t* fileTime = nullptr, uint8_t* destinationSlot = nullptr);
   bool FindEntry(const char* wantedName, const uint8_t** fileBytes, uint32_t* fileSize,
@@ -156,6 +164,8 @@ class InstallerCore {
   bool TakeDecoded(DecodeFault fault, DecodedContent&& decoded);
   // package/: LoadPackageChunk over a payload that `ahead` read and decoded.
   bool TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor, uint32_t offset);
+  // The stream kept for `baseName`, still kept; null when there is none.
+  platform::File* KeptStream(const char* baseName);
   const uint8_t* ContentEnd() const;
   // engine/: counts one processed entry and asks OnProgress whether to go on.
   bool CountEntry(int32_t entryIndex, uint32_t step, uint32_t& packageBytesDone);

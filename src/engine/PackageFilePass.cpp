@@ -15,30 +15,45 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
     return false;
   }
   // Payloads lie back to back in table order; each is used before the next is taken. With more
-  // than one worker the next ones are read and decoded meanwhile, within the look-ahead's budget;
-  // with one, each is read and decoded when it is needed, so memory stays bounded by the
-  // largest payload.
+  // than one worker the next ones are read and decoded meanwhile, within the look-ahead's budget:
+  // by the action's look-ahead when it was given this file's stream with the plan (then already
+  // while the packages before it were written), else by one of this file's own. With one
+  // worker, each is read and decoded when it is needed, so memory stays bounded by the largest
+  // payload.
   const uint32_t count = file.descriptors != nullptr ? file.count : 0;
   const unsigned workers = DecodeWorkerCount();
-  std::unique_ptr<DecodeAhead> ahead;
+  DecodeAhead* shared =
+      builtinAhead_ != nullptr && count > 0 && builtinAhead_->Scheduled(&file.descriptors[0])
+          ? builtinAhead_.get()
+          : nullptr;
+  std::unique_ptr<DecodeAhead> own;
   uint32_t offset = 0;
-  if (workers > 1 && count > 1) {
-    ahead = std::make_unique<DecodeAhead>(workers, kDecodeAheadBudget, stream.get());
+  if (shared == nullptr && workers > 1 && count > 1) {
+    own = std::make_unique<DecodeAhead>(workers, kDecodeAheadBudget, stream.get());
     std::vector<DecodeAhead::Job> jobs;
     for (uint32_t i = 0; i < count; ++i) {
       const PackageDescriptor& d = file.descriptors[i];
       jobs.push_back({&d, nullptr, offset, d.payloadSize, {d.digest, d.key, d.iv, d.unpackedSize}});
       offset += d.payloadSize;
     }
-    ahead->Schedule(jobs);
+    own->Schedule(jobs);
     offset = 0;
   }
+  DecodeAhead* ahead = shared != nullptr ? shared : own.get();
   bool ok = true;
   for (uint32_t i = 0; ok && i < count; ++i) {
     const PackageDescriptor& descriptor = file.descriptors[i];
-    ok = ahead ? TakeDecodedChunk(*ahead, descriptor, offset)
-               : LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
-                                  descriptor.key, descriptor.iv, descriptor.unpackedSize);
+    const bool decodedAhead = ahead != nullptr && ahead->Scheduled(&descriptor);
+    if (!decodedAhead && shared != nullptr) {
+      // No longer scheduled there: no worker may read the stream while this thread does.
+      shared->Forget(stream.get());
+      shared = nullptr;
+      ahead = nullptr;
+    }
+    ok = decodedAhead
+             ? TakeDecodedChunk(*ahead, descriptor, offset)
+             : LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
+                                descriptor.key, descriptor.iv, descriptor.unpackedSize);
     offset += descriptor.payloadSize;
     if (ok && install) {
       ok = CopyAllFiles(keepExisting);
@@ -47,8 +62,11 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
       ok = CompareAllFiles(checkDates);
     }
   }
-  // The workers read the stream: they are done before it is closed.
-  ahead.reset();
+  // The workers read the stream: they are done with it before it is closed.
+  if (shared != nullptr) {
+    shared->Forget(stream.get());
+  }
+  own.reset();
   // A stream only read from: its close cannot lose anything worth a failure text.
   stream->Close();
   return ok;

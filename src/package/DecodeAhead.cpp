@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "package/Bzip2Blocks.h"
+#include "package/DecodeCores.h"
 #include "platform/Environment.h"
 #include "platform/File.h"
 
@@ -48,7 +50,11 @@ DecodeAhead::~DecodeAhead() {
 }
 
 uint64_t DecodeAhead::Cost(const Job& job) const {
-  return static_cast<uint64_t>(job.size) + job.keys.unpackedSize;
+  // A payload that may hold several bzip2 blocks (at any level) may be decoded with its blocks
+  // apart, whose pieces are held beside the output until they are put together.
+  const uint32_t unpacked = job.keys.unpackedSize;
+  const bool mayBeSplit = unpacked > bzip2::MaxBlockBytes(1) / 5 * 4;
+  return static_cast<uint64_t>(job.size) + unpacked + (mayBeSplit ? unpacked : 0);
 }
 
 void DecodeAhead::Schedule(const std::vector<Job>& jobs) {
@@ -126,13 +132,14 @@ void DecodeAhead::Work() {
 }
 
 void DecodeAhead::Run(const Job& job, Result& result) {
+  const DecodingThread counted;
   ContentBlock& content = result.decoded.content;
   if (job.bytes != nullptr) {
     content.Assign(job.bytes, job.size);
-  } else if (job.size > 0 && content.Allocate(job.size) && stream_ != nullptr) {
+  } else if (platform::File* stream = job.stream != nullptr ? job.stream : stream_;
+             job.size > 0 && content.Allocate(job.size) && stream != nullptr) {
     std::lock_guard<std::mutex> lock(streamMutex_);
-    if (!stream_->Seek(job.offset) ||
-        stream_->Read(content.WritableBytes(), job.size) != job.size) {
+    if (!stream->Seek(job.offset) || stream->Read(content.WritableBytes(), job.size) != job.size) {
       result.unreadable = true;
       content.Reset();
       return;
@@ -184,6 +191,39 @@ bool DecodeAhead::Take(const void* id, Result& out) {
   lock.unlock();
   wake_.notify_all();
   return true;
+}
+
+}  // namespace tess
+
+namespace tess {
+
+bool DecodeAhead::Scheduled(const void* id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return id != nullptr && std::any_of(slots_.begin(), slots_.end(),
+                                      [&](const Slot& slot) { return slot.job.id == id; });
+}
+
+void DecodeAhead::Forget(const platform::File* stream) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto reads = [&](const Slot& slot) {
+    return stream != nullptr && slot.job.bytes == nullptr && slot.job.stream == stream;
+  };
+  for (auto it = slots_.begin(); it != slots_.end();) {
+    if (!reads(*it)) {
+      ++it;
+    } else if (it->started && !it->done) {
+      it->job.id = nullptr;  // its worker drops it when done
+      ++it;
+    } else {
+      if (it->done) {
+        held_ -= Cost(it->job);
+      }
+      it = slots_.erase(it);
+    }
+  }
+  ready_.wait(lock, [&] { return std::none_of(slots_.begin(), slots_.end(), reads); });
+  lock.unlock();
+  wake_.notify_all();
 }
 
 }  // namespace tess

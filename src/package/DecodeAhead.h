@@ -28,7 +28,8 @@ unsigned DecodeWorkerCount();
 unsigned WorkerCountFrom(const char* value, unsigned cores);
 
 // What the look-ahead may hold at once (encoded and decoded bytes of the payloads waiting to be
-// taken or being decoded); one payload larger than this is still decoded, alone.
+// taken or being decoded, and the pieces of those decoded with their blocks apart); one payload
+// larger than this is still decoded, alone.
 constexpr uint64_t kDecodeAheadBudget = 256ull << 20;
 
 class DecodeAhead {
@@ -42,6 +43,9 @@ class DecodeAhead {
     // Stays decoded after it is taken, for a later load of the same package (package 0: the
     // build stamp at start-up, then Install or Verify).
     bool keep = false;
+    // The stream to read it from when `bytes` is null; null for the look-ahead's own stream.
+    // It stays open until the job is taken or Forget is told of the stream.
+    platform::File* stream = nullptr;
   };
   struct Result {
     bool unreadable = false;  // the stream ended before the payload did, or failed
@@ -63,6 +67,13 @@ class DecodeAhead {
   // decoded on the calling thread. False when no such job is scheduled. A job to keep hands out
   // a copy that shares the decoded bytes and stays scheduled.
   bool Take(const void* id, Result& out);
+
+  // Whether job `id` is scheduled and not yet taken.
+  bool Scheduled(const void* id);
+
+  // Drops every job that reads `stream` and waits for those being decoded, so that the stream
+  // can be closed.
+  void Forget(const platform::File* stream);
 
  private:
   struct Slot {
@@ -86,7 +97,7 @@ class DecodeAhead {
   uint64_t budget_ = 0;
   bool stopping_ = false;
   platform::File* stream_ = nullptr;
-  std::mutex streamMutex_;
+  std::mutex streamMutex_;  // one read at a time, of any stream
   std::vector<std::thread> threads_;
 };
 

@@ -33,6 +33,14 @@ bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
 
 void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count,
                                   size_t keep) {
+  std::vector<DecodeAheadStep> steps;
+  for (size_t i = 0; i < count; ++i) {
+    steps.push_back({descriptors[i], nullptr});
+  }
+  DecodeAheadOf(steps, keep);
+}
+
+void InstallerCore::DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, size_t keep) {
   const unsigned workers = DecodeWorkerCount();
   if (workers <= 1) {
     return;
@@ -41,8 +49,8 @@ void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, s
     builtinAhead_ = std::make_shared<DecodeAhead>(workers, kDecodeAheadBudget);
   }
   std::vector<DecodeAhead::Job> jobs;
-  for (size_t i = 0; i < count; ++i) {
-    const PackageDescriptor* d = descriptors[i];
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const PackageDescriptor* d = steps[i].builtin;
     // One that cannot be read from the store is left to LoadPackage, which says so.
     if (d != nullptr && PayloadInStore(store_, *d)) {
       jobs.push_back({d,
@@ -51,6 +59,23 @@ void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, s
                       d->payloadSize,
                       {d->digest, d->key, d->iv, d->unpackedSize},
                       i < keep});
+    }
+    platform::File* stream =
+        steps[i].file != nullptr ? KeptStream(steps[i].file->baseName) : nullptr;
+    if (stream != nullptr && steps[i].file->descriptors != nullptr) {
+      // Payloads lie back to back in table order.
+      uint32_t offset = 0;
+      for (uint32_t n = 0; n < steps[i].file->count; ++n) {
+        const PackageDescriptor& p = steps[i].file->descriptors[n];
+        jobs.push_back({&p,
+                        nullptr,
+                        offset,
+                        p.payloadSize,
+                        {p.digest, p.key, p.iv, p.unpackedSize},
+                        false,
+                        stream});
+        offset += p.payloadSize;
+      }
     }
   }
   builtinAhead_->Schedule(jobs);

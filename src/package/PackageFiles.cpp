@@ -58,8 +58,20 @@ void InstallerCore::KeepPackageFile(const char* baseName, std::unique_ptr<platfo
   }
 }
 
+platform::File* InstallerCore::KeptStream(const char* baseName) {
+  for (KeptPackageFile& kept : keptFiles_) {
+    if (kept.file && std::strcmp(kept.baseName, baseName) == 0) {
+      return kept.file.get();
+    }
+  }
+  return nullptr;
+}
+
 void InstallerCore::DropKeptPackageFiles() {
   for (KeptPackageFile& kept : keptFiles_) {
+    if (builtinAhead_ != nullptr && kept.file) {
+      builtinAhead_->Forget(kept.file.get());  // its payloads may be being decoded ahead
+    }
     kept.file.reset();
     kept.baseName = nullptr;
   }

@@ -1,13 +1,15 @@
 // The decoding pipeline: payload -> MD5 check -> Blowfish-CBC -> bzip2 (or stored) -> records.
 #include "package/PayloadDecode.h"
 
-#include <bzlib.h>
-
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "package/Blowfish.h"
+#include "package/Bzip2BlockDecode.h"
+#include "package/DecodeAhead.h"
+#include "package/DecodeCores.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
 
@@ -46,16 +48,27 @@ bool DecompressPayload(ContentBlock& content, uint32_t& contentLength, uint32_t 
   if (!output || streamLength == 0) {
     return false;
   }
-  unsigned int produced = unpackedSize;
-  const int rc = BZ2_bzBuffToBuffDecompress(
-      reinterpret_cast<char*>(output.get()), &produced,
-      const_cast<char*>(reinterpret_cast<const char*>(content.Bytes())), streamLength, 0, 0);
-  if (rc != BZ_OK || produced != unpackedSize) {
+  const uint8_t* stream = content.Bytes();
+  bool decoded = false;
+  if (bzip2::MayHoldSeveralBlocks(stream, streamLength, unpackedSize) && DecodeWorkerCount() > 1) {
+    // Its blocks on the cores nobody decodes with, borrowed once the blocks are found; with
+    // none free it is decoded in one piece here.
+    const DecodingThread self;
+    std::optional<BorrowedCores> helpers;
+    decoded = bzip2::DecodeStream(stream, streamLength, output.get(), unpackedSize,
+                                  [&helpers](size_t pieces) {
+                                    helpers.emplace(static_cast<unsigned>(pieces - 1));
+                                    return helpers->Count() > 0 ? 1 + helpers->Count() : 0;
+                                  });
+  } else {
+    decoded = bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
+  }
+  if (!decoded) {
     return false;
   }
   // The output becomes the content as it is: one payload and one content, never a third copy.
-  content.Adopt(std::move(output), produced);
-  contentLength = produced;
+  content.Adopt(std::move(output), unpackedSize);
+  contentLength = unpackedSize;
   return true;
 }
 

@@ -6,10 +6,6 @@
 
 namespace tess::platform {
 
-bool IsPlainDirectory(const char* path) {
-  return IsDirectory(path) && !IsLink(path);
-}
-
 bool LinkOnPath(const char* base, const char* path) {
   if (base == nullptr || path == nullptr) {
     return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,63 @@ TEST(DecodeAheadStream, ReadsPayloadsBackToBackAndReportsAShortOne) {
     }
   }
   stream->Close();
+}
+
+// One look-ahead serves an action's built-in packages and several package files, each job
+// naming its stream; a file given up on is forgotten (its jobs dropped, those being read or
+// decoded waited for), so that it can be closed while the others go on.
+TEST(DecodeAheadStream, JobsOfSeveralStreamsAndOneForgotten) {
+  const std::vector<Case> all = Cases();
+  const std::vector<Case> cases(all.begin(), all.begin() + 4);
+  std::vector<std::unique_ptr<platform::File>> streams;
+  std::vector<std::string> paths;
+  std::vector<DecodeAhead::Job> jobs;
+  for (int f = 0; f < 2; ++f) {
+    Bytes file;
+    paths.push_back("c:\\decode_ahead_stream" + std::to_string(f) + ".dat");
+    for (const Case& c : cases) {
+      file.insert(file.end(), c.payload.bytes.begin(), c.payload.bytes.end());
+    }
+    auto out = platform::File::Open(paths.back().c_str(), platform::OpenMode::WriteBinary);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->Write(file.data(), file.size()), file.size());
+    ASSERT_TRUE(out->Close());
+    streams.push_back(platform::File::Open(paths.back().c_str(), platform::OpenMode::ReadBinary));
+    ASSERT_TRUE(streams.back());
+  }
+  // Ids: the cases for stream 0, their descriptors for stream 1.
+  for (int f = 0; f < 2; ++f) {
+    uint32_t offset = 0;
+    for (const Case& c : cases) {
+      DecodeAhead::Job job = JobOf(c);
+      job.id = f == 0 ? static_cast<const void*>(&c) : &c.payload.descriptor;
+      job.bytes = nullptr;
+      job.offset = offset;
+      job.stream = streams[f].get();
+      offset += job.size;
+      jobs.push_back(job);
+    }
+  }
+  for (int round = 0; round < 10; ++round) {
+    DecodeAhead ahead(4, kDecodeAheadBudget);
+    ahead.Schedule(jobs);
+    DecodeAhead::Result result;
+    ASSERT_TRUE(ahead.Take(&cases[0], result));
+    ExpectSame(result, cases[0]);
+    ahead.Forget(streams[0].get());
+    EXPECT_FALSE(ahead.Scheduled(&cases[1]));
+    EXPECT_FALSE(ahead.Take(&cases[1], result));
+    for (const Case& c : cases) {
+      ASSERT_TRUE(ahead.Scheduled(&c.payload.descriptor));
+      ASSERT_TRUE(ahead.Take(&c.payload.descriptor, result));
+      ExpectSame(result, c);
+      EXPECT_FALSE(ahead.Scheduled(&c.payload.descriptor));
+    }
+  }
+  for (int f = 0; f < 2; ++f) {
+    streams[f]->Close();
+    platform::RemoveFile(paths[f].c_str());
+  }
 }
 
 TEST(DecodeWorkers, TessThreadsOrTheCores) {

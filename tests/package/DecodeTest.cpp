@@ -190,6 +190,41 @@ TEST(Decode, EachFailureGetsItsText) {
   }
 }
 
+// A payload of several bzip2 blocks is decoded with its blocks apart when cores are free; what
+// the installer gets is the same either way: the content, or for a damage in any block the same
+// failure text and no records.
+TEST(Decode, MultiBlockPayloadsLoadOrFailAsInOnePiece) {
+  std::vector<testing::TestEntry> records;
+  for (int i = 0; i < 12; ++i) {
+    std::string data;
+    for (int line = 0; line < 9000; ++line) {
+      data += "slice " + std::to_string(line * 7919 % 10007) + " of study " + std::to_string(i) +
+              "\r\n";
+    }
+    records.emplace_back("doc\\page" + std::to_string(i) + ".txt", 1, 1262304000u, data);
+  }
+  const Bytes content = testing::ContentOf(records);
+  const Bytes stream = Bzip2(content);
+  const uint32_t unpacked = static_cast<uint32_t>(content.size());
+  ASSERT_GT(content.size(), 2u * 900000u) << "three blocks at the best level";
+  {
+    InstallerCore core;
+    ASSERT_TRUE(LoadFrom(core, testing::Seal(FramedStream(stream), unpacked)))
+        << core.FailureText();
+    EXPECT_EQ(core.EntryCount(), 12);
+    ASSERT_EQ(core.ContentLength(), content.size());
+    EXPECT_EQ(0, std::memcmp(core.Content().Bytes(), content.data(), content.size()));
+  }
+  for (const double at : {0.2, 0.5, 0.9}) {
+    Bytes bad = stream;
+    bad[static_cast<size_t>(at * static_cast<double>(bad.size()))] ^= 0x21;
+    InstallerCore core;
+    EXPECT_FALSE(LoadFrom(core, testing::Seal(FramedStream(bad), unpacked))) << at;
+    EXPECT_STREQ(core.FailureText(), "Data uncompression error") << at;
+    EXPECT_EQ(core.EntryCount(), 0) << at;
+  }
+}
+
 TEST(Decode, EveryDigestByteIsChecked) {
   const Payload good = Valid();
   for (int i = 0; i < 16; ++i) {

@@ -110,6 +110,53 @@ def build_cases():
     return cases
 
 
+def text(size):
+    words = [b"volume ", b"render ", b"slice ", b"probe ", b"gain ", b"\r\n", b"study "]
+    out = b"".join(rng.choice(words) for _ in range(size // 5))
+    return out[:size]
+
+
+def python_streams():
+    """Multi-block bzip2 streams from Python's encoder, whole and fed in pieces."""
+    streams = []
+    for level, size in ((1, 250000), (2, 450000), (1, 120000)):
+        data = text(size)
+        streams.append((data, bz2.compress(data, level)))
+    data = bytes(rng.getrandbits(8) for _ in range(230000))
+    streams.append((data, bz2.compress(data, 1)))
+    data = b"".join(bytes([rng.randrange(4)]) * rng.randint(1, 300) for _ in range(30000))
+    compressor = bz2.BZ2Compressor(1)
+    pieces = [compressor.compress(data[i : i + 77777]) for i in range(0, len(data), 77777)]
+    streams.append((data, b"".join(pieces) + compressor.flush()))
+    return streams
+
+
+def block_cases():
+    cases = []
+    for data, stream in python_streams():
+        cases.append(("blocks %d %s" % (len(data), stream.hex()),
+                      lambda a, w="apart " + data.hex(): None if a == w else "blocks apart"))
+        # A payload of several blocks through the whole decode, as the installer loads it.
+        key = bytes(rng.getrandbits(8) for _ in range(32))
+        iv = bytes(rng.getrandbits(8) for _ in range(8))
+        content = make_content([(b"big.bin", 1, 7, data)])
+        payload, digest = python_encode(content, key, iv)
+        want = "ok 1 " + content.hex()
+        cases.append(("decode %s %s %s %d %s" % (digest.hex(), key.hex(), iv.hex(), len(content),
+                                                  payload.hex()),
+                      lambda a, w=want: None if a == w else "decode of a multi-block payload"))
+    # One block only, and a damaged block: not taken apart (the one-shot decode answers).
+    data = text(50000)
+    cases.append(("blocks %d %s" % (len(data), bz2.compress(data, 1).hex()),
+                  lambda a: None if a == "declined" else "one block taken apart"))
+    data = text(250000)
+    bad = bytearray(bz2.compress(data, 1))
+    bad[len(bad) // 2] ^= 0x10
+    cases.append(("blocks %d %s" % (len(data), bytes(bad).hex()),
+                  lambda a: None if a == "declined" else "damaged stream taken apart"))
+    return cases
+
+
 def content_count(content):
     count, at = 0, 0
     while at < len(content):
@@ -120,7 +167,7 @@ def content_count(content):
 
 
 def main():
-    cases = build_cases()
+    cases = build_cases() + block_cases()
     tool = subprocess.run([sys.argv[1]], input="\n".join(c for c, _ in cases) + "\n",
                           capture_output=True, text=True, check=True)
     answers = tool.stdout.splitlines()

@@ -6,6 +6,7 @@
 //   bfenc KEY IV DATA | bfdec KEY IV DATA -> DATA
 //   encode KEY IV CONTENT                 -> PAYLOAD DIGEST UNPACKED
 //   decode DIGEST KEY IV UNPACKED PAYLOAD -> ok ENTRIES CONTENT | fail TEXT
+//   blocks SIZE STREAM                    -> apart CONTENT | declined   (bzip2, blocks apart)
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "core/InstallerCore.h"
 #include "package/Blowfish.h"
+#include "package/Bzip2BlockDecode.h"
 #include "package/Md5.h"
 #include "package/PayloadEncoder.h"
 
@@ -88,6 +90,18 @@ std::string Decode(std::istringstream& in) {
          ToHex(core.Content().Bytes(), core.ContentLength());
 }
 
+std::string Blocks(std::istringstream& in) {
+  size_t size = 0;
+  std::string stream;
+  in >> size >> stream;
+  const Bytes s = FromHex(stream);
+  Bytes out(size + 1);
+  if (!tess::bzip2::DecodeBlocksApart(s.data(), s.size(), out.data(), size, 4)) {
+    return "declined";
+  }
+  return "apart " + ToHex(out.data(), size);
+}
+
 }  // namespace
 
 int main() {
@@ -110,6 +124,8 @@ int main() {
       answer = Encode(in);
     } else if (command == "decode") {
       answer = Decode(in);
+    } else if (command == "blocks") {
+      answer = Blocks(in);
     } else {
       answer = "unknown";
     }

@@ -42,6 +42,14 @@ bool IsDirectory(const char* path) {
   return QueryStatus(path, status) && (status.mode & kModeTypeMask) == kModeDirectory;
 }
 
+// One status that does not follow a link: a directory there is a directory and no link. Folder
+// creation asks this of every level of every file it writes.
+bool IsPlainDirectory(const char* path) {
+  std::string hostPath;
+  struct stat host;
+  return Existing(path, hostPath) && lstat(hostPath.c_str(), &host) == 0 && S_ISDIR(host.st_mode);
+}
+
 bool MakeDirectory(const char* path) {
   std::string hostPath;
   if (!posix::ToHostPath(path, posix::Lookup::ForCreation, hostPath)) {

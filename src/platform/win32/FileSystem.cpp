@@ -54,6 +54,10 @@ bool IsDirectory(const char* path) {
   return QueryStatus(path, status) && (status.mode & kModeTypeMask) == kModeDirectory;
 }
 
+bool IsPlainDirectory(const char* path) {
+  return IsDirectory(path) && !IsLink(path);
+}
+
 bool MakeDirectory(const char* path) {
   return path != nullptr && _mkdir(path) == 0;
 }

@@ -1,0 +1,47 @@
+// Decompressing one bzip2 stream with its blocks on several threads. Each block is cut out of
+// the stream, given a header and an end of its own and decoded by libbz2 alone; the pieces are
+// then put together in order. The result is accepted only when it is exactly what libbz2's
+// one-shot decode of the whole stream gives, so a caller that falls back to the one-shot decode
+// whenever this declines gets the same bytes and the same success or failure in every case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tess::bzip2 {
+
+// Every bit in [from, to) where `magic` (48 bits) starts, in order. Coded data can hold the
+// pattern by chance, so these are candidates, confirmed only by decoding.
+std::vector<uint64_t> FindMagics(const uint8_t* data, size_t size, uint64_t from, uint64_t to,
+                                 uint64_t magic);
+
+// False when `outputSize` bytes cannot have come from more than one block of a stream with
+// this header (one block of level L holds at most L * 100,000 run-length coded bytes, which
+// decode to at least four fifths as many), so the search for blocks is not worth its time.
+bool MayHoldSeveralBlocks(const uint8_t* stream, size_t size, size_t outputSize);
+
+// Decodes the bzip2 stream `stream[0, size)` into `output`, with `threads` threads (the caller's
+// among them), its blocks apart. True only when libbz2's one-shot decode of the stream into a
+// buffer of `outputSize` bytes succeeds, fills it exactly, and gives what `output` now holds.
+// False whenever that is not certain (one block only, a damaged or truncated stream, bytes after
+// the stream's end, a block that cannot be told apart): `output` is then undefined and the
+// caller decodes in one piece, which gives the answer, failure included.
+bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                       unsigned threads);
+// The same, asking `threadsFor` how many threads to use once it knows how many pieces the
+// stream falls into (not asked when it declines before); 0 declines.
+bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                       const std::function<unsigned(size_t pieces)>& threadsFor);
+
+// The one-shot decode: true when the stream decodes to exactly `outputSize` bytes.
+bool DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize);
+
+// DecodeBlocksApart when it applies, else (and when it declines) DecodeWhole.
+bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                  const std::function<unsigned(size_t pieces)>& threadsFor);
+bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                  unsigned threads);
+
+}  // namespace tess::bzip2

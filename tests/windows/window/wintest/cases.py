@@ -27,14 +27,20 @@ MENU = r"~choose  Tesselora Installation Menu \(Build [0-9.]+\) \|  Install TESS
 class Step:
     """Keys sent to the window, then the transcript line that shows they were taken (None: no
     line, the screen itself is waited for), then the screen compared (`shot`) and a check.
-    `native` are the keys that lead the Linux build to the same point, when they differ."""
+    `native` are the keys that lead the Linux build to the same point, when they differ.
+    `erase`: text typed into a field; when the screen does not show it, the field is erased
+    with that many Backspaces and the text typed again, twice at most. xdotool types a
+    character outside the keymap ("í") by mapping a spare key just before pressing it, and a
+    loaded Wine can read the press before the new mapping, which loses the character; the
+    program has nothing to do with it, and a third miss still fails the test."""
 
-    def __init__(self, keys, line, shot=None, check=None, native=None):
+    def __init__(self, keys, line, shot=None, check=None, native=None, erase=0):
         self.keys = keys
         self.line = line
         self.shot = shot
         self.check = check
         self.native = keys if native is None else native
+        self.erase = erase
 
 
 class Context:
@@ -97,6 +103,12 @@ def drive(program, window, steps, shots, position=0):
         if step.line is not None:
             position = program.wait_line(step.line, after=position) + 1
         if step.shot:
+            for _ in range(2 if step.erase else 0):
+                try:
+                    window.expect_screen(step.shot, shots[step.shot][0], timeout=5)
+                    break
+                except Failure:
+                    window.send(["Backspace"] * step.erase + step.keys)
             window.expect_screen(step.shot, shots[step.shot][0])
         if step.check:
             step.check(position)
@@ -214,7 +226,7 @@ def lifecycle(context):
              shot="install-progress"),
         Step(["Enter"], MENU, check=lambda _: prefix.expect_installed(blocked)),
         Step(down(5) + ["Enter"], "form Edit Clinic Name | "),
-        Step(['"Clínica Sol"'], None, shot="clinic-name"),
+        Step(['"Clínica Sol"'], None, shot="clinic-name", erase=len("Clínica Sol")),
         Step(["Tab", "Enter"], "form-end 2 | Clínica Sol", check=clinic_saved),
         Step([], MENU),
         Step(down(6) + ["Enter"], "choose  Verifying Tesselora Installation ...",

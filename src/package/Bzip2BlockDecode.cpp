@@ -3,13 +3,11 @@
 #include <bzlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
-#include <system_error>
-#include <thread>
 
 #include "package/Bzip2Blocks.h"
+#include "package/ForEachOnThreads.h"
 
 namespace tess::bzip2 {
 
@@ -103,29 +101,6 @@ bool DecodePiece(const uint8_t* stream, int level, size_t limit, size_t estimate
   piece.bytes.shrink_to_fit();
   piece.length = length;
   return true;
-}
-
-// Runs `work(i)` for every i below `count` on `threads` threads, the caller's among them.
-void RunOnThreads(size_t count, unsigned threads, const std::function<void(size_t)>& work) {
-  std::atomic<size_t> next{0};
-  auto loop = [&] {
-    for (size_t i = next++; i < count; i = next++) {
-      work(i);
-    }
-  };
-  std::vector<std::thread> helpers;
-  const size_t extra = std::min<size_t>(std::max(threads, 1u), count) - 1;
-  for (size_t t = 0; t < extra; ++t) {
-    try {
-      helpers.emplace_back(loop);
-    } catch (const std::system_error&) {
-      break;  // fewer helpers: the caller does more of the work
-    }
-  }
-  loop();
-  for (std::thread& helper : helpers) {
-    helper.join();
-  }
 }
 
 // A piece that fails to decode usually means a false magic inside the coded data on one of
@@ -225,7 +200,7 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
     return false;
   }
   // The first piece starts the output, so it is decoded into place.
-  RunOnThreads(pieces.size(), threads, [&](size_t i) {
+  ForEachOnThreads(pieces.size(), threads, [&](size_t i) {
     pieces[i].decoded = DecodePiece(stream, level, outputSize, estimate(pieces[i]),
                                     i == 0 ? output : nullptr, pieces[i]);
   });

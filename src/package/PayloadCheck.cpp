@@ -1,14 +1,13 @@
 #include "package/PayloadCheck.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "core/InstallerCore.h"
+#include "package/ForEachOnThreads.h"
 #include "package/Md5.h"
 #include "platform/File.h"
 
@@ -20,32 +19,6 @@ bool DigestMatches(const uint8_t* bytes, uint32_t size, const uint8_t expected[1
   uint8_t computed[16];
   Md5::Digest(bytes, size, computed);
   return std::memcmp(computed, expected, sizeof computed) == 0;
-}
-
-// fn(i) for every i below `count`, on up to `workers` threads (the calling one among them).
-template <typename Fn>
-void ForEachOnWorkers(size_t count, unsigned workers, Fn fn) {
-  const size_t threads = std::min<size_t>(workers, count);
-  if (threads <= 1) {
-    for (size_t i = 0; i < count; ++i) {
-      fn(i);
-    }
-    return;
-  }
-  std::atomic<size_t> next{0};
-  auto run = [&] {
-    for (size_t i = next++; i < count; i = next++) {
-      fn(i);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) {
-    pool.emplace_back(run);
-  }
-  run();
-  for (std::thread& thread : pool) {
-    thread.join();
-  }
 }
 
 // The payloads of a package file read for one round of digests: at most this many bytes, or one
@@ -87,7 +60,7 @@ PayloadCheck CheckBuiltinPayload(const ProductStore* store, const PackageDescrip
 
 void CheckBuiltinPayloads(const ProductStore* store, const PackageDescriptor* const* descriptors,
                           size_t count, PayloadCheck* checks, unsigned workers) {
-  ForEachOnWorkers(count, workers,
+  ForEachOnThreads(count, workers,
                    [&](size_t i) { checks[i] = CheckBuiltinPayload(store, descriptors[i]); });
 }
 
@@ -135,7 +108,7 @@ PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& t
       batch.push_back({i, std::move(buffer)});
       bytes += size;
     }
-    ForEachOnWorkers(batch.size(), workers, [&](size_t b) {
+    ForEachOnThreads(batch.size(), workers, [&](size_t b) {
       const PackageDescriptor& descriptor = table.descriptors[batch[b].index];
       batch[b].matches =
           DigestMatches(batch[b].bytes.get(), descriptor.payloadSize, descriptor.digest);

@@ -101,6 +101,17 @@ class PackTessCase(unittest.TestCase):
         self.assertEqual(pack_oracle.check(self.p.out, self.p.manifest_path), [])
         return result
 
+    def build_with_workers(self, workers):
+        """Builds with TESS_THREADS=`workers`, checks the output with the oracle and returns
+        every output file's bytes by name."""
+        result = subprocess.run([PACK_TESS, "build", self.p.manifest_path, self.p.out],
+                                capture_output=True, text=True,
+                                env=dict(os.environ, TESS_THREADS=workers))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(pack_oracle.check(self.p.out, self.p.manifest_path), [], workers)
+        return {name: read_bytes(os.path.join(self.p.out, name))
+                for name in sorted(os.listdir(self.p.out))}
+
 
 class BuildTest(PackTessCase):
     def test_entry_forms_names_times_and_folders(self):
@@ -225,15 +236,7 @@ class BuildTest(PackTessCase):
                     "builtin": {str(n): entries("b%d_" % n, 1 + n % 4) for n in range(16)},
                     "files": {"qvdoc_tess_eng": entries("e", 25), "qvdemodb_tess": entries("d", 40),
                               "qvtutor_tess": entries("t", 9)}})
-        outputs = []
-        for workers in ("1", "3", "16"):
-            result = subprocess.run([PACK_TESS, "build", p.manifest_path, p.out],
-                                    capture_output=True, text=True,
-                                    env=dict(os.environ, TESS_THREADS=workers))
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(pack_oracle.check(p.out, p.manifest_path), [], workers)
-            outputs.append({name: read_bytes(os.path.join(p.out, name))
-                            for name in sorted(os.listdir(p.out))})
+        outputs = [self.build_with_workers(workers) for workers in ("1", "3", "16")]
         self.assertGreater(len(p.index()["files"]["qvdemodb_tess"]), 32)
         self.assertEqual(outputs[1], outputs[0])
         self.assertEqual(outputs[2], outputs[0])
@@ -251,15 +254,7 @@ class BuildTest(PackTessCase):
                     "builtin": {str(n): entries if n in (0, 5) else entries[3:] for n in range(16)},
                     "files": {"qvdemodb_tess": entries + [dict(e, slot=2) for e in entries]}})
         libbz2 = ctypes.CDLL(ctypes.util.find_library("bz2") or "libbz2.so.1.0")
-        outputs = []
-        for workers in ("1", "8"):
-            result = subprocess.run([PACK_TESS, "build", p.manifest_path, p.out],
-                                    capture_output=True, text=True,
-                                    env=dict(os.environ, TESS_THREADS=workers))
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(pack_oracle.check(p.out, p.manifest_path), [], workers)
-            outputs.append({name: read_bytes(os.path.join(p.out, name))
-                            for name in sorted(os.listdir(p.out))})
+        outputs = [self.build_with_workers(workers) for workers in ("1", "8")]
         self.assertEqual(outputs[1], outputs[0])
         several = 0
         for label, desc, payload in pack_oracle.payloads(p.out, p.index()):

@@ -85,9 +85,8 @@ bool IsWriteMode(OpenMode mode) {
 
 // Non-blocking, so that opening a FIFO does not wait for a writer; reads of anything but a
 // plain file are refused by the stream.
-int OpenForReading(const std::string& hostPath) {
+int OpenForReading(const std::string& hostPath, struct stat& status) {
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat status;
   if (fd >= 0 && (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))) {
     close(fd);
     errno = EACCES;  // what Windows answers for a directory
@@ -145,10 +144,10 @@ int OpenInFolder(const posix::FolderHandle& folder, std::string_view leaf, OpenM
   return OpenForWriting(folder.fd(), name.c_str(), mode);
 }
 
-std::unique_ptr<File> Stream(int fd, OpenMode mode) {
+// `status` is the open file's.
+std::unique_ptr<File> Stream(int fd, OpenMode mode, const struct stat& status) {
   const bool writing = IsWriteMode(mode);
-  struct stat status;
-  FILE* stream = fstat(fd, &status) == 0 ? fdopen(fd, writing ? "wb" : "rb") : nullptr;
+  FILE* stream = fdopen(fd, writing ? "wb" : "rb");
   if (stream == nullptr) {
     close(fd);
     return nullptr;
@@ -172,7 +171,12 @@ std::unique_ptr<File> OpenForWritingInFolder(const char* path, OpenMode mode, bo
     return nullptr;
   }
   posix::NoteCreatedIn(folder.fd(), folder.hostPath(), name);
-  return Stream(fd, mode);
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return Stream(fd, mode, status);
 }
 
 }  // namespace
@@ -192,14 +196,20 @@ std::unique_ptr<File> File::Open(const char* path, OpenMode mode) {
     errno = ENOENT;
     return nullptr;
   }
-  int fd = writing ? OpenForWriting(AT_FDCWD, hostPath.c_str(), mode) : OpenForReading(hostPath);
+  struct stat status;
+  int fd =
+      writing ? OpenForWriting(AT_FDCWD, hostPath.c_str(), mode) : OpenForReading(hostPath, status);
   if (fd < 0) {
     return nullptr;
   }
   if (writing) {
     posix::NoteCreated(hostPath);
+    if (fstat(fd, &status) != 0) {
+      close(fd);
+      return nullptr;
+    }
   }
-  return Stream(fd, mode);
+  return Stream(fd, mode, status);
 }
 
 }  // namespace tess::platform

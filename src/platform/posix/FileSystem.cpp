@@ -168,19 +168,25 @@ bool RemoveLink(const char* path) {
   return unlink(hostPath.c_str()) == 0;
 }
 
-// A folder that is there with every level a real directory named as written is all the caller
-// wants, and one walk that never follows a link tells it (FolderWalk.h); every other case (a level
-// to create, a name in another case, a link to refuse) goes level by level as on every platform.
+// Walked with handles (FolderWalk.h), so that each level is checked for a link in the same step
+// that goes into it, and nothing is made through a level swapped meanwhile. A folder that is
+// there as written, the usual case, takes one call; the drive's root, relative, network and "."
+// or ".." paths go level by level over the one-level primitives as on every platform.
 bool CreateAllDirectories(const char* filePath) {
   if (filePath != nullptr) {
     const std::string_view path(filePath);
     const size_t last = LastSeparator(path);
     posix::DrivePath directory;
-    posix::FolderHandle folder;
     if (last != std::string_view::npos && posix::SplitDrivePath(path.substr(0, last), directory) &&
-        !directory.names.empty() &&
-        posix::OpenExactFolder(directory, directory.names.size(), folder)) {
-      return true;
+        !directory.names.empty()) {
+      posix::FolderHandle folder;
+      if (posix::OpenExactFolder(directory, directory.names.size(), folder)) {
+        return true;
+      }
+      const posix::Made walk = posix::MakeFolders(directory, directory.names.size());
+      if (walk != posix::Made::Unanswered) {
+        return walk == posix::Made::Done;
+      }
     }
   }
   return CreateDirectoryLevels(filePath);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -144,6 +145,49 @@ bool OpenExactFolder(const DrivePath& path, size_t levels, FolderHandle& out) {
     return OpenExactFolderByLevels(path, levels, out);
   }
   return false;
+}
+
+Made MakeFolders(const DrivePath& path, size_t levels) {
+  if (levels > path.names.size()) {
+    return Made::Unanswered;
+  }
+  int folder = OpenDriveFolder(path);
+  if (folder < 0) {
+    return Made::Unanswered;
+  }
+  std::string hostPath = path.driveFolder;
+  for (size_t i = 0; i < levels; ++i) {
+    const std::string name(path.names[i]);
+    std::string actual = name;
+    // O_NOFOLLOW with O_DIRECTORY: a link (or a file) in the place of a level fails as a
+    // non-directory, and is refused; only a level that is not there at all is looked for in
+    // another case and then made.
+    int below = openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW);
+    if (below < 0 && errno == ENOENT) {
+      std::string found;
+      if (FindIgnoringCaseIn(folder, hostPath, name, found)) {
+        actual = found;
+        below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+      }
+    }
+    if (below < 0 && errno == ENOENT) {
+      // Nothing of this name in any case: made here, or by another process meanwhile, which
+      // serves as well (EEXIST). Either way it is opened like any other level, link check and all.
+      actual = name;
+      if (mkdirat(folder, name.c_str(), 0777) == 0) {
+        NoteCreatedIn(folder, hostPath, name);
+      }
+      below = openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW);
+    }
+    close(folder);
+    if (below < 0) {
+      return Made::Refused;
+    }
+    folder = below;
+    AppendName(hostPath, actual);
+  }
+  close(folder);
+  return Made::Done;
 }
 
 bool EntryIn(const FolderHandle& folder, std::string_view name, std::string& actual,

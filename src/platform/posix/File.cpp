@@ -40,7 +40,7 @@ class PosixFile final : public StdioStream {
         device_(status.st_dev),
         inode_(status.st_ino),
         bufferSize_(BufferSize(status)),
-        buffer_(std::make_unique<char[]>(bufferSize_)) {
+        buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
     setvbuf(stream, buffer_.get(), _IOFBF, bufferSize_);
     posix::NoteOpened(device_, inode_);
     if (!S_ISREG(status.st_mode)) {

@@ -5,6 +5,12 @@
 // (every name exists exactly as written and is a real directory); anything else (a missing level,
 // a name that exists only in another case, a link, ".", "..", a path without a drive) is left to
 // that lookup, which stays the one rule.
+//
+// No handle is kept from one call to the next. A kept handle would need a check at each use that
+// the path still leads to it without a link, and the cheap checks miss a case that matters: a
+// level renamed aside and replaced by a link to it still shows the same device and inode through
+// the path. The only check that sees it is a walk that refuses links, and that walk is one
+// openat2 call from the drive's folder (well under a microsecond), so each call walks afresh.
 #pragma once
 
 #include <sys/stat.h>

@@ -123,9 +123,10 @@ int OpenForWriting(int at, const char* name, OpenMode mode) {
   return openat(at, name, flags, 0666);
 }
 
-// The quick way for a file whose folder is reached without a link and with every name as
-// written (FolderWalk.h): the file is opened relative to the folder held open, so it lands in the
-// folder that was checked even if a level is swapped meanwhile. `name` becomes the name used.
+// The quick way for a file whose folder is reached without a link, its names resolved as the
+// lookup resolves them (FolderWalk.h): the file is opened relative to the folder held open, so it
+// lands in the folder that was checked even if a level is swapped meanwhile. `name` becomes the
+// name used.
 int OpenInFolder(const posix::FolderHandle& folder, std::string_view leaf, OpenMode mode,
                  std::string& name) {
   name.assign(leaf);
@@ -161,7 +162,7 @@ std::unique_ptr<File> OpenForWritingInFolder(const char* path, OpenMode mode, bo
   posix::DrivePath drivePath;
   posix::FolderHandle folder;
   used = posix::SplitDrivePath(path, drivePath) && !drivePath.names.empty() &&
-         posix::OpenExactFolder(drivePath, drivePath.names.size() - 1, folder);
+         posix::OpenFolderAsLookedUp(drivePath, drivePath.names.size() - 1, folder);
   if (!used) {
     return nullptr;
   }

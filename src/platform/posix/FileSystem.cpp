@@ -129,7 +129,7 @@ bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime
   struct stat host;
   int at = AT_FDCWD;
   if (path != nullptr && posix::SplitDrivePath(path, drivePath) && !drivePath.names.empty() &&
-      posix::OpenExactFolder(drivePath, drivePath.names.size() - 1, folder)) {
+      posix::OpenFolderAsLookedUp(drivePath, drivePath.names.size() - 1, folder)) {
     if (!posix::EntryIn(folder, drivePath.names.back(), hostPath, host)) {
       return false;
     }

@@ -147,6 +147,39 @@ bool OpenExactFolder(const DrivePath& path, size_t levels, FolderHandle& out) {
   return false;
 }
 
+bool OpenFolderAsLookedUp(const DrivePath& path, size_t levels, FolderHandle& out) {
+  if (OpenExactFolder(path, levels, out)) {
+    return true;
+  }
+  if (levels > path.names.size()) {
+    return false;
+  }
+  int folder = OpenDriveFolder(path);
+  std::string hostPath = path.driveFolder;
+  for (size_t i = 0; folder >= 0 && i < levels; ++i) {
+    std::string actual(path.names[i]);
+    // Only a name that is not there at all is looked for in another case: the lookup takes the
+    // name as written whenever anything has it, a link or a file too, and those are its to
+    // answer (ENOTDIR here).
+    int below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+    if (below < 0 && errno == ENOENT) {
+      std::string found;
+      if (FindIgnoringCaseIn(folder, hostPath, actual, found)) {
+        actual = std::move(found);
+        below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+      }
+    }
+    close(folder);
+    folder = below;
+    AppendName(hostPath, actual);
+  }
+  if (folder < 0) {
+    return false;
+  }
+  out.Reset(folder, std::move(hostPath));
+  return true;
+}
+
 Made MakeFolders(const DrivePath& path, size_t levels) {
   if (levels > path.names.size()) {
     return Made::Unanswered;

@@ -2,9 +2,9 @@
 // opened relative to the one above and never through a link, so that one answer covers every
 // level and no level can be swapped for a link between the check and what is done in the folder.
 // It answers only where its answer is the one the name-by-name lookup of HostPath.cpp would give
-// (every name exists exactly as written and is a real directory); anything else (a missing level,
-// a name that exists only in another case, a link, ".", "..", a path without a drive) is left to
-// that lookup, which stays the one rule.
+// (every level a real directory, named as written or, where that name is not there, found in
+// another case the way the lookup finds it); anything else (a missing level, a link, ".", "..", a
+// path without a drive) is left to that lookup, which stays the one rule.
 //
 // No handle is kept from one call to the next. A kept handle would need a check at each use that
 // the path still leads to it without a link, and the cheap checks miss a case that matters: a
@@ -59,6 +59,12 @@ bool OpenExactFolder(const DrivePath& path, size_t levels, FolderHandle& out);
 // The walk one level at a time (what OpenExactFolder does where the kernel cannot resolve a whole
 // path without links in one call); offered for the tests.
 bool OpenExactFolderByLevels(const DrivePath& path, size_t levels, FolderHandle& out);
+
+// OpenExactFolder, and where a name is not there as written, the level by level walk that looks
+// for it in another case as the lookup does (FolderNames.h): the folder the lookup would resolve,
+// opened without a link on the way. False for a link, a file or a missing level at any level
+// (the name-by-name lookup then decides).
+bool OpenFolderAsLookedUp(const DrivePath& path, size_t levels, FolderHandle& out);
 
 // CreateAllDirectories's walk for the first `levels` names of `path`, level by level with
 // handles: each level found (as written, else in another case) or made, and refused when it is a

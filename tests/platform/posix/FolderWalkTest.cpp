@@ -121,6 +121,42 @@ TEST_F(FolderWalkTest, BothWalksOpenOnlyAFolderReachedWithoutLinksAndAsWritten) 
   }
 }
 
+// The walk that also looks names up in another case opens what the lookup resolves, and still
+// nothing reached through a link, in any case.
+TEST_F(FolderWalkTest, TheLookedUpWalkFindsOtherCasesButNoLinks) {
+  ASSERT_EQ(mkdir(folder_.HostFile("p\\Docs").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(folder_.HostFile("p\\Docs\\sub").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(folder_.HostFile("p\\docs").c_str(), 0777), 0);  // the name as written wins
+  ASSERT_EQ(symlink(folder_.HostFile("p\\Docs").c_str(), folder_.HostFile("p\\Ln").c_str()), 0);
+  testing::WriteHostFile(folder_.HostFile("p\\File"), "x");
+  struct Case {
+    const char* path;
+    const char* opened;  // host folder, relative; null when the lookup is left to answer
+  };
+  const Case cases[] = {
+      {"p\\DOCS\\SUB", "p\\Docs\\sub"}, {"p\\Docs\\Sub", "p\\Docs\\sub"},
+      {"p\\docs", "p\\docs"},           {"p\\docs\\sub", nullptr},  // docs has none
+      {"p\\ln\\sub", nullptr},          {"p\\LN", nullptr},
+      {"p\\file\\x", nullptr},          {"p\\missing", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder_ / c.path;  // the split's names view into it
+    posix::DrivePath drivePath;
+    ASSERT_TRUE(posix::SplitDrivePath(path, drivePath)) << c.path;
+    posix::FolderHandle folder;
+    const bool opened = posix::OpenFolderAsLookedUp(drivePath, drivePath.names.size(), folder);
+    EXPECT_EQ(opened, c.opened != nullptr) << c.path;
+    if (opened && c.opened != nullptr) {
+      EXPECT_EQ(folder.hostPath(), folder_.HostFile(c.opened)) << c.path;
+      struct stat held;
+      struct stat there;
+      ASSERT_EQ(fstat(folder.fd(), &held), 0);
+      ASSERT_EQ(lstat(folder_.HostFile(c.opened).c_str(), &there), 0);
+      EXPECT_EQ(held.st_ino, there.st_ino) << c.path;
+    }
+  }
+}
+
 // A level swapped for a link after files were written below it: the next file is refused, and
 // nothing appears where the link points, whether it points at the same folder moved aside or at
 // another one.

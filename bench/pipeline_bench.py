@@ -4,8 +4,9 @@ reference; below 1 is faster than the reference), on all cores and on two (tasks
 
     bench/pipeline_bench.py BUILD_DIR [--baseline OTHER_BUILD_DIR]
         BUILD_DIR e.g. build/release (the `release` preset, TESS_BENCH=ON). --baseline also times
-        another build's pack_tess on the same products in the same run ("baseline pack" rows), so
-        a change to the packer is measured side by side with what it replaces.
+        another build's pack_tess and Install on the same products in the same run ("baseline
+        pack" and "baseline install" rows), so a change to the packer or to the installer and the
+        host it writes through is measured side by side with what it replaces.
 
 Products: the sample the build packed, the sample repeated 16 times, and a product of 30,000 small
 documentation files. Install and Verify run the installer's own engine over the packed product
@@ -174,10 +175,16 @@ def measure(build, name, manifest, work, env, taskset, baseline=None):
         subprocess.run(pre + "%s build %s %s" % (pack_tess, manifest, packed), shell=True,
                        check=True, env=env, stdout=subprocess.DEVNULL)
 
-    def install_once():
+    def install_once(program=bench):
         fresh(drive)
-        return bench_run(pre, bench, "install", packed, drive, env)
+        return bench_run(pre, program, "install", packed, drive, env)
 
+    baseline_install = None
+    if baseline:
+        # The same product installed by the other build's engine, before this build's own runs
+        # so that the drive ends as this build wrote it.
+        other = os.path.join(baseline, "bench", "product_bench")
+        baseline_install = min(install_once(other)["seconds"] for _ in range(RUNS))
     installs = [install_once() for _ in range(RUNS)]
     install = min(r["seconds"] for r in installs)
     heap = max(r["heap"] for r in installs)
@@ -192,6 +199,8 @@ def measure(build, name, manifest, work, env, taskset, baseline=None):
                  lambda: fresh(extracted), env)
     rows.append(("install", install, "tar -xjf", untar))
     rows.append(("install", install, "tar -I lbzip2 -xf", unlbz))
+    if baseline_install is not None:
+        rows.append(("baseline install", baseline_install, "tar -xjf", untar))
 
     verify_times = []
     for _ in range(RUNS):

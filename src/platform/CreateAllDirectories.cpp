@@ -1,6 +1,7 @@
 // pcdir_CreateAll's contract over the one-level primitives, the same on every platform.
 #include <string>
 
+#include "platform/DirectoryLevels.h"
 #include "platform/FileSystem.h"
 #include "platform/WindowsPath.h"
 
@@ -41,7 +42,7 @@ bool MakeLevel(const char* level) {
 
 }  // namespace
 
-bool CreateAllDirectories(const char* filePath) {
+bool CreateDirectoryLevels(const char* filePath) {
   if (filePath == nullptr) {
     return false;
   }

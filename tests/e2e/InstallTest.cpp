@@ -1,6 +1,7 @@
 // The Install action on a fresh machine and on the faults that matter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -42,16 +43,18 @@ std::string Lnkinfo(const fs::path& link) {
   return output;
 }
 
-// Runs of the program under strace, which records every open the process and its threads make,
-// whatever layer makes them: a script in the machine's folder starts the program through it.
+// Runs of the program under strace, which records every open (or every call `options` names) the
+// process and its threads make, whatever layer makes them: a script in the machine's folder
+// starts the program through it.
 class OpenTrace {
  public:
-  explicit OpenTrace(Machine& machine) : script_(machine.Root() / "traced_setup_tess") {
+  explicit OpenTrace(Machine& machine, const std::string& options = "-e trace=open,openat")
+      : script_(machine.Root() / "traced_setup_tess") {
     // LeakSanitizer cannot work under ptrace; the other checks stay on.
     WriteFile(script_,
               "#!/bin/sh\nASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-              "exec strace -f -qq -e trace=open,openat -o \"$OPEN_TRACE\" -- '" +
-                  ProgramFile().string() + "' \"$@\"\n");
+              "exec strace -f -qq " +
+                  options + " -o \"$OPEN_TRACE\" -- '" + ProgramFile().string() + "' \"$@\"\n");
     fs::permissions(script_, fs::perms::owner_all);
     machine.SetProgram(script_);
   }
@@ -113,6 +116,61 @@ TEST(Install, EachActionOpensEachPackageFileOnce) {
     EXPECT_EQ(run.Count("message"), 0u) << run.Dump();
     EXPECT_EQ(OpenTrace::PackageFileOpens(trace), c.opens);
   }
+}
+
+// What a file of the product costs in status calls (stat, lstat, fstat, fstatat, statx): a
+// handful each, whatever the depth of its folder, instead of one or two per level per step. strace
+// -y names the file or folder behind every descriptor, so that a call relative to a folder held
+// open counts as much as one on a whole path; a call counts when it names something in the
+// product tree. Each folder has an allowance of its own: the product's 32 folders are checked and
+// registered one by one, and a folder made on the way costs a few calls once.
+TEST(Install, WritesEachFileWithAHandfulOfStatusCalls) {
+  ASSERT_EQ(std::system("strace -V > /dev/null 2>&1"), 0)
+      << "strace is needed (scripts/install-deps.sh installs it)";
+  Machine machine;
+  OpenTrace tracer(machine, "-y -e trace=%stat,%lstat,%fstat,open,openat,openat2,creat");
+  const fs::path trace = machine.Root() / "status.trace";
+  machine.Set("OPEN_TRACE", trace.string());
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  ASSERT_EQ(run.Count("message"), 0u) << run.Dump();
+
+  const std::string product = machine.Product().string() + "/";
+  const std::vector<std::string> statusCalls = {
+      "stat", "lstat", "fstat", "newfstatat", "statx", "stat64", "lstat64", "fstat64", "fstatat64"};
+  int written = 0;
+  int status = 0;
+  std::ifstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    // "1234  newfstatat(6</c/vad/doc>, \"a.htm\", ...) = 0": the call's name follows the thread;
+    // a call interrupted by another thread starts its line too, and its "<... resumed>" half
+    // names no call and no file.
+    const size_t start = line.find_first_not_of("0123456789 ");
+    const size_t open = line.find('(', start);
+    if (start == std::string::npos || open == std::string::npos ||
+        line.find(product) == std::string::npos) {
+      continue;
+    }
+    const std::string call = line.substr(start, open - start);
+    if (std::find(statusCalls.begin(), statusCalls.end(), call) != statusCalls.end()) {
+      ++status;
+    } else if (line.find("O_CREAT") != std::string::npos &&
+               line.find("= -1") == std::string::npos) {
+      ++written;
+    }
+  }
+  int folders = 1;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(machine.Product())) {
+    folders += entry.is_directory() ? 1 : 0;
+  }
+  ASSERT_GE(written, static_cast<int>(ProductFiles(0, true, true).size()))
+      << "the trace shows no product files written: " << trace;
+  constexpr int kPerFile = 4;
+  constexpr int kPerFolder = 12;
+  EXPECT_LE(status, kPerFile * written + kPerFolder * folders)
+      << status << " status calls for " << written << " files written in " << folders
+      << " folders (" << trace << ")";
 }
 
 TEST(Install, WritesTheProductPresetsShortcutsAndComponent) {

@@ -11,9 +11,11 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/StdioStream.h"
 #include "platform/posix/FolderNames.h"
+#include "platform/posix/FolderWalk.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostStat.h"
 #include "platform/posix/OpenFiles.h"
@@ -21,10 +23,25 @@
 namespace tess::platform {
 namespace {
 
+// The C library sizes a stream's buffer by a status call of its own at the first read or
+// write; the status taken at the open gives it the same size, so that every file costs one call
+// fewer.
+size_t BufferSize(const struct stat& status) {
+  constexpr blksize_t kLargest = 1 << 20;
+  return status.st_blksize > 0 && status.st_blksize <= kLargest
+             ? static_cast<size_t>(status.st_blksize)
+             : static_cast<size_t>(BUFSIZ);
+}
+
 class PosixFile final : public StdioStream {
  public:
   PosixFile(FILE* stream, bool text, const struct stat& status)
-      : StdioStream(stream, text), device_(status.st_dev), inode_(status.st_ino) {
+      : StdioStream(stream, text),
+        device_(status.st_dev),
+        inode_(status.st_ino),
+        bufferSize_(BufferSize(status)),
+        buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
+    setvbuf(stream, buffer_.get(), _IOFBF, bufferSize_);
     posix::NoteOpened(device_, inode_);
     if (!S_ISREG(status.st_mode)) {
       RefuseReads();
@@ -56,6 +73,8 @@ class PosixFile final : public StdioStream {
  private:
   dev_t device_;
   ino_t inode_;
+  size_t bufferSize_;
+  std::unique_ptr<char[]> buffer_;  // outlives the stream: ~PosixFile closes it first
   bool closed_ = false;
 };
 
@@ -66,9 +85,8 @@ bool IsWriteMode(OpenMode mode) {
 
 // Non-blocking, so that opening a FIFO does not wait for a writer; reads of anything but a
 // plain file are refused by the stream.
-int OpenForReading(const std::string& hostPath) {
+int OpenForReading(const std::string& hostPath, struct stat& status) {
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat status;
   if (fd >= 0 && (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))) {
     close(fd);
     errno = EACCES;  // what Windows answers for a directory
@@ -77,23 +95,19 @@ int OpenForReading(const std::string& hostPath) {
   return fd;
 }
 
-// A link in the place of the file goes as a link, whatever it points to, and a plain file is
-// made in its place: a write through a link planted in the product tree would land wherever
-// whoever planted it chose.
-bool RemovePlantedLink(const std::string& hostPath) {
+// `name` in the folder `at` (AT_FDCWD for a whole host path). A link in the place of the file
+// goes as a link, whatever it points to, and a plain file is made in its place: a write through a
+// link planted in the product tree would land wherever whoever planted it chose.
+int OpenForWriting(int at, const char* name, OpenMode mode) {
   struct stat status;
-  if (lstat(hostPath.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-    return true;
+  bool exists = fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISLNK(status.st_mode)) {
+    if (unlinkat(at, name, 0) != 0 && errno != ENOENT) {
+      return -1;
+    }
+    exists = fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
   }
-  return unlink(hostPath.c_str()) == 0 || errno == ENOENT;
-}
-
-int OpenForWriting(const std::string& hostPath, OpenMode mode) {
-  if (!RemovePlantedLink(hostPath)) {
-    return -1;
-  }
-  struct stat status;
-  if (lstat(hostPath.c_str(), &status) == 0) {
+  if (exists) {
     if (mode == OpenMode::WriteBinaryNew) {
       errno = EEXIST;
       return -1;
@@ -106,34 +120,97 @@ int OpenForWriting(const std::string& hostPath, OpenMode mode) {
   // O_NOFOLLOW: a link planted again since it was removed makes the open fail, not follow it.
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
   flags |= mode == OpenMode::WriteBinaryNew ? O_EXCL : O_TRUNC;
-  return open(hostPath.c_str(), flags, 0666);
+  return openat(at, name, flags, 0666);
 }
 
-}  // namespace
-
-std::unique_ptr<File> File::Open(const char* path, OpenMode mode) {
-  bool writing = IsWriteMode(mode);
-  std::string hostPath;
-  if (!posix::ToHostPath(path, writing ? posix::Lookup::ForCreation : posix::Lookup::Existing,
-                         hostPath)) {
-    errno = ENOENT;
-    return nullptr;
-  }
-  int fd = writing ? OpenForWriting(hostPath, mode) : OpenForReading(hostPath);
-  if (fd < 0) {
-    return nullptr;
-  }
-  if (writing) {
-    posix::NoteCreated(hostPath);
+// The quick way for a file whose folder is reached without a link, its names resolved as the
+// lookup resolves them (FolderWalk.h): the file is opened relative to the folder held open, so it
+// lands in the folder that was checked even if a level is swapped meanwhile. `name` becomes the
+// name used.
+int OpenInFolder(const posix::FolderHandle& folder, std::string_view leaf, OpenMode mode,
+                 std::string& name) {
+  name.assign(leaf);
+  std::string found;
+  if (!posix::FindIgnoringCaseIn(folder.fd(), folder.hostPath(), leaf, found)) {
+    // No entry of this name in any case, as the folder's status says it was when last read:
+    // made anew. O_EXCL refuses an entry that has appeared since; the full checks then decide.
+    const int fd = openat(folder.fd(), name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
   }
   struct stat status;
-  FILE* stream = fstat(fd, &status) == 0 ? fdopen(fd, writing ? "wb" : "rb") : nullptr;
+  posix::EntryIn(folder, leaf, name, status);
+  return OpenForWriting(folder.fd(), name.c_str(), mode);
+}
+
+// `status` is the open file's.
+std::unique_ptr<File> Stream(int fd, OpenMode mode, const struct stat& status) {
+  const bool writing = IsWriteMode(mode);
+  FILE* stream = fdopen(fd, writing ? "wb" : "rb");
   if (stream == nullptr) {
     close(fd);
     return nullptr;
   }
   bool text = mode == OpenMode::ReadText || mode == OpenMode::WriteText;
   return std::make_unique<PosixFile>(stream, text, status);
+}
+
+// Writing through the quick way when it applies; null with `used` false when it does not.
+std::unique_ptr<File> OpenForWritingInFolder(const char* path, OpenMode mode, bool& used) {
+  posix::DrivePath drivePath;
+  posix::FolderHandle folder;
+  used = posix::SplitDrivePath(path, drivePath) && !drivePath.names.empty() &&
+         posix::OpenFolderAsLookedUp(drivePath, drivePath.names.size() - 1, folder);
+  if (!used) {
+    return nullptr;
+  }
+  std::string name;
+  const int fd = OpenInFolder(folder, drivePath.names.back(), mode, name);
+  if (fd < 0) {
+    return nullptr;
+  }
+  posix::NoteCreatedIn(folder.fd(), folder.hostPath(), name);
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return Stream(fd, mode, status);
+}
+
+}  // namespace
+
+std::unique_ptr<File> File::Open(const char* path, OpenMode mode) {
+  bool writing = IsWriteMode(mode);
+  if (writing && path != nullptr) {
+    bool used = false;
+    std::unique_ptr<File> file = OpenForWritingInFolder(path, mode, used);
+    if (used) {
+      return file;
+    }
+  }
+  std::string hostPath;
+  if (!posix::ToHostPath(path, writing ? posix::Lookup::ForCreation : posix::Lookup::Existing,
+                         hostPath)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  struct stat status;
+  int fd =
+      writing ? OpenForWriting(AT_FDCWD, hostPath.c_str(), mode) : OpenForReading(hostPath, status);
+  if (fd < 0) {
+    return nullptr;
+  }
+  if (writing) {
+    posix::NoteCreated(hostPath);
+    if (fstat(fd, &status) != 0) {
+      close(fd);
+      return nullptr;
+    }
+  }
+  return Stream(fd, mode, status);
 }
 
 }  // namespace tess::platform

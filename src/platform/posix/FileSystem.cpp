@@ -8,8 +8,12 @@
 #include <cerrno>
 #include <ctime>
 #include <string>
+#include <string_view>
 
+#include "platform/DirectoryLevels.h"
+#include "platform/WindowsPath.h"
 #include "platform/posix/FolderNames.h"
+#include "platform/posix/FolderWalk.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostStat.h"
 #include "platform/posix/OpenFiles.h"
@@ -116,10 +120,21 @@ bool SetPermission(const char* path, uint16_t mode) {
 
 // The Windows runtime sets times through the file opened for writing, so a read-only file or a
 // directory refuses them; so does a link, which is never followed.
+// The quick way (FolderWalk.h) finds the file in its folder held open, the way the lookup would,
+// and sets the times relative to that folder; anything it does not answer takes the whole path.
 bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime) {
+  posix::DrivePath drivePath;
+  posix::FolderHandle folder;
   std::string hostPath;
   struct stat host;
-  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
+  int at = AT_FDCWD;
+  if (path != nullptr && posix::SplitDrivePath(path, drivePath) && !drivePath.names.empty() &&
+      posix::OpenFolderAsLookedUp(drivePath, drivePath.names.size() - 1, folder)) {
+    if (!posix::EntryIn(folder, drivePath.names.back(), hostPath, host)) {
+      return false;
+    }
+    at = folder.fd();
+  } else if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
     return false;
   }
   if (!S_ISREG(host.st_mode) || posix::IsReadOnly(host)) {
@@ -131,7 +146,7 @@ bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime
   times[0].tv_nsec = 0;
   times[1].tv_sec = static_cast<time_t>(modificationTime);
   times[1].tv_nsec = 0;
-  return utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+  return utimensat(at, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool IsLink(const char* path) {
@@ -151,6 +166,30 @@ bool RemoveLink(const char* path) {
     return false;
   }
   return unlink(hostPath.c_str()) == 0;
+}
+
+// Walked with handles (FolderWalk.h), so that each level is checked for a link in the same step
+// that goes into it, and nothing is made through a level swapped meanwhile. A folder that is
+// there as written, the usual case, takes one call; the drive's root, relative, network and "."
+// or ".." paths go level by level over the one-level primitives as on every platform.
+bool CreateAllDirectories(const char* filePath) {
+  if (filePath != nullptr) {
+    const std::string_view path(filePath);
+    const size_t last = LastSeparator(path);
+    posix::DrivePath directory;
+    if (last != std::string_view::npos && posix::SplitDrivePath(path.substr(0, last), directory) &&
+        !directory.names.empty()) {
+      posix::FolderHandle folder;
+      if (posix::OpenExactFolder(directory, directory.names.size(), folder)) {
+        return true;
+      }
+      const posix::Made walk = posix::MakeFolders(directory, directory.names.size());
+      if (walk != posix::Made::Unanswered) {
+        return walk == posix::Made::Done;
+      }
+    }
+  }
+  return CreateDirectoryLevels(filePath);
 }
 
 int64_t CurrentTime() {

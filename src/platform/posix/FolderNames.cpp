@@ -7,7 +7,9 @@
 #include "platform/posix/FolderNames.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <unordered_map>
@@ -38,9 +40,17 @@ struct KeptFolder {
 constexpr size_t kKeptFolders = 32;
 std::map<std::string, KeptFolder> g_folders;  // a process fact, like the host settings
 
-bool StampOf(const std::string& folder, Stamp& out) {
+// The folder by its path, or by its handle when one is held (folderFd >= 0).
+struct FolderRef {
+  const std::string& path;
+  int fd = -1;
+};
+
+bool StampOf(const FolderRef& folder, Stamp& out) {
   struct stat status;
-  if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+  const int result =
+      folder.fd >= 0 ? fstat(folder.fd, &status) : stat(folder.path.c_str(), &status);
+  if (result != 0 || !S_ISDIR(status.st_mode)) {
     return false;
   }
   out.device = status.st_dev;
@@ -58,8 +68,20 @@ void Learn(KeptFolder& kept, const std::string& name) {
 }
 
 // The stamp is taken before reading, so a change during the read shows at the next lookup.
-bool Read(const std::string& folder, const Stamp& stamp, KeptFolder& kept) {
-  DIR* directory = opendir(folder.c_str());
+DIR* OpenListing(const FolderRef& folder) {
+  if (folder.fd < 0) {
+    return opendir(folder.path.c_str());
+  }
+  const int fd = openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* directory = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (directory == nullptr && fd >= 0) {
+    close(fd);
+  }
+  return directory;
+}
+
+bool Read(const FolderRef& folder, const Stamp& stamp, KeptFolder& kept) {
+  DIR* directory = OpenListing(folder);
   if (directory == nullptr) {
     return false;
   }
@@ -72,31 +94,31 @@ bool Read(const std::string& folder, const Stamp& stamp, KeptFolder& kept) {
   return true;
 }
 
-const KeptFolder* Current(const std::string& folder) {
+// Kept by path: a folder held open under the path of one that was read is another folder when
+// its device or inode differ, and is read afresh.
+const KeptFolder* Current(const FolderRef& folder) {
   Stamp stamp;
   if (!StampOf(folder, stamp)) {
-    g_folders.erase(folder);
+    g_folders.erase(folder.path);
     return nullptr;
   }
-  auto it = g_folders.find(folder);
+  auto it = g_folders.find(folder.path);
   if (it != g_folders.end() && it->second.stamp == stamp) {
     return &it->second;
   }
   if (it == g_folders.end() && g_folders.size() >= kKeptFolders) {
     g_folders.clear();
   }
-  KeptFolder& kept = g_folders[folder];
+  KeptFolder& kept = g_folders[folder.path];
   if (!Read(folder, stamp, kept)) {
-    g_folders.erase(folder);
+    g_folders.erase(folder.path);
     return nullptr;
   }
   return &kept;
 }
 
-}  // namespace
-
-bool FindIgnoringCase(const std::string& folder, std::string_view name, std::string& found) {
-  const KeptFolder* kept = Current(folder.empty() ? std::string("/") : folder);
+bool Find(const FolderRef& folder, std::string_view name, std::string& found) {
+  const KeptFolder* kept = Current(folder);
   if (kept == nullptr) {
     return false;
   }
@@ -108,13 +130,8 @@ bool FindIgnoringCase(const std::string& folder, std::string_view name, std::str
   return true;
 }
 
-void NoteCreated(const std::string& hostPath) {
-  size_t slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) {
-    return;
-  }
-  std::string folder = slash == 0 ? std::string("/") : hostPath.substr(0, slash);
-  auto it = g_folders.find(folder);
+void Note(const FolderRef& folder, const std::string& name) {
+  auto it = g_folders.find(folder.path);
   if (it == g_folders.end()) {
     return;
   }
@@ -124,7 +141,32 @@ void NoteCreated(const std::string& hostPath) {
     return;
   }
   it->second.stamp = stamp;
-  Learn(it->second, hostPath.substr(slash + 1));
+  Learn(it->second, name);
+}
+
+}  // namespace
+
+bool FindIgnoringCase(const std::string& folder, std::string_view name, std::string& found) {
+  const std::string path = folder.empty() ? std::string("/") : folder;
+  return Find(FolderRef{path}, name, found);
+}
+
+void NoteCreated(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) {
+    return;
+  }
+  const std::string folder = slash == 0 ? std::string("/") : hostPath.substr(0, slash);
+  Note(FolderRef{folder}, hostPath.substr(slash + 1));
+}
+
+bool FindIgnoringCaseIn(int folderFd, const std::string& folder, std::string_view name,
+                        std::string& found) {
+  return Find(FolderRef{folder, folderFd}, name, found);
+}
+
+void NoteCreatedIn(int folderFd, const std::string& folder, const std::string& name) {
+  Note(FolderRef{folder, folderFd}, name);
 }
 
 }  // namespace tess::platform::posix

@@ -14,4 +14,10 @@ bool FindIgnoringCase(const std::string& folder, std::string_view name, std::str
 // This process has just created `hostPath`: its folder's kept names learn it.
 void NoteCreated(const std::string& hostPath);
 
+// The same two for a folder held open: its status and its names are read through the handle,
+// so they are those of the folder the handle holds whatever happens to its path meanwhile.
+bool FindIgnoringCaseIn(int folderFd, const std::string& folder, std::string_view name,
+                        std::string& found);
+void NoteCreatedIn(int folderFd, const std::string& folder, const std::string& name);
+
 }  // namespace tess::platform::posix

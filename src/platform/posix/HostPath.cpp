@@ -75,18 +75,6 @@ std::vector<std::string_view> SplitComponents(std::string_view rest) {
   return parts;
 }
 
-// Characters Windows refuses in a name (the wildcards among them), so that a name the real
-// system would reject is not quietly accepted here.
-bool IsValidName(std::string_view part) {
-  for (char c : part) {
-    if (static_cast<unsigned char>(c) < 0x20 ||
-        std::string_view("<>\"|?*").find(c) != std::string_view::npos) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string Join(const std::string& folder, std::string_view name) {
   std::string joined = folder;
   if (joined.empty() || joined.back() != '/') {
@@ -123,6 +111,18 @@ bool ExactPathExists(char drive, const std::vector<std::string_view>& parts,
 }
 
 }  // namespace
+
+// Characters Windows refuses in a name (the wildcards among them), so that a name the real
+// system would reject is not quietly accepted here.
+bool IsValidName(std::string_view part) {
+  for (char c : part) {
+    if (static_cast<unsigned char>(c) < 0x20 ||
+        std::string_view("<>\"|?*").find(c) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool ToHostPath(const char* windowsPath, Lookup lookup, std::string& hostPath) {
   (void)lookup;  // both kinds resolve the same way: a missing name keeps the case given

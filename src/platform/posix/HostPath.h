@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tess::platform::posix {
 
@@ -18,6 +19,8 @@ enum class Lookup {
 // False when the drive has no folder or a name holds a character Windows refuses (<>"|?* and
 // control characters): the Windows "path not found" / "invalid name".
 bool ToHostPath(const char* windowsPath, Lookup lookup, std::string& hostPath);
+// A name Windows accepts: none of <>"|?* and no control character.
+bool IsValidName(std::string_view name);
 // The "z:\..." name of a host path.
 std::string ToWindowsName(const std::string& hostPath);
 

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/DirectoryLevels.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/StatusConversion.h"
 
@@ -145,6 +146,10 @@ bool RemoveLink(const char* path) {
     return RemoveDirectoryA(path) != 0;
   }
   return DeleteFileA(path) != 0;
+}
+
+bool CreateAllDirectories(const char* filePath) {
+  return CreateDirectoryLevels(filePath);
 }
 
 int64_t CurrentTime() {

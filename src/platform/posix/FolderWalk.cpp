@@ -1,0 +1,242 @@
+#include "platform/posix/FolderWalk.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/AsciiCase.h"
+#include "platform/WindowsPath.h"
+#include "platform/posix/FolderNames.h"
+#include "platform/posix/HostPath.h"
+#include "platform/posix/HostSettingValues.h"
+
+namespace tess::platform::posix {
+namespace {
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Cleared when the kernel (or a sandbox in front of it) refuses openat2: the walk then goes level
+// by level for the rest of the run. A process fact, like the host settings.
+std::atomic<bool> g_wholePathCall{true};
+
+void AppendName(std::string& hostPath, std::string_view name) {
+  if (hostPath.empty() || hostPath.back() != '/') {
+    hostPath += '/';
+  }
+  hostPath.append(name);
+}
+
+// The host path HostPath.cpp would form for these names: the drive's folder, a slash, each name.
+std::string HostPathOf(const DrivePath& path, size_t levels) {
+  std::string hostPath = path.driveFolder;
+  for (size_t i = 0; i < levels; ++i) {
+    AppendName(hostPath, path.names[i]);
+  }
+  return hostPath;
+}
+
+int OpenDriveFolder(const DrivePath& path) {
+  return open(path.driveFolder.c_str(), kFolderFlags);
+}
+
+}  // namespace
+
+bool SplitDrivePath(std::string_view windowsPath, DrivePath& out) {
+  if (windowsPath.size() < 3 || windowsPath[1] != ':' || !IsPathSeparator(windowsPath[2])) {
+    return false;
+  }
+  const int index = FoldCase(windowsPath[0]) - 'a';
+  if (index < 0 || index >= 26 || HostSettings().drives[index].empty()) {
+    return false;
+  }
+  out.driveFolder = HostSettings().drives[index];
+  out.names.clear();
+  size_t i = 2;
+  while (i < windowsPath.size()) {
+    while (i < windowsPath.size() && IsPathSeparator(windowsPath[i])) {
+      ++i;
+    }
+    const size_t start = i;
+    while (i < windowsPath.size() && !IsPathSeparator(windowsPath[i])) {
+      ++i;
+    }
+    if (i == start) {
+      break;
+    }
+    const std::string_view name = windowsPath.substr(start, i - start);
+    if (name == "." || name == ".." || !IsValidName(name)) {
+      return false;
+    }
+    out.names.push_back(name);
+  }
+  return true;
+}
+
+FolderHandle::~FolderHandle() {
+  if (fd_ >= 0) {
+    close(fd_);
+  }
+}
+
+void FolderHandle::Reset(int fd, std::string hostPath) {
+  if (fd_ >= 0) {
+    close(fd_);
+  }
+  fd_ = fd;
+  hostPath_ = std::move(hostPath);
+}
+
+bool OpenExactFolderByLevels(const DrivePath& path, size_t levels, FolderHandle& out) {
+  int folder = OpenDriveFolder(path);
+  for (size_t i = 0; folder >= 0 && i < levels; ++i) {
+    // O_NOFOLLOW with O_DIRECTORY: a link in the place of a level fails as a non-directory.
+    const std::string name(path.names[i]);
+    const int below = openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW);
+    close(folder);
+    folder = below;
+  }
+  if (folder < 0) {
+    return false;
+  }
+  out.Reset(folder, HostPathOf(path, levels));
+  return true;
+}
+
+bool OpenExactFolder(const DrivePath& path, size_t levels, FolderHandle& out) {
+  if (levels > path.names.size()) {
+    return false;
+  }
+  if (levels == 0 || !g_wholePathCall.load(std::memory_order_relaxed)) {
+    return OpenExactFolderByLevels(path, levels, out);
+  }
+  const int drive = OpenDriveFolder(path);
+  if (drive < 0) {
+    return false;
+  }
+  std::string below;
+  for (size_t i = 0; i < levels; ++i) {
+    if (i != 0) {
+      below += '/';
+    }
+    below.append(path.names[i]);
+  }
+  // One call for every level: RESOLVE_NO_SYMLINKS refuses a link anywhere on the way (ELOOP), at
+  // the last level too.
+  open_how how{};
+  how.flags = static_cast<uint64_t>(kFolderFlags);
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long folder = syscall(SYS_openat2, drive, below.c_str(), &how, sizeof how);
+  const int error = errno;
+  close(drive);
+  if (folder >= 0) {
+    out.Reset(static_cast<int>(folder), HostPathOf(path, levels));
+    return true;
+  }
+  if (error == ENOSYS || error == EPERM || error == EINVAL || error == E2BIG) {
+    g_wholePathCall.store(false, std::memory_order_relaxed);
+    return OpenExactFolderByLevels(path, levels, out);
+  }
+  if (error == EAGAIN) {  // the kernel asks the caller to try again; the walk gives the answer
+    return OpenExactFolderByLevels(path, levels, out);
+  }
+  return false;
+}
+
+bool OpenFolderAsLookedUp(const DrivePath& path, size_t levels, FolderHandle& out) {
+  if (OpenExactFolder(path, levels, out)) {
+    return true;
+  }
+  if (levels > path.names.size()) {
+    return false;
+  }
+  int folder = OpenDriveFolder(path);
+  std::string hostPath = path.driveFolder;
+  for (size_t i = 0; folder >= 0 && i < levels; ++i) {
+    std::string actual(path.names[i]);
+    // Only a name that is not there at all is looked for in another case: the lookup takes the
+    // name as written whenever anything has it, a link or a file too, and those are its to
+    // answer (ENOTDIR here).
+    int below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+    if (below < 0 && errno == ENOENT) {
+      std::string found;
+      if (FindIgnoringCaseIn(folder, hostPath, actual, found)) {
+        actual = std::move(found);
+        below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+      }
+    }
+    close(folder);
+    folder = below;
+    AppendName(hostPath, actual);
+  }
+  if (folder < 0) {
+    return false;
+  }
+  out.Reset(folder, std::move(hostPath));
+  return true;
+}
+
+Made MakeFolders(const DrivePath& path, size_t levels) {
+  if (levels > path.names.size()) {
+    return Made::Unanswered;
+  }
+  int folder = OpenDriveFolder(path);
+  if (folder < 0) {
+    return Made::Unanswered;
+  }
+  std::string hostPath = path.driveFolder;
+  for (size_t i = 0; i < levels; ++i) {
+    const std::string name(path.names[i]);
+    std::string actual = name;
+    // O_NOFOLLOW with O_DIRECTORY: a link (or a file) in the place of a level fails as a
+    // non-directory, and is refused; only a level that is not there at all is looked for in
+    // another case and then made.
+    int below = openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW);
+    if (below < 0 && errno == ENOENT) {
+      std::string found;
+      if (FindIgnoringCaseIn(folder, hostPath, name, found)) {
+        actual = found;
+        below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+      }
+    }
+    if (below < 0 && errno == ENOENT) {
+      // Nothing of this name in any case: made here, or by another process meanwhile, which
+      // serves as well (EEXIST). Either way it is opened like any other level, link check and all.
+      actual = name;
+      if (mkdirat(folder, name.c_str(), 0777) == 0) {
+        NoteCreatedIn(folder, hostPath, name);
+      }
+      below = openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW);
+    }
+    close(folder);
+    if (below < 0) {
+      return Made::Refused;
+    }
+    folder = below;
+    AppendName(hostPath, actual);
+  }
+  close(folder);
+  return Made::Done;
+}
+
+bool EntryIn(const FolderHandle& folder, std::string_view name, std::string& actual,
+             struct stat& status) {
+  actual.assign(name);
+  if (fstatat(folder.fd(), actual.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    return true;
+  }
+  const int error = errno;
+  std::string found;
+  if (!FindIgnoringCaseIn(folder.fd(), folder.hostPath(), name, found)) {
+    errno = error;
+    return false;
+  }
+  actual = std::move(found);
+  return fstatat(folder.fd(), actual.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+}  // namespace tess::platform::posix

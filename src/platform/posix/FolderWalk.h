@@ -1,0 +1,83 @@
+// The quick way to a folder of the simulated host: from the drive's folder down, each level
+// opened relative to the one above and never through a link, so that one answer covers every
+// level and no level can be swapped for a link between the check and what is done in the folder.
+// It answers only where its answer is the one the name-by-name lookup of HostPath.cpp would give
+// (every level a real directory, named as written or, where that name is not there, found in
+// another case the way the lookup finds it); anything else (a missing level, a link, ".", "..", a
+// path without a drive) is left to that lookup, which stays the one rule.
+//
+// No handle is kept from one call to the next. A kept handle would need a check at each use that
+// the path still leads to it without a link, and the cheap checks miss a case that matters: a
+// level renamed aside and replaced by a link to it still shows the same device and inode through
+// the path. The only check that sees it is a walk that refuses links, and that walk is one
+// openat2 call from the drive's folder (well under a microsecond), so each call walks afresh.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tess::platform::posix {
+
+// A Windows path "x:\name\...\name" with none of its names "." or "..", and the host folder of
+// its drive.
+struct DrivePath {
+  std::string driveFolder;
+  std::vector<std::string_view> names;  // views into the Windows path given
+};
+
+// False when the path is not of that form, names a character Windows refuses, or its drive has
+// no folder.
+bool SplitDrivePath(std::string_view windowsPath, DrivePath& out);
+
+// An open directory (O_PATH: it grants nothing but to be looked in and walked from), closed with
+// the object.
+class FolderHandle {
+ public:
+  FolderHandle() = default;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  ~FolderHandle();
+
+  int fd() const { return fd_; }
+  const std::string& hostPath() const { return hostPath_; }
+  // Takes `fd` (closing the one held) with the host path it was opened as.
+  void Reset(int fd, std::string hostPath);
+
+ private:
+  int fd_ = -1;
+  std::string hostPath_;
+};
+
+// Opens the folder named by the first `levels` names of `path`: true when every one of those
+// names exists exactly as written as a directory that is not a link. The drive's folder itself is
+// opened as the host names it (the settings chose it, links and all).
+bool OpenExactFolder(const DrivePath& path, size_t levels, FolderHandle& out);
+
+// The walk one level at a time (what OpenExactFolder does where the kernel cannot resolve a whole
+// path without links in one call); offered for the tests.
+bool OpenExactFolderByLevels(const DrivePath& path, size_t levels, FolderHandle& out);
+
+// OpenExactFolder, and where a name is not there as written, the level by level walk that looks
+// for it in another case as the lookup does (FolderNames.h): the folder the lookup would resolve,
+// opened without a link on the way. False for a link, a file or a missing level at any level
+// (the name-by-name lookup then decides).
+bool OpenFolderAsLookedUp(const DrivePath& path, size_t levels, FolderHandle& out);
+
+// CreateAllDirectories's walk for the first `levels` names of `path`, level by level with
+// handles: each level found (as written, else in another case) or made, and refused when it is a
+// link or anything but a directory. Unanswered when the drive's folder cannot be opened (the
+// name-by-name way makes it).
+enum class Made { Done, Refused, Unanswered };
+Made MakeFolders(const DrivePath& path, size_t levels);
+
+// The entry `name` of `folder` as the lookup resolves a last name: the name as written when an
+// entry has it, else the entry equal to it ignoring A-Z case. True, with the entry's status (a
+// link not followed), when there is one; false with errno set when there is none, `actual` then
+// being the name to create.
+bool EntryIn(const FolderHandle& folder, std::string_view name, std::string& actual,
+             struct stat& status);
+
+}  // namespace tess::platform::posix

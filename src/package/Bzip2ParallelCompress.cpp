@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "package/Bzip2BlockEncoder.h"
 #include "package/Bzip2Blocks.h"
 
 namespace tess {
@@ -50,6 +51,7 @@ Bzip2BlockPool::~Bzip2BlockPool() {
 }
 
 void Bzip2BlockPool::Work() {
+  bzip2::BlockEncoder encoder;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     queued_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
@@ -59,7 +61,9 @@ void Bzip2BlockPool::Work() {
     Block* block = waiting_.front();
     waiting_.pop_front();
     lock.unlock();
-    const bool ok = Bzip2CompressOneShot(block->data, block->size, block->stream);
+    // Our encoder gives libbz2's bytes in a fraction of its time; libbz2 takes what it declines.
+    const bool ok = encoder.EncodeStream(block->data, block->size, block->stream) ||
+                    Bzip2CompressOneShot(block->data, block->size, block->stream);
     lock.lock();
     block->ok = ok;
     block->done = true;

@@ -14,6 +14,8 @@ namespace {
 constexpr int kGroupSize = 50;   // symbols coded with one table, one selector each
 constexpr int kRefinements = 4;  // rounds of choosing tables per group and rebuilding them
 constexpr int kMaxTables = 6;
+constexpr int kCostBits = 10;  // a group's cost in one table: 50 lengths of at most 17
+static_assert(kGroupSize * kMaxCodeLength < (1 << kCostBits) && kMaxTables * kCostBits <= 64);
 constexpr uint16_t kRunA = 0;
 constexpr uint16_t kRunB = 1;
 // A first table's lengths: cheap for the symbols of its part of the range, dear for the rest.
@@ -72,16 +74,19 @@ int TableCount(size_t values) {
 }
 
 // The first run-length stage: 1-3 equal bytes as they are, 4-255 as four and the count less 4.
-void AppendRun(std::vector<uint8_t>& block, unsigned byte, unsigned run, bool* used) {
+uint8_t* AppendRun(uint8_t* to, unsigned byte, unsigned run, bool* used) {
   used[byte] = true;
   const uint8_t value = static_cast<uint8_t>(byte);
   if (run < 4) {
-    block.insert(block.end(), run, value);
-    return;
+    for (unsigned i = 0; i < run; ++i) {
+      *to++ = value;
+    }
+    return to;
   }
-  block.insert(block.end(), 4, value);
-  block.push_back(static_cast<uint8_t>(run - 4));
+  to[0] = to[1] = to[2] = to[3] = value;
+  to[4] = static_cast<uint8_t>(run - 4);
   used[run - 4] = true;
+  return to + 5;
 }
 
 void PutHeader(BitSink& out) {
@@ -121,27 +126,35 @@ bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<ui
   // the limit closes, and the run being counted then starts the next block.
   bool used[256] = {};
   const size_t limit = MaxBlockBytes(kBestLevel);
-  block_.clear();
-  block_.reserve(size < limit ? size + 8 : limit + 16);
+  // A run codes as at most 5 bytes, 5 for 4 bytes at worst, so a block holds at most the limit
+  // and two runs more.
+  block_.resize(size < limit ? size + size / 4 + 8 : limit + 10);
+  uint8_t* const first = block_.data();
+  uint8_t* end = first;
   unsigned symbol = data[0];
   unsigned run = 1;
   for (size_t i = 1; i < size; ++i) {
-    if (block_.size() >= limit) {
-      return false;  // more than one block
-    }
     const unsigned byte = data[i];
     if (byte == symbol && run < 255) {
       ++run;
       continue;
     }
-    AppendRun(block_, symbol, run, used);
+    // The block's size changes only here, so testing it once per run is testing it before each
+    // of the run's bytes after the first, and before this one.
+    if (static_cast<size_t>(end - first) >= limit) {
+      return false;  // more than one block
+    }
+    end = AppendRun(end, symbol, run, used);
     symbol = byte;
     run = 1;
   }
-  AppendRun(block_, symbol, run, used);
+  if (run > 1 && static_cast<size_t>(end - first) >= limit) {
+    return false;
+  }
+  end = AppendRun(end, symbol, run, used);
   const uint32_t crc = BlockCrc(data, size);
 
-  const size_t n = block_.size();
+  const size_t n = static_cast<size_t>(end - first);
   last_.resize(n);
   uint32_t origin = 0;
   if (!TransformBlock(block_.data(), n, last_.data(), origin, sortWork_, rotated_)) {
@@ -228,15 +241,27 @@ bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<ui
   const size_t groups = (count + kGroupSize - 1) / kGroupSize;
   selectors_.resize(groups);
   for (int round = 0; round < kRefinements; ++round) {
+    // Every table's length of a symbol in one word, 10 bits each: a group's 50 lengths of at
+    // most 17 add up to less than 1024, so one addition per symbol costs the group in all tables.
+    uint64_t packed[kMaxAlphabet];
+    for (int v = 0; v < alphabet; ++v) {
+      uint64_t lanes = 0;
+      for (int t = 0; t < tables; ++t) {
+        lanes |= static_cast<uint64_t>(length[t][v]) << (kCostBits * t);
+      }
+      packed[v] = lanes;
+    }
     int32_t counts[kMaxTables][kMaxAlphabet] = {};
     for (size_t g = 0; g < groups; ++g) {
       const size_t begin = g * kGroupSize;
       const size_t end = begin + kGroupSize < count ? begin + kGroupSize : count;
-      uint32_t cost[kMaxTables] = {};
+      uint64_t lanes = 0;
       for (size_t i = begin; i < end; ++i) {
-        for (int t = 0; t < tables; ++t) {
-          cost[t] += length[t][values[i]];
-        }
+        lanes += packed[values[i]];
+      }
+      uint32_t cost[kMaxTables];
+      for (int t = 0; t < tables; ++t) {
+        cost[t] = static_cast<uint32_t>(lanes >> (kCostBits * t)) & ((1u << kCostBits) - 1);
       }
       int best = 0;
       for (int t = 1; t < tables; ++t) {

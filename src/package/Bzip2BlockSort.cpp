@@ -4,30 +4,12 @@
 
 namespace tess::bzip2 {
 
-size_t CyclicPeriod(const uint8_t* block, size_t size, std::vector<int32_t>& work) {
-  if (size == 0) {
-    return 0;
-  }
-  // border[i]: the longest proper prefix of block[0, i] that is also its suffix. The string is
-  // a power exactly when its shortest period, size - border[size - 1], divides size.
-  work.resize(size);
-  int32_t* border = work.data();
-  border[0] = 0;
-  for (size_t i = 1; i < size; ++i) {
-    int32_t k = border[i - 1];
-    while (k > 0 && block[i] != block[k]) {
-      k = border[k - 1];
-    }
-    border[i] = block[i] == block[k] ? k + 1 : k;
-  }
-  const size_t period = size - static_cast<size_t>(border[size - 1]);
-  return size % period == 0 ? period : size;
-}
-
-size_t LeastRotation(const uint8_t* block, size_t size) {
+size_t LeastRotation(const uint8_t* block, size_t size, bool& periodic) {
   // Two candidates a < b (or b < a); comparing their rotations up to the first difference at
   // offset k rules out the larger one and the k positions after it, all of which have a smaller
-  // counterpart. Linear: each step moves a candidate on by k + 1 or extends the match.
+  // counterpart. Linear: each step moves a candidate on by k + 1 or extends the match. A least
+  // rotation is never ruled out, so a periodic block, which has two, ends with both as the
+  // candidates and their rotations equal all the way round; any other block cannot.
   size_t a = 0;
   size_t b = 1;
   size_t k = 0;
@@ -50,15 +32,20 @@ size_t LeastRotation(const uint8_t* block, size_t size) {
     }
     k = 0;
   }
+  periodic = size > 0 && k == size;
   return a < b ? a : b;
 }
 
 bool TransformBlock(const uint8_t* block, size_t size, uint8_t* last, uint32_t& origin,
                     std::vector<int32_t>& work, std::vector<uint8_t>& rotated) {
-  if (size == 0 || size > kMaxSuffixArrayText || CyclicPeriod(block, size, work) != size) {
+  if (size == 0 || size > kMaxSuffixArrayText) {
     return false;
   }
-  const size_t shift = LeastRotation(block, size);
+  bool periodic = false;
+  const size_t shift = LeastRotation(block, size, periodic);
+  if (periodic) {
+    return false;
+  }
   const uint8_t* lyndon = block;
   if (shift != 0) {
     rotated.assign(block + shift, block + size);

@@ -12,18 +12,15 @@
 
 namespace tess::bzip2 {
 
-// The smallest p such that block[i] == block[(i + p) % size] for every i: size itself when the
-// block is no power of a shorter string. 0 for an empty block.
-size_t CyclicPeriod(const uint8_t* block, size_t size, std::vector<int32_t>& work);
-
 // Where the least rotation of block[0, size) starts (the first such place if the block is
-// periodic). 0 for an empty block.
-size_t LeastRotation(const uint8_t* block, size_t size);
+// periodic), and whether the block is periodic (a power of a shorter string: two of its
+// rotations are equal). 0 and not periodic for an empty block.
+size_t LeastRotation(const uint8_t* block, size_t size, bool& periodic);
 
 // For a block of 1..kMaxSuffixArrayText bytes that is not periodic: last[0, size) becomes the
 // last byte of each rotation in ascending order of the rotations, and origin the rank of the
 // rotation that starts at 0 (bzip2's origPtr). False, with nothing written, for a periodic block
-// or an empty or too long one. `work` is scratch space, kept between calls to save allocations.
+// or an empty or too long one. `work` and `rotated` are scratch space, kept between calls.
 bool TransformBlock(const uint8_t* block, size_t size, uint8_t* last, uint32_t& origin,
                     std::vector<int32_t>& work, std::vector<uint8_t>& rotated);
 

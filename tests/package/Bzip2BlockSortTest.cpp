@@ -1,5 +1,5 @@
 // The block sort against the definition: all rotations of the block sorted plainly, for blocks
-// whose least rotation lies anywhere; the period and least rotation against brute force; and a
+// whose least rotation lies anywhere; the least rotation and periodicity against brute force; a
 // periodic block declined, its rotations' order being libbz2's sort's own.
 #include <gtest/gtest.h>
 
@@ -29,9 +29,8 @@ Bytes RandomBlock(std::mt19937& rng, size_t size, unsigned alphabet) {
   return block;
 }
 
-TEST(Bzip2BlockSort, PeriodAndLeastRotationAsByBruteForce) {
+TEST(Bzip2BlockSort, LeastRotationAndPeriodicityAsByBruteForce) {
   std::mt19937 rng(11);
-  std::vector<int32_t> work;
   for (int i = 0; i < 500; ++i) {
     Bytes block = RandomBlock(rng, 1 + rng() % 30, 1 + rng() % 3);
     if (i % 3 == 0) {  // a power of a shorter block
@@ -41,21 +40,19 @@ TEST(Bzip2BlockSort, PeriodAndLeastRotationAsByBruteForce) {
       }
     }
     SCOPED_TRACE(std::string(block.begin(), block.end()));
-    size_t period = block.size();
+    bool periodic = false;
     for (size_t p = 1; p < block.size(); ++p) {
-      if (block.size() % p == 0 && Rotation(block, p) == block) {
-        period = p;
-        break;
-      }
+      periodic = periodic || Rotation(block, p) == block;
     }
-    EXPECT_EQ(CyclicPeriod(block.data(), block.size(), work), period);
     size_t least = 0;
     for (size_t s = 1; s < block.size(); ++s) {
       if (Rotation(block, s) < Rotation(block, least)) {
         least = s;
       }
     }
-    EXPECT_EQ(LeastRotation(block.data(), block.size()), least);
+    bool found = !periodic;
+    EXPECT_EQ(LeastRotation(block.data(), block.size(), found), least);
+    EXPECT_EQ(found, periodic);
   }
 }
 

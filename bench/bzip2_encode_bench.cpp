@@ -52,12 +52,10 @@ Totals Measure(const Bytes& data) {
     const size_t size = (i + 1 < starts.size() ? starts[i + 1] : data.size()) - starts[i];
     Bytes ours, theirs;
     bool taken = false;
-    totals.ours += tess::bench::BestSeconds(1, [&] {
-      taken = encoder.EncodeStream(block, size, ours);
-    });
-    totals.libbz2 += tess::bench::BestSeconds(1, [&] {
-      tess::Bzip2CompressOneShot(block, size, theirs);
-    });
+    totals.ours +=
+        tess::bench::BestSeconds(1, [&] { taken = encoder.EncodeStream(block, size, ours); });
+    totals.libbz2 +=
+        tess::bench::BestSeconds(1, [&] { tess::Bzip2CompressOneShot(block, size, theirs); });
     ++totals.blocks;
     totals.declined += taken ? 0 : 1;
     totals.different += taken && ours != theirs ? 1 : 0;

@@ -49,8 +49,8 @@ Bytes FirstStage(const Bytes& input) {
 
 bool Periodic(const Bytes& block) {
   for (size_t p = 1; p < block.size(); ++p) {
-    if (block.size() % p == 0 && std::equal(block.begin() + static_cast<std::ptrdiff_t>(p),
-                                            block.end(), block.begin())) {
+    if (block.size() % p == 0 &&
+        std::equal(block.begin() + static_cast<std::ptrdiff_t>(p), block.end(), block.begin())) {
       return true;
     }
   }

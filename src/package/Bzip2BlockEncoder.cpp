@@ -22,16 +22,24 @@ constexpr uint16_t kRunB = 1;
 constexpr uint8_t kInPart = 0;
 constexpr uint8_t kOutOfPart = 15;
 
-const std::array<uint32_t, 256> kCrcTable = [] {
-  std::array<uint32_t, 256> table{};
+// kCrcTables[k][b]: the CRC register after byte b followed by k zero bytes, from zero; eight
+// tables take eight bytes a step.
+const std::array<std::array<uint32_t, 256>, 8> kCrcTables = [] {
+  std::array<std::array<uint32_t, 256>, 8> tables{};
   for (uint32_t byte = 0; byte < 256; ++byte) {
     uint32_t crc = byte << 24;
     for (int bit = 0; bit < 8; ++bit) {
       crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
     }
-    table[byte] = crc;
+    tables[0][byte] = crc;
   }
-  return table;
+  for (size_t k = 1; k < 8; ++k) {
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+      const uint32_t previous = tables[k - 1][byte];
+      tables[k][byte] = (previous << 8) ^ tables[0][previous >> 24];
+    }
+  }
+  return tables;
 }();
 
 // Appends bits most significant first; fast enough for a symbol at a time.
@@ -105,9 +113,19 @@ void PutEnd(BitSink& out, uint32_t combinedCrc) {
 }  // namespace
 
 uint32_t BlockCrc(const uint8_t* data, size_t size) {
+  const auto& t = kCrcTables;
   uint32_t crc = 0xffffffffu;
-  for (size_t i = 0; i < size; ++i) {
-    crc = (crc << 8) ^ kCrcTable[(crc >> 24) ^ data[i]];
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const uint32_t high =
+        crc ^ (static_cast<uint32_t>(data[i]) << 24 | static_cast<uint32_t>(data[i + 1]) << 16 |
+               static_cast<uint32_t>(data[i + 2]) << 8 | data[i + 3]);
+    crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xff] ^ t[5][(high >> 8) & 0xff] ^
+          t[4][high & 0xff] ^ t[3][data[i + 4]] ^ t[2][data[i + 5]] ^ t[1][data[i + 6]] ^
+          t[0][data[i + 7]];
+  }
+  for (; i < size; ++i) {
+    crc = (crc << 8) ^ t[0][(crc >> 24) ^ data[i]];
   }
   return ~crc;
 }
@@ -174,8 +192,9 @@ bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<ui
   const int alphabet = inUse + 2;
   const uint16_t endOfBlock = static_cast<uint16_t>(inUse + 1);
   int32_t frequency[kMaxAlphabet] = {};
+  // Past the bytes in use, numbers no byte in use has: a search never stops there.
   uint8_t front[256];
-  for (int i = 0; i < inUse; ++i) {
+  for (int i = 0; i < 256; ++i) {
     front[i] = static_cast<uint8_t>(i);
   }
   values_.resize(n + 1);
@@ -198,11 +217,15 @@ bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<ui
       continue;
     }
     putZeros();
-    int j = 1;
-    while (front[j] != c) {
-      ++j;
+    // Mostly near the front; farther back, memchr searches faster than a loop.
+    size_t j = 1;
+    if (front[1] != c) {
+      j = front[2] == c ? 2
+                        : static_cast<size_t>(static_cast<const uint8_t*>(
+                                                  std::memchr(front + 3, c, sizeof front - 3)) -
+                                              front);
     }
-    std::memmove(front + 1, front, static_cast<size_t>(j));
+    std::memmove(front + 1, front, j);
     front[0] = c;
     values[count++] = static_cast<uint16_t>(j + 1);
     ++frequency[j + 1];

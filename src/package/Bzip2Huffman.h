@@ -8,7 +8,7 @@
 
 namespace tess::bzip2 {
 
-constexpr int kMaxAlphabet = 258;   // 256 bytes in use, the run symbols' two, less one, and EOB
+constexpr int kMaxAlphabet = 258;   // RUNA, RUNB, positions 1-255 as 2-256, and EOB
 constexpr int kMaxCodeLength = 17;  // what libbz2 writes (its decoder takes up to 20)
 
 // lengths[0, alphabet) for the counts counts[0, alphabet) (a count of 0 counts as 1), each at

@@ -74,7 +74,8 @@ TEST(Bzip2BlockSort, TransformIsTheSortedRotationsLastColumn) {
                           }) != starts.end();
     Bytes last(block.size(), 0);
     uint32_t origin = 12345;
-    const bool done = TransformBlock(block.data(), block.size(), last.data(), origin, work, rotated);
+    const bool done =
+        TransformBlock(block.data(), block.size(), last.data(), origin, work, rotated);
     ASSERT_EQ(done, !periodic) << std::string(block.begin(), block.end());
     if (!done) {
       continue;

@@ -14,15 +14,17 @@ constexpr int32_t kEmpty = -1;
 template <typename Symbol>
 std::vector<uint8_t> SmallerThanNext(const Symbol* text, int32_t size) {
   std::vector<uint8_t> smaller(static_cast<size_t>(size), 0);
+  // Without branches: which way a symbol compares with the next is data, not a pattern.
   for (int32_t i = size - 2; i >= 0; --i) {
-    smaller[i] = text[i] < text[i + 1] || (text[i] == text[i + 1] && smaller[i + 1] != 0);
+    smaller[i] =
+        static_cast<uint8_t>((text[i] < text[i + 1]) | ((text[i] == text[i + 1]) & smaller[i + 1]));
   }
   return smaller;
 }
 
 // An S-type suffix right after an L-type one: where induced sorting starts from.
 bool IsLeftmostS(const std::vector<uint8_t>& smaller, int32_t i) {
-  return i > 0 && smaller[i] != 0 && smaller[i - 1] == 0;
+  return i > 0 && (smaller[i] & (smaller[i - 1] ^ 1)) != 0;
 }
 
 void BucketHeads(const std::vector<int32_t>& counts, std::vector<int32_t>& at) {

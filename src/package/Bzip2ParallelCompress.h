@@ -53,7 +53,12 @@ class Bzip2BlockPool {
   std::vector<std::thread> threads_;
 };
 
-// The level 9 stream of `data` from one libbz2 call on the calling thread.
+// The same stream as Bzip2BlockPool::Compress, its blocks one after the other on the calling
+// thread.
+bool Bzip2Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream);
+
+// The level 9 stream of `data` from one libbz2 call on the calling thread: what the others must
+// give, and what they fall back on.
 bool Bzip2CompressOneShot(const uint8_t* data, size_t size, std::vector<uint8_t>& stream);
 
 }  // namespace tess

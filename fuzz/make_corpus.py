@@ -46,6 +46,18 @@ def payloads(all_contents):
     yield struct.pack("<I", 8) + bytes(7)  # not a whole block
 
 
+def encoder_inputs():
+    """Raw inputs for the bzip2 encoder: each is also read as (byte, count) pairs by the target."""
+    yield b""
+    yield b"x"
+    yield bytes(range(256))
+    yield b"ab" * 300  # periodic as it is
+    yield b"\x00\xff" * 40  # read as pairs: a run of 10,240 zeros, periodic after the first stage
+    yield b"a\x03b\x04c\xfe" * 20  # runs of 4, 5 and 255 as pairs
+    yield b"".join(b"%d: the operator chose language %d\r\n" % (i, i % 7) for i in range(300))
+    yield bytes((i * 37 + (i >> 5)) & 255 for i in range(3000))  # about 3000 values: six tables
+
+
 def write(folder, seeds):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -59,6 +71,7 @@ def main():
     all_contents = list(contents())
     write(os.path.join(here, "corpus", "content_walk"), all_contents)
     write(os.path.join(here, "corpus", "payload_decode"), list(payloads(all_contents)))
+    write(os.path.join(here, "corpus", "bzip2_encode"), list(encoder_inputs()))
 
 
 if __name__ == "__main__":

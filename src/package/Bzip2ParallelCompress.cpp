@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "package/Bzip2BlockEncoder.h"
 #include "package/Bzip2Blocks.h"
 
 namespace tess {
@@ -31,6 +32,75 @@ bool Bzip2CompressOneShot(const uint8_t* data, size_t size, std::vector<uint8_t>
   return true;
 }
 
+namespace {
+
+// One range's one-block stream: our encoder's, or libbz2's for a range it declines.
+bool CompressRange(bzip2::BlockEncoder& encoder, const uint8_t* data, size_t size,
+                   std::vector<uint8_t>& stream) {
+  return encoder.EncodeStream(data, size, stream) || Bzip2CompressOneShot(data, size, stream);
+}
+
+// Puts the blocks of one-block streams together into one stream, in the order given.
+class StreamSplicer {
+ public:
+  StreamSplicer(std::vector<uint8_t>& stream, size_t inputSize)
+      : out_(Emptied(stream, inputSize / 4)) {
+    bzip2::PutHeader(out_, bzip2::kBestLevel);
+  }
+
+  // False, and nothing added, once a stream is not of exactly one block (a range cut where its
+  // compressor did not close a block).
+  bool Add(const std::vector<uint8_t>& blockStream) {
+    bzip2::BlockBits bits;
+    spliced_ = spliced_ && bzip2::OneBlockOf(blockStream.data(), blockStream.size(), bits);
+    if (spliced_) {
+      out_.Copy(blockStream.data(), bits.begin, bits.end - bits.begin);
+      combined_ = bzip2::CombineCrc(combined_, bits.crc);
+    }
+    return spliced_;
+  }
+
+  // True when every block was added.
+  bool Finish() {
+    if (spliced_) {
+      bzip2::PutEnd(out_, combined_);
+    }
+    return spliced_;
+  }
+
+ private:
+  // The writer appends after what the vector holds.
+  static std::vector<uint8_t>& Emptied(std::vector<uint8_t>& stream, size_t capacity) {
+    stream.clear();
+    stream.reserve(capacity);
+    return stream;
+  }
+
+  bzip2::BitWriter out_;
+  uint32_t combined_ = 0;
+  bool spliced_ = true;
+};
+
+}  // namespace
+
+bool Bzip2Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
+  bzip2::BlockEncoder encoder;
+  const std::vector<size_t> starts = bzip2::BlockStarts(data, size, bzip2::kBestLevel);
+  if (starts.size() <= 1) {
+    return CompressRange(encoder, data, size, stream);
+  }
+  StreamSplicer splicer(stream, size);
+  std::vector<uint8_t> block;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const size_t end = i + 1 < starts.size() ? starts[i + 1] : size;
+    if (!CompressRange(encoder, data + starts[i], end - starts[i], block) || !splicer.Add(block)) {
+      break;
+    }
+  }
+  // A range not compressed as one block: the stream is still the one-shot one.
+  return splicer.Finish() || Bzip2CompressOneShot(data, size, stream);
+}
+
 Bzip2BlockPool::Bzip2BlockPool(unsigned threads)
     : limit_(3 * static_cast<size_t>(threads > 0 ? threads : 1)) {
   for (unsigned i = 0; i < (threads > 0 ? threads : 1); ++i) {
@@ -50,6 +120,7 @@ Bzip2BlockPool::~Bzip2BlockPool() {
 }
 
 void Bzip2BlockPool::Work() {
+  bzip2::BlockEncoder encoder;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     queued_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
@@ -59,7 +130,7 @@ void Bzip2BlockPool::Work() {
     Block* block = waiting_.front();
     waiting_.pop_front();
     lock.unlock();
-    const bool ok = Bzip2CompressOneShot(block->data, block->size, block->stream);
+    const bool ok = CompressRange(encoder, block->data, block->size, block->stream);
     lock.lock();
     block->ok = ok;
     block->done = true;
@@ -94,12 +165,7 @@ bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint
     return blocks[0].ok;
   }
 
-  stream.clear();
-  stream.reserve(size / 4);
-  bzip2::BitWriter out(stream);
-  bzip2::PutHeader(out, bzip2::kBestLevel);
-  uint32_t combined = 0;
-  bool spliced = true;
+  StreamSplicer splicer(stream, size);
   size_t next = 0;  // the first block not yet queued
   for (size_t i = 0; i < blocks.size(); ++i) {
     {
@@ -118,24 +184,17 @@ bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint
       }
     }
     Block& block = blocks[i];
-    bzip2::BlockBits bits;
-    if (spliced && block.ok && bzip2::OneBlockOf(block.stream.data(), block.stream.size(), bits)) {
-      out.Copy(block.stream.data(), bits.begin, bits.end - bits.begin);
-      combined = bzip2::CombineCrc(combined, bits.crc);
-    } else {
-      spliced = false;
+    if (!block.ok) {
+      block.stream.clear();  // Add refuses it, and every block after it
     }
+    splicer.Add(block.stream);
     std::vector<uint8_t>().swap(block.stream);
     std::lock_guard<std::mutex> lock(mutex_);
     --held_;
     finished_.notify_all();
   }
-  if (!spliced) {
-    // A range libbz2 did not compress as one block: the stream is still the one-shot one.
-    return Bzip2CompressOneShot(data, size, stream);
-  }
-  bzip2::PutEnd(out, combined);
-  return true;
+  // A range not compressed as one block: the stream is still the one-shot one.
+  return splicer.Finish() || Bzip2CompressOneShot(data, size, stream);
 }
 
 }  // namespace tess

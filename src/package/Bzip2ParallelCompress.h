@@ -2,7 +2,9 @@
 // the stream of libbz2's one-shot BZ2_bzBuffToBuffCompress(..., 9, 0, 0): the input is cut where
 // libbz2 would close its blocks (bzip2::BlockStarts), each range is compressed alone as a
 // one-block stream, and the blocks' bits are spliced into one stream with the combined CRC.
-// Packages stay reproducible: the bytes do not depend on the number of threads.
+// A range is compressed by our own block encoder (Bzip2BlockEncoder.h), which writes libbz2's
+// bytes; libbz2 compresses the ranges it declines (a periodic block). Packages stay
+// reproducible: the bytes do not depend on the number of threads, nor on which encoder ran.
 #pragma once
 
 #include <condition_variable>
@@ -25,7 +27,7 @@ class Bzip2BlockPool {
   Bzip2BlockPool& operator=(const Bzip2BlockPool&) = delete;
 
   // The level 9 stream of `data`, byte for byte what BZ2_bzBuffToBuffCompress gives. An input
-  // of one block is compressed by one libbz2 call on a pool thread. False if libbz2 fails.
+  // of one block is compressed on a pool thread as one range. False if libbz2 fails.
   bool Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream);
 
  private:
@@ -51,7 +53,12 @@ class Bzip2BlockPool {
   std::vector<std::thread> threads_;
 };
 
-// The level 9 stream of `data` from one libbz2 call on the calling thread.
+// The same stream as Bzip2BlockPool::Compress, its blocks one after the other on the calling
+// thread.
+bool Bzip2Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream);
+
+// The level 9 stream of `data` from one libbz2 call on the calling thread: what the others must
+// give, and what they fall back on.
 bool Bzip2CompressOneShot(const uint8_t* data, size_t size, std::vector<uint8_t>& stream);
 
 }  // namespace tess

@@ -22,7 +22,7 @@ bool Compress(const std::vector<uint8_t>& content, Bzip2BlockPool* blocks,
     return true;
   }
   const bool ok = blocks != nullptr ? blocks->Compress(content.data(), content.size(), stream)
-                                    : Bzip2CompressOneShot(content.data(), content.size(), stream);
+                                    : Bzip2Compress(content.data(), content.size(), stream);
   if (!ok) {
     return false;
   }

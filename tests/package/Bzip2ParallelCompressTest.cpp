@@ -1,6 +1,6 @@
-// Block-parallel compression gives the stream of libbz2's one-shot call byte for byte, whatever
-// the input (block boundaries inside and beside runs, sizes about whole blocks) and whatever the
-// number of threads and callers.
+// Block-parallel compression, and the same on one thread, give the stream of libbz2's one-shot
+// call byte for byte, whatever the input (block boundaries inside and beside runs, sizes about
+// whole blocks) and whatever the number of threads and callers.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestPackage.h"
+#include "package/Blowfish.h"
 #include "package/Bzip2Blocks.h"
 #include "package/Bzip2ParallelCompress.h"
 #include "package/PayloadEncoder.h"
@@ -76,10 +77,12 @@ TEST(Bzip2ParallelCompress, SameStreamAsOneShotLibbz2) {
   Bzip2BlockPool pool(4);
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    Bytes expected, got;
+    Bytes expected, got, inTurn;
     ASSERT_TRUE(Bzip2CompressOneShot(c.input.data(), c.input.size(), expected));
     ASSERT_TRUE(pool.Compress(c.input.data(), c.input.size(), got));
     EXPECT_TRUE(got == expected) << got.size() << " bytes, libbz2 " << expected.size();
+    ASSERT_TRUE(Bzip2Compress(c.input.data(), c.input.size(), inTurn));
+    EXPECT_TRUE(inTurn == expected) << "on one thread: " << inTurn.size() << " bytes";
   }
 }
 
@@ -121,6 +124,18 @@ TEST(Bzip2ParallelCompress, PayloadsAreTheSameWithAndWithoutThePool) {
     ASSERT_TRUE(EncodePayload(content, key, iv, alone, one));
     ASSERT_TRUE(EncodePayload(content, key, iv, pooled, other, &pool));
     EXPECT_TRUE(alone == pooled);
+    // Both are libbz2's stream, enciphered (or the content, when the stream is not shorter):
+    // deciphered, the payload starts with those bytes.
+    Bytes expected, plain = alone;
+    ASSERT_TRUE(Bzip2CompressOneShot(content.data(), content.size(), expected));
+    if (expected.size() >= content.size()) {
+      expected = content;
+    }
+    Blowfish cipher;
+    cipher.SetKey(key, sizeof key);
+    cipher.DecryptCbc(plain.data(), plain.size() / 8 * 8, iv);
+    ASSERT_GE(plain.size(), expected.size());
+    EXPECT_TRUE(Bytes(plain.begin(), plain.begin() + expected.size()) == expected);
     EXPECT_EQ(std::memcmp(one.digest, other.digest, sizeof one.digest), 0);
   }
 }

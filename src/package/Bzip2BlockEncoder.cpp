@@ -1,0 +1,378 @@
+#include "package/Bzip2BlockEncoder.h"
+
+#include <array>
+#include <cstring>
+
+#include "package/Bzip2BlockSort.h"
+#include "package/Bzip2Blocks.h"
+#include "package/Bzip2Huffman.h"
+
+namespace tess::bzip2 {
+
+namespace {
+
+constexpr int kGroupSize = 50;   // symbols coded with one table, one selector each
+constexpr int kRefinements = 4;  // rounds of choosing tables per group and rebuilding them
+constexpr int kMaxTables = 6;
+constexpr int kCostBits = 10;  // a group's cost in one table: 50 lengths of at most 17
+static_assert(kGroupSize * kMaxCodeLength < (1 << kCostBits) && kMaxTables * kCostBits <= 64);
+constexpr uint16_t kRunA = 0;
+constexpr uint16_t kRunB = 1;
+// A first table's lengths: cheap for the symbols of its part of the range, dear for the rest.
+constexpr uint8_t kInPart = 0;
+constexpr uint8_t kOutOfPart = 15;
+
+// kCrcTables[k][b]: the CRC register after byte b followed by k zero bytes, from zero; eight
+// tables take eight bytes a step.
+const std::array<std::array<uint32_t, 256>, 8> kCrcTables = [] {
+  std::array<std::array<uint32_t, 256>, 8> tables{};
+  for (uint32_t byte = 0; byte < 256; ++byte) {
+    uint32_t crc = byte << 24;
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    tables[0][byte] = crc;
+  }
+  for (size_t k = 1; k < 8; ++k) {
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+      const uint32_t previous = tables[k - 1][byte];
+      tables[k][byte] = (previous << 8) ^ tables[0][previous >> 24];
+    }
+  }
+  return tables;
+}();
+
+// Appends bits most significant first; fast enough for a symbol at a time.
+class BitSink {
+ public:
+  explicit BitSink(std::vector<uint8_t>& out) : out_(out) {}
+
+  // The low `count` (0..32) bits of `value`, which has no bits above them.
+  void Put(uint32_t value, int count) {
+    pending_ = (pending_ << count) | value;
+    count_ += count;
+    while (count_ >= 8) {
+      count_ -= 8;
+      out_.push_back(static_cast<uint8_t>(pending_ >> count_));
+    }
+  }
+
+  void Put48(uint64_t value) {
+    Put(static_cast<uint32_t>(value >> 24), 24);
+    Put(static_cast<uint32_t>(value & 0xffffff), 24);
+  }
+
+  // Zero bits to the next byte.
+  void Finish() {
+    if (count_ > 0) {
+      out_.push_back(static_cast<uint8_t>(pending_ << (8 - count_)));
+      count_ = 0;
+    }
+  }
+
+ private:
+  std::vector<uint8_t>& out_;
+  uint64_t pending_ = 0;
+  int count_ = 0;  // bits in pending_ not yet written, fewer than 8 between calls
+};
+
+// libbz2's number of tables for a block of `values` move-to-front values.
+int TableCount(size_t values) {
+  return values < 200 ? 2 : values < 600 ? 3 : values < 1200 ? 4 : values < 2400 ? 5 : 6;
+}
+
+// The first run-length stage: 1-3 equal bytes as they are, 4-255 as four and the count less 4.
+uint8_t* AppendRun(uint8_t* to, unsigned byte, unsigned run, bool* used) {
+  used[byte] = true;
+  const uint8_t value = static_cast<uint8_t>(byte);
+  if (run < 4) {
+    for (unsigned i = 0; i < run; ++i) {
+      *to++ = value;
+    }
+    return to;
+  }
+  to[0] = to[1] = to[2] = to[3] = value;
+  to[4] = static_cast<uint8_t>(run - 4);
+  used[run - 4] = true;
+  return to + 5;
+}
+
+void PutHeader(BitSink& out) {
+  out.Put('B', 8);
+  out.Put('Z', 8);
+  out.Put('h', 8);
+  out.Put('0' + kBestLevel, 8);
+}
+
+void PutEnd(BitSink& out, uint32_t combinedCrc) {
+  out.Put48(kEndMagic);
+  out.Put(combinedCrc, 32);
+  out.Finish();
+}
+
+}  // namespace
+
+uint32_t BlockCrc(const uint8_t* data, size_t size) {
+  const auto& t = kCrcTables;
+  uint32_t crc = 0xffffffffu;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const uint32_t high =
+        crc ^ (static_cast<uint32_t>(data[i]) << 24 | static_cast<uint32_t>(data[i + 1]) << 16 |
+               static_cast<uint32_t>(data[i + 2]) << 8 | data[i + 3]);
+    crc = t[7][high >> 24] ^ t[6][(high >> 16) & 0xff] ^ t[5][(high >> 8) & 0xff] ^
+          t[4][high & 0xff] ^ t[3][data[i + 4]] ^ t[2][data[i + 5]] ^ t[1][data[i + 6]] ^
+          t[0][data[i + 7]];
+  }
+  for (; i < size; ++i) {
+    crc = (crc << 8) ^ t[0][(crc >> 24) ^ data[i]];
+  }
+  return ~crc;
+}
+
+bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
+  stream.clear();
+  stream.reserve(size / 3 + 64);
+  BitSink out(stream);
+  PutHeader(out);
+  if (size == 0) {
+    PutEnd(out, 0);
+    return true;
+  }
+
+  // The first run-length stage, as libbz2 takes the input: before each byte, a block holding
+  // the limit closes, and the run being counted then starts the next block.
+  bool used[256] = {};
+  const size_t limit = MaxBlockBytes(kBestLevel);
+  // A run codes as at most 5 bytes, 5 for 4 bytes at worst, so a block holds at most the limit
+  // and two runs more.
+  block_.resize(size < limit ? size + size / 4 + 8 : limit + 10);
+  uint8_t* const first = block_.data();
+  uint8_t* end = first;
+  unsigned symbol = data[0];
+  unsigned run = 1;
+  for (size_t i = 1; i < size; ++i) {
+    const unsigned byte = data[i];
+    if (byte == symbol && run < 255) {
+      ++run;
+      continue;
+    }
+    // The block's size changes only here, so testing it once per run is testing it before each
+    // of the run's bytes after the first, and before this one.
+    if (static_cast<size_t>(end - first) >= limit) {
+      return false;  // more than one block
+    }
+    end = AppendRun(end, symbol, run, used);
+    symbol = byte;
+    run = 1;
+  }
+  if (run > 1 && static_cast<size_t>(end - first) >= limit) {
+    return false;
+  }
+  end = AppendRun(end, symbol, run, used);
+  const uint32_t crc = BlockCrc(data, size);
+
+  const size_t n = static_cast<size_t>(end - first);
+  last_.resize(n);
+  uint32_t origin = 0;
+  if (!TransformBlock(block_.data(), n, last_.data(), origin, sortWork_, rotated_)) {
+    return false;
+  }
+
+  // Move-to-front over the bytes in use (numbered in byte order), a run of zeros written as
+  // its length in bijective base 2 with RUNA and RUNB as the digits 1 and 2, other positions
+  // j as j + 1, and EOB after all.
+  uint8_t rank[256];
+  int inUse = 0;
+  for (int c = 0; c < 256; ++c) {
+    if (used[c]) {
+      rank[c] = static_cast<uint8_t>(inUse++);
+    }
+  }
+  const int alphabet = inUse + 2;
+  const uint16_t endOfBlock = static_cast<uint16_t>(inUse + 1);
+  int32_t frequency[kMaxAlphabet] = {};
+  // Past the bytes in use, numbers no byte in use has: a search never stops there.
+  uint8_t front[256];
+  for (int i = 0; i < 256; ++i) {
+    front[i] = static_cast<uint8_t>(i);
+  }
+  values_.resize(n + 1);
+  uint16_t* values = values_.data();
+  size_t count = 0;
+  uint32_t zeros = 0;
+  auto putZeros = [&] {
+    while (zeros > 0) {
+      --zeros;
+      const uint16_t digit = (zeros & 1) != 0 ? kRunB : kRunA;
+      values[count++] = digit;
+      ++frequency[digit];
+      zeros >>= 1;
+    }
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = rank[last_[i]];
+    if (front[0] == c) {
+      ++zeros;
+      continue;
+    }
+    putZeros();
+    // Mostly near the front; farther back, memchr searches faster than a loop.
+    size_t j = 1;
+    if (front[1] != c) {
+      j = front[2] == c ? 2
+                        : static_cast<size_t>(static_cast<const uint8_t*>(
+                                                  std::memchr(front + 3, c, sizeof front - 3)) -
+                                              front);
+    }
+    std::memmove(front + 1, front, j);
+    front[0] = c;
+    values[count++] = static_cast<uint16_t>(j + 1);
+    ++frequency[j + 1];
+  }
+  putZeros();
+  values[count++] = endOfBlock;
+  ++frequency[endOfBlock];
+
+  // The first tables: the symbol range cut into parts of about equal frequency, from the top
+  // table down; every other part but the first and last gives back its last symbol.
+  const int tables = TableCount(count);
+  uint8_t length[kMaxTables][kMaxAlphabet];
+  {
+    int32_t remaining = static_cast<int32_t>(count);
+    int start = 0;
+    for (int part = tables; part > 0; --part) {
+      const int32_t target = remaining / part;
+      int end = start - 1;
+      int32_t taken = 0;
+      while (taken < target && end < alphabet - 1) {
+        taken += frequency[++end];
+      }
+      if (end > start && part != tables && part != 1 && (tables - part) % 2 == 1) {
+        taken -= frequency[end--];
+      }
+      for (int v = 0; v < alphabet; ++v) {
+        length[part - 1][v] = v >= start && v <= end ? kInPart : kOutOfPart;
+      }
+      start = end + 1;
+      remaining -= taken;
+    }
+  }
+
+  // Refinements: each group of 50 takes the first table that codes it shortest, and each table
+  // is rebuilt from the symbols of its groups.
+  const size_t groups = (count + kGroupSize - 1) / kGroupSize;
+  selectors_.resize(groups);
+  for (int round = 0; round < kRefinements; ++round) {
+    // Every table's length of a symbol in one word, 10 bits each: a group's 50 lengths of at
+    // most 17 add up to less than 1024, so one addition per symbol costs the group in all tables.
+    uint64_t packed[kMaxAlphabet];
+    for (int v = 0; v < alphabet; ++v) {
+      uint64_t lanes = 0;
+      for (int t = 0; t < tables; ++t) {
+        lanes |= static_cast<uint64_t>(length[t][v]) << (kCostBits * t);
+      }
+      packed[v] = lanes;
+    }
+    int32_t counts[kMaxTables][kMaxAlphabet] = {};
+    for (size_t g = 0; g < groups; ++g) {
+      const size_t begin = g * kGroupSize;
+      const size_t end = begin + kGroupSize < count ? begin + kGroupSize : count;
+      uint64_t lanes = 0;
+      for (size_t i = begin; i < end; ++i) {
+        lanes += packed[values[i]];
+      }
+      uint32_t cost[kMaxTables];
+      for (int t = 0; t < tables; ++t) {
+        cost[t] = static_cast<uint32_t>(lanes >> (kCostBits * t)) & ((1u << kCostBits) - 1);
+      }
+      int best = 0;
+      for (int t = 1; t < tables; ++t) {
+        if (cost[t] < cost[best]) {
+          best = t;
+        }
+      }
+      selectors_[g] = static_cast<uint8_t>(best);
+      for (size_t i = begin; i < end; ++i) {
+        ++counts[best][values[i]];
+      }
+    }
+    for (int t = 0; t < tables; ++t) {
+      MakeCodeLengths(counts[t], alphabet, kMaxCodeLength, length[t]);
+    }
+  }
+  uint32_t code[kMaxTables][kMaxAlphabet];
+  for (int t = 0; t < tables; ++t) {
+    AssignCodes(length[t], alphabet, code[t]);
+  }
+
+  out.Put48(kBlockMagic);
+  out.Put(crc, 32);
+  out.Put(0, 1);  // not randomised
+  out.Put(origin, 24);
+  // The bytes in use: which of the 16 ranges of 16 hold any, then those ranges bit by bit.
+  uint32_t rangesInUse = 0;
+  for (int r = 0; r < 16; ++r) {
+    bool any = false;
+    for (int c = 0; c < 16; ++c) {
+      any = any || used[r * 16 + c];
+    }
+    rangesInUse = (rangesInUse << 1) | (any ? 1 : 0);
+  }
+  out.Put(rangesInUse, 16);
+  for (int r = 0; r < 16; ++r) {
+    if ((rangesInUse & (0x8000u >> r)) != 0) {
+      uint32_t bits = 0;
+      for (int c = 0; c < 16; ++c) {
+        bits = (bits << 1) | (used[r * 16 + c] ? 1 : 0);
+      }
+      out.Put(bits, 16);
+    }
+  }
+  // The selectors, move-to-front coded, each in unary.
+  out.Put(static_cast<uint32_t>(tables), 3);
+  out.Put(static_cast<uint32_t>(groups), 15);
+  {
+    uint8_t recent[kMaxTables];
+    for (int t = 0; t < kMaxTables; ++t) {
+      recent[t] = static_cast<uint8_t>(t);
+    }
+    for (size_t g = 0; g < groups; ++g) {
+      int j = 0;
+      while (recent[j] != selectors_[g]) {
+        ++j;
+      }
+      std::memmove(recent + 1, recent, static_cast<size_t>(j));
+      recent[0] = selectors_[g];
+      out.Put(((1u << j) - 1) << 1, j + 1);
+    }
+  }
+  // Each table's lengths: the first in 5 bits, then per symbol steps of +1 (10) or -1 (11)
+  // from the previous length, closed by a 0.
+  for (int t = 0; t < tables; ++t) {
+    int current = length[t][0];
+    out.Put(static_cast<uint32_t>(current), 5);
+    for (int v = 0; v < alphabet; ++v) {
+      for (; current < length[t][v]; ++current) {
+        out.Put(2, 2);
+      }
+      for (; current > length[t][v]; --current) {
+        out.Put(3, 2);
+      }
+      out.Put(0, 1);
+    }
+  }
+  for (size_t g = 0; g < groups; ++g) {
+    const size_t begin = g * kGroupSize;
+    const size_t end = begin + kGroupSize < count ? begin + kGroupSize : count;
+    const uint8_t* lengths = length[selectors_[g]];
+    const uint32_t* codes = code[selectors_[g]];
+    for (size_t i = begin; i < end; ++i) {
+      out.Put(codes[values[i]], lengths[values[i]]);
+    }
+  }
+  PutEnd(out, CombineCrc(0, crc));
+  return true;
+}
+
+}  // namespace tess::bzip2

@@ -2,12 +2,12 @@
 """Writes the seed corpora of the fuzz targets into corpus/<target>/, one file per seed named by
 its SHA-1, from the record and frame formats themselves (struct, bz2), so the seeds do not come
 from the code they test. Run from this folder: ./make_corpus.py
+Seeds already in a folder are kept; a seed this script no longer makes is removed by hand.
 """
 
 import bz2
 import hashlib
 import os
-import shutil
 import struct
 
 
@@ -59,8 +59,9 @@ def encoder_inputs():
 
 
 def write(folder, seeds):
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    # Adds the seeds beside what is there: a folder also keeps the inputs a fuzzing run found and
+    # that were committed as replays, which this script cannot make again.
+    os.makedirs(folder, exist_ok=True)
     for seed in seeds:
         with open(os.path.join(folder, hashlib.sha1(seed).hexdigest()), "wb") as f:
             f.write(seed)

@@ -1,7 +1,6 @@
 // The block-parallel bzip2 decode held against libbz2's one-shot decode: for good streams it
 // must take them apart and give the same bytes; for damaged, truncated or mislabelled ones the
 // decode as a whole must answer exactly as the one-shot decode does.
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Bzip2Reference.h"
 #include "package/Bzip2BlockDecode.h"
 #include "package/Bzip2Blocks.h"
 
@@ -18,19 +18,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr unsigned kThreads = 4;
-
-Bytes Compress(const Bytes& input, int level) {
-  Bytes out(input.size() + input.size() / 100 + 600);
-  unsigned int length = static_cast<unsigned int>(out.size());
-  char none = 0;  // libbz2 refuses a null source even for no bytes
-  const int rc = BZ2_bzBuffToBuffCompress(
-      reinterpret_cast<char*>(out.data()), &length,
-      input.empty() ? &none : const_cast<char*>(reinterpret_cast<const char*>(input.data())),
-      static_cast<unsigned int>(input.size()), level, 0, 0);
-  EXPECT_EQ(rc, BZ_OK);
-  out.resize(length);
-  return out;
-}
 
 Bytes Text(size_t size, uint32_t seed) {
   static const char* const kWords[] = {"volume ", "render ", "slice ", "probe ", "gain ",
@@ -118,7 +105,7 @@ TEST(Bzip2BlockDecode, TakesGoodStreamsApartAndGivesTheOneShotBytes) {
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.what);
     const Bytes input = c.make();
-    const Bytes stream = Compress(input, c.level);
+    const Bytes stream = testing::LibBz2Compress(input, c.level);
     const size_t blocks = BlockStarts(input.data(), input.size(), c.level).size();
     ASSERT_GE(blocks, 2u);
     const std::vector<uint64_t> magics =
@@ -141,7 +128,7 @@ TEST(Bzip2BlockDecode, TakesGoodStreamsApartAndGivesTheOneShotBytes) {
 TEST(Bzip2BlockDecode, LeavesSingleBlocksToTheOneShotDecode) {
   for (const size_t size : {size_t{0}, size_t{1}, size_t{70000}}) {
     const Bytes input = Text(size, 8);
-    const Bytes stream = Compress(input, 1);
+    const Bytes stream = testing::LibBz2Compress(input, 1);
     Bytes out(input.size() + 1);
     EXPECT_FALSE(DecodeBlocksApart(stream.data(), stream.size(), out.data(), input.size(), 4))
         << size;
@@ -164,7 +151,7 @@ void ExpectSameAsOneShot(const Bytes& stream, size_t size, const std::string& wh
 
 TEST(Bzip2BlockDecode, DamagedStreamsFailOrPassAsTheOneShotDecode) {
   const Bytes input = Runs(1000000, 40, 9);
-  const Bytes stream = Compress(input, 1);
+  const Bytes stream = testing::LibBz2Compress(input, 1);
   const std::vector<uint64_t> starts =
       FindMagics(stream.data(), stream.size(), kHeaderBits, stream.size() * 8ull, kBlockMagic);
   ASSERT_GE(starts.size(), 3u);

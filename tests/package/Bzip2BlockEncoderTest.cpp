@@ -2,7 +2,6 @@
 // the run-length stage's edges, every byte value, random, text and the sample product's kinds of
 // content, each number of Huffman tables, a code too long for the limit; and what it declines
 // (periodic blocks, more than one block), which the block pool still gives as libbz2 does.
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Bzip2Reference.h"
 #include "package/Bzip2BlockEncoder.h"
 #include "package/Bzip2Blocks.h"
 #include "package/Bzip2ParallelCompress.h"
@@ -21,35 +21,11 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kLimit = MaxBlockBytes(kBestLevel);
 
-Bytes LibCompress(const Bytes& input) {
-  std::vector<char> out(input.size() + input.size() / 100 + 600);
-  char none = 0;  // libbz2 refuses a null source even for no bytes
-  unsigned int length = static_cast<unsigned int>(out.size());
-  const int rc = BZ2_bzBuffToBuffCompress(
-      out.data(), &length,
-      input.empty() ? &none : const_cast<char*>(reinterpret_cast<const char*>(input.data())),
-      static_cast<unsigned int>(input.size()), kBestLevel, 0, 0);
-  EXPECT_EQ(rc, BZ_OK);
-  return Bytes(out.begin(), out.begin() + length);
-}
-
 Bytes Random(size_t size, uint32_t seed, unsigned alphabet = 256) {
   std::mt19937 rng(seed);
   Bytes out(size);
   for (uint8_t& byte : out) {
     byte = static_cast<uint8_t>(rng() % alphabet);
-  }
-  return out;
-}
-
-// Bytes without two equal neighbours: each codes as one byte, so block sizes are exact.
-Bytes NoRuns(size_t size, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes out(size);
-  for (size_t i = 0; i < size; ++i) {
-    do {
-      out[i] = static_cast<uint8_t>(rng());
-    } while (i > 0 && out[i] == out[i - 1]);
   }
   return out;
 }
@@ -173,7 +149,8 @@ std::vector<Case> Cases() {
   cases.push_back({"every byte value", everyByte});
   cases.push_back({"every byte value, backwards", Bytes(everyByte.rbegin(), everyByte.rend())});
   cases.push_back({"random 1000", Random(1000, 1)});
-  cases.push_back({"random, a full block", NoRuns(kLimit + 1, 2)});  // the most one block takes
+  cases.push_back(
+      {"random, a full block", testing::NoRuns(kLimit + 1, 2)});  // the most one block takes
   cases.push_back({"four letters", Random(300'000, 3, 4)});
   cases.push_back({"sentence pool", PoolText(kLimit - 1000, 4)});
   cases.push_back({"image rows", ImageRows(800'000, 5)});
@@ -196,7 +173,7 @@ TEST(Bzip2BlockEncoder, WritesLibbz2sStreamByteForByte) {
     SCOPED_TRACE(c.name);
     Bytes stream;
     ASSERT_TRUE(encoder.EncodeStream(c.input.data(), c.input.size(), stream));
-    const Bytes expected = LibCompress(c.input);
+    const Bytes expected = testing::LibBz2Compress(c.input);
     EXPECT_TRUE(stream == expected) << stream.size() << " bytes, libbz2 " << expected.size();
     if (c.tables != 0) {
       EXPECT_EQ(TablesOf(stream), c.tables);
@@ -221,7 +198,8 @@ TEST(Bzip2BlockEncoder, MatchesLibbz2OnManySmallInputs) {
     if (!encoder.EncodeStream(input.data(), input.size(), stream)) {
       continue;  // periodic: declined, as the next test shows
     }
-    ASSERT_TRUE(stream == LibCompress(input)) << "input " << i << ", " << input.size() << " bytes";
+    ASSERT_TRUE(stream == testing::LibBz2Compress(input))
+        << "input " << i << ", " << input.size() << " bytes";
   }
 }
 
@@ -230,7 +208,7 @@ TEST(Bzip2BlockEncoder, DeclinesPeriodicBlocksAndSeveralBlocksAndThePoolStillMat
       {"ab repeated", Repeated("ab", 10'000)},
       {"zeros in whole runs of 255", Bytes(255 * 3000, 0)},  // 0 0 0 0 251, 3000 times
       {"a period of 7", Repeated("bzip2, ", 7 * 40'000)},
-      {"one byte over a block", NoRuns(kLimit + 2, 13)},
+      {"one byte over a block", testing::NoRuns(kLimit + 2, 13)},
       {"two blocks of text", PoolText(2 * kLimit, 14)},
   };
   BlockEncoder encoder;
@@ -242,7 +220,7 @@ TEST(Bzip2BlockEncoder, DeclinesPeriodicBlocksAndSeveralBlocksAndThePoolStillMat
     Bytes stream;
     EXPECT_FALSE(encoder.EncodeStream(c.input.data(), c.input.size(), stream));
     ASSERT_TRUE(pool.Compress(c.input.data(), c.input.size(), stream));
-    EXPECT_TRUE(stream == LibCompress(c.input));
+    EXPECT_TRUE(stream == testing::LibBz2Compress(c.input));
   }
 }
 
@@ -251,7 +229,7 @@ TEST(Bzip2BlockEncoder, BlockCrcIsLibbz2s) {
   const std::string text = "123456789";
   EXPECT_EQ(BlockCrc(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0xfc891918u);
   const Bytes input(text.begin(), text.end());
-  const Bytes stream = LibCompress(input);
+  const Bytes stream = testing::LibBz2Compress(input);
   BlockBits block;
   ASSERT_TRUE(OneBlockOf(stream.data(), stream.size(), block));
   EXPECT_EQ(block.crc, BlockCrc(input.data(), input.size()));

@@ -1,42 +1,19 @@
 // The bzip2 bit layer held against libbz2 itself: blocks cut out of its multi-block streams
 // decompress alone to exactly the input ranges BlockStarts predicts, and its one-block streams
 // are taken apart and rebuilt bit for bit.
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "Bzip2Reference.h"
 #include "package/Bzip2Blocks.h"
 
 namespace tess::bzip2 {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes LibCompress(const Bytes& input) {
-  std::vector<char> out(input.size() + input.size() / 100 + 600);
-  char none = 0;  // libbz2 refuses a null source even for no bytes
-  unsigned int length = static_cast<unsigned int>(out.size());
-  const int rc = BZ2_bzBuffToBuffCompress(
-      out.data(), &length,
-      input.empty() ? &none : const_cast<char*>(reinterpret_cast<const char*>(input.data())),
-      static_cast<unsigned int>(input.size()), kBestLevel, 0, 0);
-  EXPECT_EQ(rc, BZ_OK);
-  return Bytes(out.begin(), out.begin() + length);
-}
-
-bool LibDecompress(const Bytes& stream, size_t expected, Bytes& out) {
-  out.assign(expected + 1, 0);
-  unsigned int length = static_cast<unsigned int>(out.size());
-  const int rc =
-      BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &length,
-                                 const_cast<char*>(reinterpret_cast<const char*>(stream.data())),
-                                 static_cast<unsigned int>(stream.size()), 0, 0);
-  out.resize(length);
-  return rc == BZ_OK;
-}
 
 // The bits of a byte vector one by one, the reference the bit writer is held to.
 std::vector<bool> BitsOf(const Bytes& bytes, uint64_t count) {
@@ -122,7 +99,7 @@ std::vector<std::pair<std::string, Bytes>> MultiBlockInputs() {
 TEST(Bzip2Bits, BlockStartsAreWhereLibbz2CutsItsBlocks) {
   for (const auto& [name, input] : MultiBlockInputs()) {
     SCOPED_TRACE(name);
-    const Bytes stream = LibCompress(input);
+    const Bytes stream = testing::LibBz2Compress(input);
     const std::vector<size_t> starts = BlockStarts(input.data(), input.size(), kBestLevel);
     ASSERT_GT(starts.size(), 1u);
     // The blocks of the stream, from one magic to the next and the last to the end magic.
@@ -141,7 +118,7 @@ TEST(Bzip2Bits, BlockStartsAreWhereLibbz2CutsItsBlocks) {
       const Bytes block = OneBlockStream(stream.data(), magics[i], magics[i + 1], kBestLevel);
       const size_t last = i + 1 < starts.size() ? starts[i + 1] : input.size();
       Bytes decoded;
-      ASSERT_TRUE(LibDecompress(block, last - starts[i], decoded)) << "block " << i;
+      ASSERT_TRUE(testing::LibBz2Decompress(block, last - starts[i], decoded)) << "block " << i;
       EXPECT_TRUE(decoded == Bytes(input.begin() + starts[i], input.begin() + last))
           << "block " << i;
       combined = CombineCrc(
@@ -157,7 +134,7 @@ TEST(Bzip2Bits, OneBlockStreamIsTakenApartAndRebuiltExactly) {
   const std::vector<Bytes> inputs = {Bytes{'x'}, Bytes(1000, 'a'), Bytes{'a', 'b', 'c', 'a', 'b'},
                                      Bytes(MaxBlockBytes(kBestLevel), 0x5A)};
   for (const Bytes& input : inputs) {
-    const Bytes stream = LibCompress(input);
+    const Bytes stream = testing::LibBz2Compress(input);
     BlockBits block;
     ASSERT_TRUE(OneBlockOf(stream.data(), stream.size(), block));
     EXPECT_EQ(block.begin, kHeaderBits);
@@ -167,8 +144,8 @@ TEST(Bzip2Bits, OneBlockStreamIsTakenApartAndRebuiltExactly) {
 }
 
 TEST(Bzip2Bits, OneBlockOfRefusesWhatIsNotOneBlock) {
-  const Bytes empty = LibCompress({});
-  const Bytes text = LibCompress(Bytes(5000, 'q'));
+  const Bytes empty = testing::LibBz2Compress({});
+  const Bytes text = testing::LibBz2Compress(Bytes(5000, 'q'));
   BlockBits block;
   EXPECT_FALSE(OneBlockOf(empty.data(), empty.size(), block));  // no block at all
   Bytes badCrc = text;

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Bzip2Reference.h"
 #include "TestPackage.h"
 #include "package/Blowfish.h"
 #include "package/Bzip2Blocks.h"
@@ -21,18 +21,6 @@ namespace {
 using testing::Bytes;
 
 constexpr size_t kLimit = bzip2::MaxBlockBytes(bzip2::kBestLevel);
-
-// Bytes without two equal neighbours: each codes as one byte, so block sizes are exact.
-Bytes NoRuns(size_t size, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Bytes out(size);
-  for (size_t i = 0; i < size; ++i) {
-    do {
-      out[i] = static_cast<uint8_t>(rng());
-    } while (i > 0 && out[i] == out[i - 1]);
-  }
-  return out;
-}
 
 Bytes Text(size_t size) {
   std::string text;
@@ -50,22 +38,22 @@ struct Case {
 
 std::vector<Case> Cases() {
   std::vector<Case> cases = {{"empty", {}}, {"one byte", {'x'}}, {"text", Text(3'000'000)}};
-  cases.push_back({"random", NoRuns(2'500'000, 1)});
+  cases.push_back({"random", testing::NoRuns(2'500'000, 1)});
   cases.push_back({"zeros", Bytes(100'000'000, 0)});  // runs of 255 across two block boundaries
   for (size_t blocks = 1; blocks <= 3; ++blocks) {
     for (int delta : {-1, 0, 1, 2}) {
       cases.push_back({std::to_string(blocks) + " blocks " + std::to_string(delta),
-                       NoRuns(blocks * kLimit + delta, static_cast<uint32_t>(blocks))});
+                       testing::NoRuns(blocks * kLimit + delta, static_cast<uint32_t>(blocks))});
     }
   }
   // A run about the 255 one count holds, right where the first block fills: wholly in the next
   // block, closing the block after it, or split at its 255th byte between the two.
   for (size_t before : {kLimit - 3, kLimit - 1, kLimit}) {
     for (size_t run : {250u, 255u, 256u, 258u, 260u}) {
-      Bytes input = NoRuns(before, 5);
+      Bytes input = testing::NoRuns(before, 5);
       const uint8_t value = static_cast<uint8_t>(input.back() + 1);
       input.insert(input.end(), run, value);
-      const Bytes after = NoRuns(1000, 6);
+      const Bytes after = testing::NoRuns(1000, 6);
       input.insert(input.end(), after.begin() + (after[0] == value), after.end());
       cases.push_back({"run " + std::to_string(run) + " after " + std::to_string(before), input});
     }
@@ -90,7 +78,8 @@ TEST(Bzip2ParallelCompress, ManyCallersOnFewThreadsGetTheirOwnStreams) {
   // Six callers of four blocks each on two threads: more blocks wanted than the pool holds.
   std::vector<Bytes> inputs, expected(6), got(6);
   for (uint32_t i = 0; i < 6; ++i) {
-    inputs.push_back(i % 2 == 0 ? NoRuns(3 * kLimit + 77 * i, 10 + i) : Text(4 * kLimit + i));
+    inputs.push_back(i % 2 == 0 ? testing::NoRuns(3 * kLimit + 77 * i, 10 + i)
+                                : Text(4 * kLimit + i));
     ASSERT_TRUE(Bzip2CompressOneShot(inputs[i].data(), inputs[i].size(), expected[i]));
   }
   for (unsigned threads : {1u, 2u}) {
@@ -118,7 +107,8 @@ TEST(Bzip2ParallelCompress, PayloadsAreTheSameWithAndWithoutThePool) {
   }
   std::memset(iv, 0x42, sizeof iv);
   Bzip2BlockPool pool(3);
-  for (const Bytes& content : {Text(2 * kLimit + 9), NoRuns(3 * kLimit, 4), Bytes(300, 'z')}) {
+  for (const Bytes& content :
+       {Text(2 * kLimit + 9), testing::NoRuns(3 * kLimit, 4), Bytes(300, 'z')}) {
     Bytes alone, pooled;
     PackageDescriptor one{}, other{};
     ASSERT_TRUE(EncodePayload(content, key, iv, alone, one));

@@ -1,9 +1,9 @@
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
+#include "Bzip2Reference.h"
 #include "TestPackage.h"
 #include "core/InstallerCore.h"
 #include "package/Md5.h"
@@ -22,16 +22,6 @@ bool LoadFrom(InstallerCore& core, const Payload& p) {
   const bool ok = core.LoadPackage(d);
   core.UseProductStore(nullptr);  // the blob goes with ts; the content is a copy
   return ok;
-}
-
-Bytes Bzip2(const Bytes& content) {
-  Bytes out(content.size() + content.size() / 100 + 600);
-  unsigned int length = static_cast<unsigned int>(out.size());
-  BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
-                           const_cast<char*>(reinterpret_cast<const char*>(content.data())),
-                           static_cast<unsigned int>(content.size()), 9, 0, 0);
-  out.resize(length);
-  return out;
 }
 
 // A bzip2 stream framed with the padding the format asks for.
@@ -91,7 +81,7 @@ const Bytes kSmallContent = testing::ContentOf({{"a.txt", "hello"}, {"b\\c.txt",
 
 TEST(Decode, EachFailureGetsItsText) {
   const Bytes textContent = testing::ContentOf(testing::TextEntries(3));
-  const Bytes stream = Bzip2(textContent);
+  const Bytes stream = testing::LibBz2Compress(textContent);
   const uint32_t unpacked = static_cast<uint32_t>(textContent.size());
   const std::vector<FailureCase> cases = {
       {"empty payload",
@@ -204,7 +194,7 @@ TEST(Decode, MultiBlockPayloadsLoadOrFailAsInOnePiece) {
     records.emplace_back("doc\\page" + std::to_string(i) + ".txt", 1, 1262304000u, data);
   }
   const Bytes content = testing::ContentOf(records);
-  const Bytes stream = Bzip2(content);
+  const Bytes stream = testing::LibBz2Compress(content);
   const uint32_t unpacked = static_cast<uint32_t>(content.size());
   ASSERT_GT(content.size(), 2u * 900000u) << "three blocks at the best level";
   {

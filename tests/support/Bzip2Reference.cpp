@@ -1,0 +1,44 @@
+#include "Bzip2Reference.h"
+
+#include <bzlib.h>
+
+#include <random>
+
+namespace tess::testing {
+
+std::vector<uint8_t> LibBz2Compress(const std::vector<uint8_t>& input, int level) {
+  std::vector<uint8_t> out(input.size() + input.size() / 100 + 600);
+  char none = 0;  // libbz2 refuses a null source even for no bytes
+  unsigned int length = static_cast<unsigned int>(out.size());
+  const int rc = BZ2_bzBuffToBuffCompress(
+      reinterpret_cast<char*>(out.data()), &length,
+      input.empty() ? &none : const_cast<char*>(reinterpret_cast<const char*>(input.data())),
+      static_cast<unsigned int>(input.size()), level, 0, 0);
+  out.resize(rc == BZ_OK ? length : 0);
+  return out;
+}
+
+bool LibBz2Decompress(const std::vector<uint8_t>& stream, size_t expected,
+                      std::vector<uint8_t>& out) {
+  out.assign(expected + 1, 0);
+  unsigned int length = static_cast<unsigned int>(out.size());
+  const int rc =
+      BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &length,
+                                 const_cast<char*>(reinterpret_cast<const char*>(stream.data())),
+                                 static_cast<unsigned int>(stream.size()), 0, 0);
+  out.resize(length);
+  return rc == BZ_OK;
+}
+
+std::vector<uint8_t> NoRuns(size_t size, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out(size);
+  for (size_t i = 0; i < size; ++i) {
+    do {
+      out[i] = static_cast<uint8_t>(rng());
+    } while (i > 0 && out[i] == out[i - 1]);
+  }
+  return out;
+}
+
+}  // namespace tess::testing

@@ -42,40 +42,6 @@ const std::array<std::array<uint32_t, 256>, 8> kCrcTables = [] {
   return tables;
 }();
 
-// Appends bits most significant first; fast enough for a symbol at a time.
-class BitSink {
- public:
-  explicit BitSink(std::vector<uint8_t>& out) : out_(out) {}
-
-  // The low `count` (0..32) bits of `value`, which has no bits above them.
-  void Put(uint32_t value, int count) {
-    pending_ = (pending_ << count) | value;
-    count_ += count;
-    while (count_ >= 8) {
-      count_ -= 8;
-      out_.push_back(static_cast<uint8_t>(pending_ >> count_));
-    }
-  }
-
-  void Put48(uint64_t value) {
-    Put(static_cast<uint32_t>(value >> 24), 24);
-    Put(static_cast<uint32_t>(value & 0xffffff), 24);
-  }
-
-  // Zero bits to the next byte.
-  void Finish() {
-    if (count_ > 0) {
-      out_.push_back(static_cast<uint8_t>(pending_ << (8 - count_)));
-      count_ = 0;
-    }
-  }
-
- private:
-  std::vector<uint8_t>& out_;
-  uint64_t pending_ = 0;
-  int count_ = 0;  // bits in pending_ not yet written, fewer than 8 between calls
-};
-
 // libbz2's number of tables for a block of `values` move-to-front values.
 int TableCount(size_t values) {
   return values < 200 ? 2 : values < 600 ? 3 : values < 1200 ? 4 : values < 2400 ? 5 : 6;
@@ -95,19 +61,6 @@ uint8_t* AppendRun(uint8_t* to, unsigned byte, unsigned run, bool* used) {
   to[4] = static_cast<uint8_t>(run - 4);
   used[run - 4] = true;
   return to + 5;
-}
-
-void PutHeader(BitSink& out) {
-  out.Put('B', 8);
-  out.Put('Z', 8);
-  out.Put('h', 8);
-  out.Put('0' + kBestLevel, 8);
-}
-
-void PutEnd(BitSink& out, uint32_t combinedCrc) {
-  out.Put48(kEndMagic);
-  out.Put(combinedCrc, 32);
-  out.Finish();
 }
 
 }  // namespace
@@ -133,8 +86,8 @@ uint32_t BlockCrc(const uint8_t* data, size_t size) {
 bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
   stream.clear();
   stream.reserve(size / 3 + 64);
-  BitSink out(stream);
-  PutHeader(out);
+  BitWriter out(stream);
+  PutHeader(out, kBestLevel);
   if (size == 0) {
     PutEnd(out, 0);
     return true;
@@ -306,8 +259,8 @@ bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<ui
     AssignCodes(length[t], alphabet, code[t]);
   }
 
-  out.Put48(kBlockMagic);
-  out.Put(crc, 32);
+  out.Put(kBlockMagic, kMagicBits);
+  out.Put(crc, kCrcBits);
   out.Put(0, 1);  // not randomised
   out.Put(origin, 24);
   // The bytes in use: which of the 16 ranges of 16 hold any, then those ranges bit by bit.

@@ -44,6 +44,27 @@ int OpenDriveFolder(const DrivePath& path) {
   return open(path.driveFolder.c_str(), kFolderFlags);
 }
 
+// The level `name` below `folder` (whose host path is `hostPath`), opened without following a
+// link: the name as written, or where nothing has it, the entry equal to it in another case as
+// the lookup finds it. `actual` is the name opened, or the name as written when neither is there
+// (errno ENOENT). A link or a file in the place of the level fails as a non-directory; it is the
+// lookup's to answer, so it is not looked for in another case.
+int OpenLevel(int folder, const std::string& hostPath, std::string_view name, std::string& actual) {
+  actual.assign(name);
+  // O_NOFOLLOW with O_DIRECTORY: a link in the place of a level fails as a non-directory.
+  const int below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+  if (below >= 0 || errno != ENOENT) {
+    return below;
+  }
+  std::string found;
+  if (!FindIgnoringCaseIn(folder, hostPath, name, found)) {
+    errno = ENOENT;
+    return -1;
+  }
+  actual = std::move(found);
+  return openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+}
+
 }  // namespace
 
 bool SplitDrivePath(std::string_view windowsPath, DrivePath& out) {
@@ -157,18 +178,8 @@ bool OpenFolderAsLookedUp(const DrivePath& path, size_t levels, FolderHandle& ou
   int folder = OpenDriveFolder(path);
   std::string hostPath = path.driveFolder;
   for (size_t i = 0; folder >= 0 && i < levels; ++i) {
-    std::string actual(path.names[i]);
-    // Only a name that is not there at all is looked for in another case: the lookup takes the
-    // name as written whenever anything has it, a link or a file too, and those are its to
-    // answer (ENOTDIR here).
-    int below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
-    if (below < 0 && errno == ENOENT) {
-      std::string found;
-      if (FindIgnoringCaseIn(folder, hostPath, actual, found)) {
-        actual = std::move(found);
-        below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
-      }
-    }
+    std::string actual;
+    const int below = OpenLevel(folder, hostPath, path.names[i], actual);
     close(folder);
     folder = below;
     AppendName(hostPath, actual);
@@ -191,18 +202,10 @@ Made MakeFolders(const DrivePath& path, size_t levels) {
   std::string hostPath = path.driveFolder;
   for (size_t i = 0; i < levels; ++i) {
     const std::string name(path.names[i]);
-    std::string actual = name;
-    // O_NOFOLLOW with O_DIRECTORY: a link (or a file) in the place of a level fails as a
-    // non-directory, and is refused; only a level that is not there at all is looked for in
-    // another case and then made.
-    int below = openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW);
-    if (below < 0 && errno == ENOENT) {
-      std::string found;
-      if (FindIgnoringCaseIn(folder, hostPath, name, found)) {
-        actual = found;
-        below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
-      }
-    }
+    std::string actual;
+    // A link or a file in the place of a level is refused; only a level that is not there in
+    // any case is made.
+    int below = OpenLevel(folder, hostPath, name, actual);
     if (below < 0 && errno == ENOENT) {
       // Nothing of this name in any case: made here, or by another process meanwhile, which
       // serves as well (EEXIST). Either way it is opened like any other level, link check and all.

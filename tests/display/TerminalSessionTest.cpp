@@ -83,6 +83,18 @@ class TerminalSession : public ::testing::Test {
     }
     return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
   }
+  // Waits up to ten seconds, like the other waits, for the pane to show `text`. The demo logs
+  // before tmux has read what it drew, and logs an event before drawing it, so a pane read at
+  // once can be a frame behind.
+  bool WaitForPaneToShow(const std::string& text, bool escapes = false) {
+    for (int i = 0; i < 500; ++i) {
+      if (Pane(escapes).find(text) != std::string::npos) {
+        return true;
+      }
+      usleep(20000);
+    }
+    return false;
+  }
   // Waits up to ten seconds, like the other waits, for the pane to show the demo's whole 80x25
   // frame.
   bool WaitForWholeFrame(std::string& pane) {
@@ -104,6 +116,8 @@ class TerminalSession : public ::testing::Test {
 TEST_F(TerminalSession, DrawsTheCellsReadsKeysAndMouseAndGivesTheTerminalBack) {
   Start(100, 40, 84, 39);
   ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "ready", 10)) << ReadFile(dir_.HostFile("log"));
+  // The modes are set before the frame is drawn, so once the last row shows, tmux has seen them.
+  ASSERT_TRUE(WaitForPaneToShow(demo::kLastRowText)) << Pane();
   EXPECT_EQ(Flag("alternate_on"), "1\n");
   EXPECT_EQ(Flag("mouse_sgr_flag"), "1\n");
   const std::string pane = Pane();
@@ -119,7 +133,7 @@ TEST_F(TerminalSession, DrawsTheCellsReadsKeysAndMouseAndGivesTheTerminalBack) {
   Tmux("send-keys -t 0 -H 1b 5b 3c 30 3b 31 31 3b 33 4d");  // left press at column 11, row 3
   ASSERT_TRUE(WaitForFile(dir_.HostFile("log"), "mouse", 10)) << ReadFile(dir_.HostFile("log"));
   // The last event is shown on row 4 of the screen.
-  EXPECT_NE(Pane().find("mouse 84 35 1"), std::string::npos) << Pane();
+  EXPECT_TRUE(WaitForPaneToShow("mouse 84 35 1")) << Pane();
   Tmux("send-keys -t 0 Escape");
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ReadFile(dir_.HostFile("status")), "0\n");
@@ -172,8 +186,7 @@ TEST_F(TerminalSession, ATerminalTooSmallSaysTheSizeItNeedsAndExitsOne) {
   Start(60, 20, 84, 39);
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(ReadFile(dir_.HostFile("status")), "1\n");
-  EXPECT_NE(Pane().find("setup_tess needs a terminal of at least 84x39 characters"),
-            std::string::npos)
+  EXPECT_TRUE(WaitForPaneToShow("setup_tess needs a terminal of at least 84x39 characters"))
       << Pane();
   EXPECT_EQ(ReadFile(dir_.HostFile("before")), ReadFile(dir_.HostFile("after")));
 }

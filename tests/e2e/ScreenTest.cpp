@@ -100,9 +100,11 @@ class Terminal : public ::testing::Test {
 TEST_F(Terminal, ShowsTheMenusAndTakesKeys) {
   Start(100, 45);
   ASSERT_TRUE(Shows("Select Language/Elegir Idioma")) << Screen();
-  EXPECT_NE(Screen().find("Spanish/Castellano"), std::string::npos);
+  // tmux may have read only part of a frame: wait for its other parts too.
+  EXPECT_TRUE(Shows("Spanish/Castellano")) << Screen();
   Tmux("send-keys -t run Enter");
   ASSERT_TRUE(Shows("Tesselora Installation Menu" + kBuildStamp)) << Screen();
+  ASSERT_TRUE(Shows("Quit.")) << Screen();
   const std::string menu = Screen();
   for (const char* item : {"Install TESSELORA", "Install Demo Data Base and Studies",
                            "Edit Clinic Name", "Unistall TESSELORA.  WARNING!", "Quit."}) {

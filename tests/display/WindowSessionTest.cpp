@@ -83,11 +83,19 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
   EXPECT_NE(tree.find("\"Demo Window é\""), std::string::npos) << tree;
   EXPECT_NE(tree.find("(\"Demo Class\" \"Demo Class\")"), std::string::npos) << tree;
   EXPECT_NE(tree.find("320x140+96+16"), std::string::npos) << tree;
-  // Its left half is red and its right half blue.
+  // Its left half is red and its right half blue. The frame may reach the X server a little
+  // after "ready", so the screen is read until it shows both halves, for up to ten seconds.
   const std::string shot = dir_.HostFile("root.png");
-  X("import -window root " + ShellQuote(shot));
-  const std::string histogram =
-      Capture("convert " + ShellQuote(shot) + " -format %c histogram:info:-");
+  std::string histogram;
+  for (int i = 0; i < 100; ++i) {
+    X("import -window root " + ShellQuote(shot));
+    histogram = Capture("convert " + ShellQuote(shot) + " -format %c histogram:info:-");
+    if (histogram.find("22400: (255,0,0) #FF0000") != std::string::npos &&
+        histogram.find("22400: (0,0,255) #0000FF") != std::string::npos) {
+      break;
+    }
+    usleep(100000);
+  }
   EXPECT_NE(histogram.find("22400: (255,0,0) #FF0000"), std::string::npos) << histogram;
   EXPECT_NE(histogram.find("22400: (0,0,255) #0000FF"), std::string::npos) << histogram;
 

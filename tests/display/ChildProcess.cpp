@@ -4,10 +4,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace tess::display::testing {
 
@@ -39,14 +37,7 @@ std::string ShellQuote(const std::string& text) {
 }
 
 bool WaitForFile(const std::string& path, const std::string& needle, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (ReadFile(path).find(needle) != std::string::npos) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return WaitUntil([&] { return ReadFile(path).find(needle) != std::string::npos; }, seconds);
 }
 
 void ExpectThePollNeverWaits(const std::string& log, const std::string& start,

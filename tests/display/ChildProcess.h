@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "TestFolder.h"
+#include "WaitUntil.h"
 
 namespace tess::display::testing {
+
+using tess::testing::WaitUntil;
 
 // Runs a shell command and returns its standard output.
 std::string Capture(const std::string& command);

@@ -18,6 +18,7 @@ using testing::ExpectThePollNeverWaits;
 using testing::ReadFile;
 using testing::ShellQuote;
 using testing::WaitForFile;
+using testing::WaitUntil;
 
 class TerminalSession : public ::testing::Test {
  protected:
@@ -86,27 +87,19 @@ class TerminalSession : public ::testing::Test {
   // Waits up to ten seconds, like the other waits, for the pane to show `text`. The demo logs
   // before tmux has read what it drew, and logs an event before drawing it, so a pane read at
   // once can be a frame behind.
-  bool WaitForPaneToShow(const std::string& text, bool escapes = false) {
-    for (int i = 0; i < 500; ++i) {
-      if (Pane(escapes).find(text) != std::string::npos) {
-        return true;
-      }
-      usleep(20000);
-    }
-    return false;
+  bool WaitForPaneToShow(const std::string& text) {
+    return WaitUntil([&] { return Pane().find(text) != std::string::npos; }, 10);
   }
   // Waits up to ten seconds, like the other waits, for the pane to show the demo's whole 80x25
   // frame.
   bool WaitForWholeFrame(std::string& pane) {
-    for (int i = 0; i < 500; ++i) {
-      usleep(20000);
-      pane = Pane();
-      if (Row(pane, 1) == demo::kTitleUtf8 && Row(pane, 3) == demo::kSelectedText &&
-          Row(pane, 25) == demo::kLastRowText) {
-        return true;
-      }
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+          pane = Pane();
+          return Row(pane, 1) == demo::kTitleUtf8 && Row(pane, 3) == demo::kSelectedText &&
+                 Row(pane, 25) == demo::kLastRowText;
+        },
+        10);
   }
 
   std::string socket_;

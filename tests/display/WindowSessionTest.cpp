@@ -19,6 +19,7 @@ using testing::ExpectThePollNeverWaits;
 using testing::ReadFile;
 using testing::ShellQuote;
 using testing::WaitForFile;
+using testing::WaitUntil;
 
 class WindowSession : public ::testing::Test {
  protected:
@@ -87,15 +88,14 @@ TEST_F(WindowSession, ShowsTheImageAndTurnsKeysAndClicksIntoEvents) {
   // after "ready", so the screen is read until it shows both halves, for up to ten seconds.
   const std::string shot = dir_.HostFile("root.png");
   std::string histogram;
-  for (int i = 0; i < 100; ++i) {
-    X("import -window root " + ShellQuote(shot));
-    histogram = Capture("convert " + ShellQuote(shot) + " -format %c histogram:info:-");
-    if (histogram.find("22400: (255,0,0) #FF0000") != std::string::npos &&
-        histogram.find("22400: (0,0,255) #0000FF") != std::string::npos) {
-      break;
-    }
-    usleep(100000);
-  }
+  WaitUntil(
+      [&] {
+        X("import -window root " + ShellQuote(shot));
+        histogram = Capture("convert " + ShellQuote(shot) + " -format %c histogram:info:-");
+        return histogram.find("22400: (255,0,0) #FF0000") != std::string::npos &&
+               histogram.find("22400: (0,0,255) #0000FF") != std::string::npos;
+      },
+      10, std::chrono::milliseconds(100));
   EXPECT_NE(histogram.find("22400: (255,0,0) #FF0000"), std::string::npos) << histogram;
   EXPECT_NE(histogram.find("22400: (0,0,255) #0000FF"), std::string::npos) << histogram;
 

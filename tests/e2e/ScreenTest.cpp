@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "Machine.h"
 #include "Session.h"
+#include "WaitUntil.h"
 #include "XvfbServer.h"
 
 namespace tess::e2e {
@@ -43,15 +43,9 @@ std::string Capture(const std::string& command) {
   return output;
 }
 
+// Every wait looks every 50 ms.
 bool WaitUntil(const std::function<bool()>& condition, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return condition();
+  return tess::testing::WaitUntil(condition, seconds, std::chrono::milliseconds(50));
 }
 
 // The settings of the machine as `env` arguments, with the display chosen by the test.

@@ -10,6 +10,7 @@ struct ListingEntry {
   std::string name;
   bool isDirectory = false;
   bool isLink = false;  // symbolic link or reparse point; never entered
+  bool linksToFolder = false;  // a link that stands for a folder (a junction, a folder link)
   bool readOnly = false;
 };
 

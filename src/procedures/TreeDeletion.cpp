@@ -1,79 +1,71 @@
 #include "procedures/TreeDeletion.h"
 
-#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/FileSystem.h"
-#include "platform/Listing.h"
-#include "platform/WindowsPath.h"
+#include "platform/HeldFolder.h"
+#include "platform/Wildcard.h"
 
 namespace tess {
 
 namespace {
 
-// Where the wildcard of a pattern starts: the first `*`, else the first `?`; npos for a plain
-// directory.
-size_t WildcardPosition(const std::string& path) {
-  const size_t star = path.find('*');
-  return star != std::string::npos ? star : path.find('?');
+bool IsPattern(std::string_view path) {
+  return path.find_first_of("*?") != std::string_view::npos;
 }
 
-// The folder that the listing's entry names are relative to.
-std::string DirectoryPart(const std::string& path, size_t wildcard) {
-  if (wildcard == std::string::npos) {
-    return path;
-  }
-  const size_t separator = path.find_last_of("\\/:", wildcard);
-  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
+bool DeleteEntries(platform::HeldFolder& folder, std::string_view pattern, int recurse,
+                   int removeSelf);
 
-bool RemoveFileMadeWritable(const char* path) {
-  if (platform::RemoveFile(path)) {
-    return true;
-  }
-  return platform::SetPermission(path, platform::kModeWrite) && platform::RemoveFile(path);
-}
-
-// A link is never followed. One that stands for a directory is dealt with as a directory: only a
-// recursive deletion removes it, and only the link goes.
-bool RemoveLinkEntry(const char* path, int recurse) {
-  if (platform::IsDirectory(path) && !recurse) {
-    return true;
-  }
-  return platform::RemoveLink(path);
-}
-
-bool DeleteEntry(const std::string& fullPath, const platform::ListingEntry& entry, int recurse,
-                 int removeSelf) {
-  if (entry.isLink) {
-    return RemoveLinkEntry(fullPath.c_str(), recurse);
-  }
-  if (entry.isDirectory) {
-    return !recurse || deltree(fullPath.c_str(), recurse, removeSelf) != 0;
-  }
-  return RemoveFileMadeWritable(fullPath.c_str());
-}
-
-bool IsDotEntry(const platform::ListingEntry& entry) {
-  return entry.isDirectory && (entry.name == "." || entry.name == "..");
-}
-
-// Deletes what the listing of `path` yields, clearing `ok` when a deletion fails. False when the
-// path cannot be listed at all.
-bool DeleteListed(const std::string& path, int recurse, int removeSelf, bool& ok) {
-  std::unique_ptr<platform::Listing> listing = platform::Listing::Open(path.c_str());
-  if (!listing) {
+// A subfolder is entered through the folder that listed it and emptied through its own handle,
+// so that a folder swapped for a link after the listing has nothing deleted behind the link.
+bool DeleteSubfolder(platform::HeldFolder& folder, const std::string& name, int recurse,
+                     int removeSelf) {
+  std::unique_ptr<platform::HeldFolder> below = folder.OpenSubfolder(name);
+  if (!below) {
     return false;
   }
-  const std::string directory = DirectoryPart(path, WildcardPosition(path));
-  platform::ListingEntry entry;
-  while (listing->Next(entry)) {
-    if (IsDotEntry(entry)) {
-      continue;
-    }
-    ok = DeleteEntry(platform::JoinPath(directory, entry.name), entry, recurse, removeSelf) && ok;
+  bool ok = DeleteEntries(*below, {}, recurse, removeSelf);
+  below.reset();  // Windows removes no folder that is held open
+  if (!removeSelf) {
+    return ok;
   }
-  return true;
+  if (folder.RemoveSubfolder(name)) {
+    return ok;
+  }
+  return folder.MakeWritable(name) && folder.RemoveSubfolder(name) && ok;
+}
+
+bool DeleteEntry(platform::HeldFolder& folder, const platform::ListingEntry& entry, int recurse,
+                 int removeSelf) {
+  if (entry.isLink) {
+    // A link is never followed. One that stands for a folder is dealt with as a folder: only a
+    // recursive deletion removes it, and only the link goes.
+    if (entry.linksToFolder && !recurse) {
+      return true;
+    }
+    return folder.RemoveLink(entry.name);
+  }
+  if (entry.isDirectory) {
+    return !recurse || DeleteSubfolder(folder, entry.name, recurse, removeSelf);
+  }
+  if (folder.RemoveFile(entry.name)) {
+    return true;
+  }
+  return folder.MakeWritable(entry.name) && folder.RemoveFile(entry.name);
+}
+
+// Deletes what `folder` holds (what matches `pattern`, when there is one); a failed entry does
+// not stop the others.
+bool DeleteEntries(platform::HeldFolder& folder, std::string_view pattern, int recurse,
+                   int removeSelf) {
+  bool ok = true;
+  for (const platform::ListingEntry& entry : folder.Entries(pattern)) {
+    ok = DeleteEntry(folder, entry, recurse, removeSelf) && ok;
+  }
+  return ok;
 }
 
 bool RemoveDirectoryMadeWritable(const char* path) {
@@ -83,6 +75,21 @@ bool RemoveDirectoryMadeWritable(const char* path) {
   return platform::SetPermission(path, platform::kModeWrite) && platform::RemoveDirectory(path);
 }
 
+// The matches of a pattern are dealt with like the entries of a folder; the folder that holds
+// them stays.
+int DeletePattern(const std::string& path, int recurse, int removeSelf) {
+  const platform::ListingPath split = platform::SplitListingPath(path);
+  if (split.pattern.empty()) {
+    return 0;  // a wildcard before the last name: no folder of Windows can be listed so
+  }
+  const std::string folderPath = split.folder.empty() ? "." : split.folder;
+  std::unique_ptr<platform::HeldFolder> folder = platform::HeldFolder::Open(folderPath.c_str());
+  if (!folder) {
+    return 0;
+  }
+  return DeleteEntries(*folder, split.pattern, recurse, removeSelf) ? 1 : 0;
+}
+
 }  // namespace
 
 int deltree(const char* path, int recurse, int removeSelf) {
@@ -90,21 +97,21 @@ int deltree(const char* path, int recurse, int removeSelf) {
     return 0;
   }
   const std::string tree(path);
-  const bool isPattern = WildcardPosition(tree) != std::string::npos;
-  if (!isPattern && platform::IsLink(path)) {
-    // A tree that is itself a link: removing the tree removes the link; otherwise only the
-    // files directly behind it go, and nothing is entered below it.
-    if (removeSelf) {
-      return platform::RemoveLink(path) ? 1 : 0;
-    }
-    bool ok = true;
-    return DeleteListed(tree, 0, 0, ok) && ok ? 1 : 0;
+  if (IsPattern(tree)) {
+    return DeletePattern(tree, recurse, removeSelf);
   }
-  bool ok = true;
-  if (!DeleteListed(tree, recurse, removeSelf, ok)) {
+  if (platform::IsLink(path)) {
+    // A tree that is itself a link: removing the tree removes the link; nothing behind it is
+    // ever deleted.
+    return removeSelf && platform::RemoveLink(path) ? 1 : 0;
+  }
+  std::unique_ptr<platform::HeldFolder> folder = platform::HeldFolder::Open(path);
+  if (!folder) {
     return 0;
   }
-  if (removeSelf && !isPattern) {
+  bool ok = DeleteEntries(*folder, {}, recurse, removeSelf);
+  folder.reset();
+  if (removeSelf) {
     ok = RemoveDirectoryMadeWritable(path) && ok;
   }
   return ok ? 1 : 0;

@@ -146,9 +146,12 @@ TEST_F(TreeDeletionTest, TreeThatIsALink) {
   if (!testing::MakeDirectoryLink(link, folder_ / "outside")) {
     GTEST_SKIP() << "the host cannot make directory links";
   }
-  // Without removeSelf the files directly behind the link go, and nothing deeper.
-  EXPECT_EQ(deltree(link.c_str(), 1, 0), 1);
-  EXPECT_FALSE(Exists(folder_ / "outside\\loose.txt"));
+  // Without removeSelf nothing behind the link goes: a link is never entered, so a folder swapped
+  // for one cannot have the files at its target deleted. The call fails, as for a folder that
+  // cannot be listed.
+  EXPECT_EQ(deltree(link.c_str(), 1, 0), 0);
+  EXPECT_EQ(deltree(link.c_str(), 0, 0), 0);
+  EXPECT_EQ(testing::ReadDiskFile(folder_ / "outside\\loose.txt"), "loose");
   EXPECT_EQ(testing::ReadDiskFile(folder_ / "outside\\keep\\clinic.db"), "patients");
   // With removeSelf only the link goes.
   EXPECT_EQ(deltree(link.c_str(), 1, 1), 1);

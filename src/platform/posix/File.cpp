@@ -107,6 +107,7 @@ int OpenForWriting(int at, const char* name, OpenMode mode) {
     }
     exists = fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
   }
+  bool replaced = false;
   if (exists) {
     if (mode == OpenMode::WriteBinaryNew) {
       errno = EEXIST;
@@ -116,10 +117,21 @@ int OpenForWriting(int at, const char* name, OpenMode mode) {
       errno = EACCES;
       return -1;
     }
+    // A name with another link elsewhere (a hard link made into the tree) is taken out and made
+    // anew: written in place, the other name would get these bytes too.
+    if (status.st_nlink > 1) {
+      if (posix::IsOpen(status.st_dev, status.st_ino) ||
+          (unlinkat(at, name, 0) != 0 && errno != ENOENT)) {
+        errno = EACCES;
+        return -1;
+      }
+      replaced = true;
+    }
   }
   // O_NOFOLLOW: a link planted again since it was removed makes the open fail, not follow it.
+  // O_EXCL for a name just taken out: whatever appears there meanwhile is refused, not written.
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-  flags |= mode == OpenMode::WriteBinaryNew ? O_EXCL : O_TRUNC;
+  flags |= mode == OpenMode::WriteBinaryNew || replaced ? O_EXCL : O_TRUNC;
   return openat(at, name, flags, 0666);
 }
 
@@ -157,13 +169,19 @@ std::unique_ptr<File> Stream(int fd, OpenMode mode, const struct stat& status) {
   return std::make_unique<PosixFile>(stream, text, status);
 }
 
-// Writing through the quick way when it applies; null with `used` false when it does not.
+// Writing through the quick way when it applies; null with `used` false when it does not. In the
+// guarded tree it always applies: a folder that cannot be reached without a link fails the open.
 std::unique_ptr<File> OpenForWritingInFolder(const char* path, OpenMode mode, bool& used) {
   posix::DrivePath drivePath;
   posix::FolderHandle folder;
-  used = posix::SplitDrivePath(path, drivePath) && !drivePath.names.empty() &&
-         posix::OpenFolderAsLookedUp(drivePath, drivePath.names.size() - 1, folder);
-  if (!used) {
+  const posix::TreeFolder tree = posix::OpenTreeFolder(path, 1, false, drivePath, folder);
+  if (tree == posix::TreeFolder::Outside) {
+    used = posix::SplitDrivePath(path, drivePath) && !drivePath.names.empty() &&
+           posix::OpenFolderAsLookedUp(drivePath, drivePath.names.size() - 1, folder);
+  } else {
+    used = true;
+  }
+  if (!used || tree == posix::TreeFolder::Failed) {
     return nullptr;
   }
   std::string name;

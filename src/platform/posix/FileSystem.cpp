@@ -29,6 +29,47 @@ bool Existing(const char* path, std::string& hostPath) {
   return true;
 }
 
+// The entry a path in the guarded tree names, found in its folder held open (FolderWalk.h):
+// Outside for a path not in the tree, which the caller looks up by name as before.
+enum class TreeEntry { Outside, Found, Failed };
+TreeEntry FindTreeEntry(const char* path, posix::FolderHandle& folder, std::string& name,
+                        struct stat& status) {
+  posix::DrivePath drivePath;
+  switch (posix::OpenTreeFolder(path, 1, false, drivePath, folder)) {
+    case posix::TreeFolder::Outside:
+      return TreeEntry::Outside;
+    case posix::TreeFolder::Failed:
+      return TreeEntry::Failed;
+    case posix::TreeFolder::Opened:
+      break;
+  }
+  return posix::EntryIn(folder, drivePath.names.back(), name, status) ? TreeEntry::Found
+                                                                      : TreeEntry::Failed;
+}
+
+// Where a primitive acts: relative to a folder held open (the guarded tree), or by host path.
+struct Target {
+  int at = AT_FDCWD;
+  std::string name;  // the entry in `at`, or the whole host path
+  struct stat status {};
+  posix::FolderHandle folder;
+};
+
+// The entry `path` names, not followed: through the guarded tree's handles when it lies there,
+// else by its host path.
+bool FindTarget(const char* path, Target& target) {
+  switch (FindTreeEntry(path, target.folder, target.name, target.status)) {
+    case TreeEntry::Found:
+      target.at = target.folder.fd();
+      return true;
+    case TreeEntry::Failed:
+      return false;
+    case TreeEntry::Outside:
+      break;
+  }
+  return Existing(path, target.name) && lstat(target.name.c_str(), &target.status) == 0;
+}
+
 }  // namespace
 
 bool QueryStatus(const char* path, FileStatus& out) {
@@ -55,6 +96,27 @@ bool IsPlainDirectory(const char* path) {
 }
 
 bool MakeDirectory(const char* path) {
+  posix::DrivePath drivePath;
+  posix::FolderHandle folder;
+  switch (posix::OpenTreeFolder(path, 1, false, drivePath, folder)) {
+    case posix::TreeFolder::Failed:
+      return false;
+    case posix::TreeFolder::Opened: {
+      std::string name;
+      struct stat host;
+      if (posix::EntryIn(folder, drivePath.names.back(), name, host)) {
+        errno = EEXIST;
+        return false;
+      }
+      if (mkdirat(folder.fd(), name.c_str(), 0777) != 0) {
+        return false;
+      }
+      posix::NoteCreatedIn(folder.fd(), folder.hostPath(), name);
+      return true;
+    }
+    case posix::TreeFolder::Outside:
+      break;
+  }
   std::string hostPath;
   if (!posix::ToHostPath(path, posix::Lookup::ForCreation, hostPath)) {
     errno = ENOENT;
@@ -68,54 +130,52 @@ bool MakeDirectory(const char* path) {
 }
 
 bool RemoveDirectory(const char* path) {
-  std::string hostPath;
-  struct stat host;
-  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
+  Target target;
+  if (!FindTarget(path, target)) {
     return false;
   }
-  if (!S_ISDIR(host.st_mode)) {
+  if (!S_ISDIR(target.status.st_mode)) {
     errno = ENOTDIR;
     return false;
   }
-  if (posix::IsReadOnly(host)) {
+  if (posix::IsReadOnly(target.status)) {
     errno = EACCES;
     return false;
   }
-  return rmdir(hostPath.c_str()) == 0;
+  return unlinkat(target.at, target.name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 bool RemoveFile(const char* path) {
-  std::string hostPath;
-  struct stat host;
-  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
+  Target target;
+  if (!FindTarget(path, target)) {
     return false;
   }
+  const struct stat& host = target.status;
   if (S_ISDIR(host.st_mode) || posix::IsReadOnly(host) || posix::IsOpen(host.st_dev, host.st_ino)) {
     errno = EACCES;
     return false;
   }
-  return unlink(hostPath.c_str()) == 0;
+  return unlinkat(target.at, target.name.c_str(), 0) == 0;
 }
 
 // Never through a link: chmod would change whatever the link points to.
 bool SetPermission(const char* path, uint16_t mode) {
-  std::string hostPath;
-  struct stat host;
-  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
+  Target target;
+  if (!FindTarget(path, target)) {
     return false;
   }
-  if (S_ISLNK(host.st_mode)) {
+  if (S_ISLNK(target.status.st_mode)) {
     errno = ELOOP;
     return false;
   }
-  mode_t bits = host.st_mode & 07777;
+  mode_t bits = target.status.st_mode & 07777;
   if ((mode & kModeWrite) != 0) {
     bits |= S_IWUSR;
   } else {
     bits &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
   }
-  // AT_SYMLINK_NOFOLLOW also refuses a link planted since the lstat.
-  return fchmodat(AT_FDCWD, hostPath.c_str(), bits, AT_SYMLINK_NOFOLLOW) == 0;
+  // AT_SYMLINK_NOFOLLOW also refuses a link planted since the status was taken.
+  return fchmodat(target.at, target.name.c_str(), bits, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The Windows runtime sets times through the file opened for writing, so a read-only file or a
@@ -128,8 +188,15 @@ bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime
   std::string hostPath;
   struct stat host;
   int at = AT_FDCWD;
-  if (path != nullptr && posix::SplitDrivePath(path, drivePath) && !drivePath.names.empty() &&
-      posix::OpenFolderAsLookedUp(drivePath, drivePath.names.size() - 1, folder)) {
+  const TreeEntry tree = FindTreeEntry(path, folder, hostPath, host);
+  if (tree == TreeEntry::Failed) {
+    return false;
+  }
+  if (tree == TreeEntry::Found) {
+    at = folder.fd();
+  } else if (path != nullptr && posix::SplitDrivePath(path, drivePath) &&
+             !drivePath.names.empty() &&
+             posix::OpenFolderAsLookedUp(drivePath, drivePath.names.size() - 1, folder)) {
     if (!posix::EntryIn(folder, drivePath.names.back(), hostPath, host)) {
       return false;
     }
@@ -156,16 +223,15 @@ bool IsLink(const char* path) {
 }
 
 bool RemoveLink(const char* path) {
-  std::string hostPath;
-  struct stat host;
-  if (!Existing(path, hostPath) || lstat(hostPath.c_str(), &host) != 0) {
+  Target target;
+  if (!FindTarget(path, target)) {
     return false;
   }
-  if (!S_ISLNK(host.st_mode)) {
+  if (!S_ISLNK(target.status.st_mode)) {
     errno = EINVAL;
     return false;
   }
-  return unlink(hostPath.c_str()) == 0;
+  return unlinkat(target.at, target.name.c_str(), 0) == 0;
 }
 
 // Walked with handles (FolderWalk.h), so that each level is checked for a link in the same step
@@ -177,6 +243,19 @@ bool CreateAllDirectories(const char* filePath) {
     const std::string_view path(filePath);
     const size_t last = LastSeparator(path);
     posix::DrivePath directory;
+    if (last != std::string_view::npos) {
+      // In the guarded tree the walk is the only way: a level that is a link fails it.
+      const std::string folderPath(path.substr(0, last));
+      posix::FolderHandle held;
+      switch (posix::OpenTreeFolder(folderPath.c_str(), 0, true, directory, held)) {
+        case posix::TreeFolder::Opened:
+          return true;
+        case posix::TreeFolder::Failed:
+          return false;
+        case posix::TreeFolder::Outside:
+          break;
+      }
+    }
     if (last != std::string_view::npos && posix::SplitDrivePath(path.substr(0, last), directory) &&
         !directory.names.empty()) {
       posix::FolderHandle folder;

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/AsciiCase.h"
+#include "platform/GuardedTree.h"
 #include "platform/WindowsPath.h"
 #include "platform/posix/FolderNames.h"
 #include "platform/posix/HostPath.h"
@@ -240,6 +241,78 @@ bool EntryIn(const FolderHandle& folder, std::string_view name, std::string& act
   }
   actual = std::move(found);
   return fstatat(folder.fd(), actual.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+namespace {
+
+// The root's parent as the system gives it: the drive's folder for a root right below the drive,
+// else the parent's Windows name looked up as every other path is.
+int OpenRootParent(char drive, const DrivePath& path, size_t rootDepth, std::string& hostPath) {
+  if (rootDepth == 1) {
+    hostPath = path.driveFolder;
+    return OpenDriveFolder(path);
+  }
+  std::string parent{drive, ':'};
+  for (size_t i = 0; i + 1 < rootDepth; ++i) {
+    parent += '\\';
+    parent.append(path.names[i]);
+  }
+  if (!ToHostPath(parent.c_str(), Lookup::Existing, hostPath)) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open(hostPath.c_str(), kFolderFlags);
+}
+
+bool OpenTreeLevels(char drive, const DrivePath& path, size_t rootDepth, size_t levels,
+                    bool make, FolderHandle& out) {
+  // Every level as written, the usual case: one call that refuses a link anywhere on the way.
+  if (rootDepth == 1 && levels >= 1 && OpenExactFolder(path, levels, out)) {
+    return true;
+  }
+  std::string hostPath;
+  int folder = OpenRootParent(drive, path, rootDepth, hostPath);
+  for (size_t i = rootDepth - 1; folder >= 0 && i < levels; ++i) {
+    std::string actual;
+    int below = OpenLevel(folder, hostPath, path.names[i], actual);
+    if (below < 0 && errno == ENOENT && make) {
+      // Made here, or by another process meanwhile (EEXIST); either way opened like any other
+      // level, link check and all.
+      actual.assign(path.names[i]);
+      if (mkdirat(folder, actual.c_str(), 0777) == 0) {
+        NoteCreatedIn(folder, hostPath, actual);
+      }
+      below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+    }
+    const int error = errno;
+    close(folder);
+    errno = error;
+    folder = below;
+    AppendName(hostPath, actual);
+  }
+  if (folder < 0) {
+    return false;
+  }
+  out.Reset(folder, std::move(hostPath));
+  return true;
+}
+
+}  // namespace
+
+TreeFolder OpenTreeFolder(const char* path, size_t dropLast, bool make, DrivePath& split,
+                          FolderHandle& out) {
+  const size_t rootDepth = GuardedRootDepth(path);
+  if (rootDepth == 0) {
+    return TreeFolder::Outside;
+  }
+  // A name Windows refuses, "." or "..", or a drive without a folder: nothing to walk.
+  if (!SplitDrivePath(path, split) || split.names.size() < rootDepth || dropLast > 1) {
+    errno = ENOENT;
+    return TreeFolder::Failed;
+  }
+  const size_t levels = split.names.size() - dropLast;
+  return OpenTreeLevels(path[0], split, rootDepth, levels, make, out) ? TreeFolder::Opened
+                                                             : TreeFolder::Failed;
 }
 
 }  // namespace tess::platform::posix

@@ -80,4 +80,15 @@ Made MakeFolders(const DrivePath& path, size_t levels);
 bool EntryIn(const FolderHandle& folder, std::string_view name, std::string& actual,
              struct stat& status);
 
+// The walk of the guarded tree (GuardedTree.h), which has no name-by-name fallback: the folder
+// named by `path` less its last `dropLast` names (0 or 1), reached from the root's parent (taken
+// as the system gives it) through the root and every level below, each opened relative to the
+// one above without following a link, found as written or in another case. With `make`, levels
+// missing from the root down are made on the way. Outside when `path` is not in the tree (the
+// caller then keeps its own rules); Failed with errno set when a level is a link, a file or
+// missing; `split` holds the path's names either way it is answered.
+enum class TreeFolder { Outside, Opened, Failed };
+TreeFolder OpenTreeFolder(const char* path, size_t dropLast, bool make, DrivePath& split,
+                          FolderHandle& out);
+
 }  // namespace tess::platform::posix

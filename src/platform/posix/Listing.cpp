@@ -9,32 +9,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/AsciiCase.h"
+#include "platform/ListingOrder.h"
 #include "platform/Wildcard.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostStat.h"
 
 namespace tess::platform {
 namespace {
-
-int Rank(const std::string& name) {
-  return name == "." ? 0 : name == ".." ? 1 : 2;
-}
-
-bool ListedBefore(const ListingEntry& a, const ListingEntry& b) {
-  if (Rank(a.name) != Rank(b.name)) {
-    return Rank(a.name) < Rank(b.name);
-  }
-  size_t length = std::min(a.name.size(), b.name.size());
-  for (size_t i = 0; i < length; ++i) {
-    char x = FoldCase(a.name[i]);
-    char y = FoldCase(b.name[i]);
-    if (x != y) {
-      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    }
-  }
-  return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
-}
 
 class PosixListing final : public Listing {
  public:
@@ -60,6 +41,8 @@ ListingEntry Describe(const std::string& folder, const char* name) {
   struct stat host;
   if (lstat(path.c_str(), &host) == 0) {
     entry.isLink = S_ISLNK(host.st_mode);
+    struct stat target;
+    entry.linksToFolder = entry.isLink && stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
     entry.isDirectory = S_ISDIR(host.st_mode);  // a link to a folder is a link, not a folder
     entry.readOnly = !entry.isLink && posix::IsReadOnly(host);
   }

@@ -9,7 +9,7 @@ namespace tess::platform {
 struct ListingEntry {
   std::string name;
   bool isDirectory = false;
-  bool isLink = false;  // symbolic link or reparse point; never entered
+  bool isLink = false;         // symbolic link or reparse point; never entered
   bool linksToFolder = false;  // a link that stands for a folder (a junction, a folder link)
   bool readOnly = false;
 };

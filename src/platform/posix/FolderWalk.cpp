@@ -264,10 +264,11 @@ int OpenRootParent(char drive, const DrivePath& path, size_t rootDepth, std::str
   return open(hostPath.c_str(), kFolderFlags);
 }
 
-bool OpenTreeLevels(char drive, const DrivePath& path, size_t rootDepth, size_t levels,
-                    bool make, FolderHandle& out) {
-  // Every level as written, the usual case: one call that refuses a link anywhere on the way.
-  if (rootDepth == 1 && levels >= 1 && OpenExactFolder(path, levels, out)) {
+bool OpenTreeLevels(char drive, const DrivePath& path, size_t rootDepth, size_t levels, bool make,
+                    FolderHandle& out) {
+  // Every level as written, the usual case: one call that refuses a link anywhere on the way
+  // (above the root too; where that fails the walk below takes the levels above as they are).
+  if (levels >= 1 && OpenExactFolder(path, levels, out)) {
     return true;
   }
   std::string hostPath;
@@ -312,7 +313,7 @@ TreeFolder OpenTreeFolder(const char* path, size_t dropLast, bool make, DrivePat
   }
   const size_t levels = split.names.size() - dropLast;
   return OpenTreeLevels(path[0], split, rootDepth, levels, make, out) ? TreeFolder::Opened
-                                                             : TreeFolder::Failed;
+                                                                      : TreeFolder::Failed;
 }
 
 }  // namespace tess::platform::posix

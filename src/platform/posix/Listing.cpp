@@ -42,7 +42,8 @@ ListingEntry Describe(const std::string& folder, const char* name) {
   if (lstat(path.c_str(), &host) == 0) {
     entry.isLink = S_ISLNK(host.st_mode);
     struct stat target;
-    entry.linksToFolder = entry.isLink && stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    entry.linksToFolder =
+        entry.isLink && stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
     entry.isDirectory = S_ISDIR(host.st_mode);  // a link to a folder is a link, not a folder
     entry.readOnly = !entry.isLink && posix::IsReadOnly(host);
   }

@@ -1,0 +1,222 @@
+// The guarded tree on a disk another user can write: a level of the tree (the root itself, or a
+// folder below it) renamed aside and replaced by a link after the program looked at it. Another
+// user is played by the host's own file functions between two of the program's calls, and by a
+// thread that exchanges a folder and a link as fast as it can while the program works. Whatever
+// the program is doing, nothing at the link's target may change.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "DiskFiles.h"
+#include "TestFolder.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/GuardedTree.h"
+#include "platform/HeldFolder.h"
+
+namespace tess::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestFolder;
+
+// Every entry below a host folder with what another user would notice changing: its type, bytes,
+// permission bits and modification time.
+std::map<std::string, std::string> Snapshot(const std::string& hostFolder) {
+  std::map<std::string, std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(hostFolder)) {
+    struct stat status {};
+    if (lstat(entry.path().c_str(), &status) != 0) {
+      entries[entry.path().string()] = "gone while listed";
+      continue;
+    }
+    std::string facts = std::to_string(status.st_mode) + " " + std::to_string(status.st_mtime);
+    if (S_ISREG(status.st_mode)) {
+      facts += " " + testing::ReadHostFile(entry.path().string());
+    }
+    entries[fs::relative(entry.path(), hostFolder).string()] = facts;
+  }
+  return entries;
+}
+
+// The same small tree in the product root and at the link's target: a write, deletion or change
+// through the link would find the file it meant.
+void MakeTree(const std::string& hostFolder) {
+  for (const char* folder : {"", "/sty", "/sty/deep", "/sty/empty"}) {
+    fs::create_directories(hostFolder + folder);
+  }
+  testing::WriteHostFile(hostFolder + "/a.txt", "a");
+  testing::WriteHostFile(hostFolder + "/sty/a.txt", "sty a");
+  testing::WriteHostFile(hostFolder + "/sty/deep/b.txt", "deep b");
+}
+
+// A product root "vad" guarded in a fresh test folder, with a link's target "outside" beside it.
+class GuardedTreeCase {
+ public:
+  GuardedTreeCase() {
+    MakeTree(Host("vad"));
+    MakeTree(Host("outside"));
+    GuardTree((folder_ / "vad").c_str());
+    before_ = Snapshot(Host("outside"));
+  }
+  ~GuardedTreeCase() { ReleaseGuardedTree(); }
+
+  std::string Windows(const std::string& relative) const { return folder_ / relative; }
+  std::string Host(const std::string& relative) const { return folder_.HostFile(relative); }
+
+  // `level` ("vad" or "vad\sty") renamed aside and a link to the same level at the target put
+  // in its place.
+  void SwapForLink(const std::string& level) {
+    const std::string target = "outside" + level.substr(3);
+    ASSERT_EQ(rename(Host(level).c_str(), Host(level + ".aside").c_str()), 0);
+    ASSERT_EQ(symlink(Host(target).c_str(), Host(level).c_str()), 0);
+  }
+
+  void ExpectOutsideUntouched(const std::string& what) {
+    EXPECT_EQ(Snapshot(Host("outside")), before_) << what << " changed the link's target";
+  }
+
+ private:
+  TestFolder folder_;
+  std::map<std::string, std::string> before_;
+};
+
+bool WriteFile(const std::string& path, OpenMode mode) {
+  std::unique_ptr<File> file = File::Open(path.c_str(), mode);
+  return file && file->Write("product", 7) == 7 && file->Close();
+}
+
+bool EmptyHeldFolder(const std::string& path) {
+  std::unique_ptr<HeldFolder> folder = HeldFolder::Open(path.c_str());
+  if (!folder) {
+    return false;
+  }
+  bool ok = true;
+  for (const ListingEntry& entry : folder->Entries({})) {
+    ok = folder->RemoveFile(entry.name) && ok;
+  }
+  return ok;
+}
+
+struct Operation {
+  const char* what;
+  // Given the Windows name of the folder "sty" in the product root, as the caller spells it.
+  std::function<bool(const std::string& sty)> run;
+};
+
+const Operation kOperations[] = {
+    {"a new file written",
+     [](const std::string& sty) { return WriteFile(sty + "\\new.txt", OpenMode::WriteBinary); }},
+    {"a file written over",
+     [](const std::string& sty) { return WriteFile(sty + "\\a.txt", OpenMode::WriteBinary); }},
+    {"a new file made exclusively",
+     [](const std::string& sty) { return WriteFile(sty + "\\new.txt", OpenMode::WriteBinaryNew); }},
+    {"a text file written",
+     [](const std::string& sty) { return WriteFile(sty + "\\a.txt", OpenMode::WriteText); }},
+    {"folders made for a file",
+     [](const std::string& sty) {
+       return CreateAllDirectories((sty + "\\made\\deeper\\x.txt").c_str());
+     }},
+    {"a folder made",
+     [](const std::string& sty) { return MakeDirectory((sty + "\\made").c_str()); }},
+    {"a file removed",
+     [](const std::string& sty) { return RemoveFile((sty + "\\a.txt").c_str()); }},
+    {"a folder removed",
+     [](const std::string& sty) { return RemoveDirectory((sty + "\\empty").c_str()); }},
+    {"a file made read-only",
+     [](const std::string& sty) { return SetPermission((sty + "\\a.txt").c_str(), 0); }},
+    {"a file's times set",
+     [](const std::string& sty) { return SetFileTimes((sty + "\\a.txt").c_str(), 1, 1); }},
+    {"a held folder emptied",
+     [](const std::string& sty) { return EmptyHeldFolder(sty + "\\deep"); }},
+};
+
+// Every operation, with the root or a level below it swapped for a link since the program last
+// looked, and the names spelt as written or in another case (which the lookup resolves name by
+// name): each one fails, and the link's target stays as it was.
+TEST(GuardedTree, ALevelSwappedForALinkFailsEveryOperationAndChangesNothingOutside) {
+  struct Swap {
+    const char* level;
+    const char* sty;  // the folder the operations work in, as the caller spells it
+  };
+  const Swap swaps[] = {
+      {"vad", "vad\\sty"},
+      {"vad", "VAD\\sty"},
+      {"vad\\sty", "vad\\sty"},
+      {"vad\\sty", "Vad\\STY"},
+  };
+  for (const Swap& swap : swaps) {
+    for (const Operation& operation : kOperations) {
+      // Each case on a tree of its own, so that one case's changes cannot hide another's.
+      GuardedTreeCase tree;
+      tree.SwapForLink(swap.level);
+      const std::string what = std::string(operation.what) + " in " + swap.sty + " with " +
+                               swap.level + " swapped for a link";
+      EXPECT_FALSE(operation.run(tree.Windows(swap.sty))) << what;
+      tree.ExpectOutsideUntouched(what);
+    }
+  }
+}
+
+// The same operations on the tree as it is: they do what they are asked (so that the refusals
+// above are the links' doing), also with names in another case.
+TEST(GuardedTree, EveryOperationWorksOnTheTreeAsItIs) {
+  for (const char* sty : {"vad\\sty", "VAD\\Sty"}) {
+    for (const Operation& operation : kOperations) {
+      GuardedTreeCase tree;
+      EXPECT_TRUE(operation.run(tree.Windows(sty))) << operation.what << " in " << sty;
+      tree.ExpectOutsideUntouched(operation.what);
+    }
+  }
+}
+
+// Another user exchanges a folder of the tree with a link to the target, over and over, while the
+// program writes files into it, gives them their times and empties it again (what Install and
+// Uninstall do there). Some of the program's calls fail, as they should; none reaches the target.
+TEST(GuardedTree, AFolderExchangedWithALinkWhileTheProgramWorksNeverLetsItOut) {
+  constexpr int kRounds = 40;
+  constexpr int kFilesPerRound = 20;
+  GuardedTreeCase tree;
+  ASSERT_EQ(symlink(tree.Host("outside/sty").c_str(), tree.Host("vad/sty.swap").c_str()), 0);
+  std::atomic<bool> done{false};
+  std::atomic<long> exchanges{0};
+  std::thread other([&] {
+    const std::string folder = tree.Host("vad/sty");
+    const std::string link = tree.Host("vad/sty.swap");
+    while (!done.load()) {
+      if (renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0) {
+        ++exchanges;
+      }
+    }
+  });
+  int failedCalls = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int i = 0; i < kFilesPerRound; ++i) {
+      const std::string path = tree.Windows("vad\\sty\\f" + std::to_string(i) + ".txt");
+      failedCalls += WriteFile(path, OpenMode::WriteBinary) ? 0 : 1;
+      failedCalls += SetFileTimes(path.c_str(), 1, 1) ? 0 : 1;
+    }
+    failedCalls += EmptyHeldFolder(tree.Windows("vad\\sty")) ? 0 : 1;
+    failedCalls += RemoveFile(tree.Windows("vad\\sty\\a.txt").c_str()) ? 0 : 1;
+  }
+  done = true;
+  other.join();
+  EXPECT_GT(exchanges.load(), kRounds) << "the other user hardly ran";
+  tree.ExpectOutsideUntouched(std::to_string(kRounds) + " rounds against " +
+                              std::to_string(exchanges.load()) + " exchanges (" +
+                              std::to_string(failedCalls) + " calls refused)");
+}
+
+}  // namespace
+}  // namespace tess::platform

@@ -31,13 +31,9 @@ size_t FirstCreatableLevel(const std::string& directory) {
 }
 
 // One level. Another process (a second installer, the product itself) may make it between the
-// check and the creation: a level that is a directory afterwards is all the caller wants. A
-// link there is refused, never created through.
+// check and the creation: a level that is a directory afterwards is all the caller wants.
 bool MakeLevel(const char* level) {
-  if (IsLink(level)) {
-    return false;
-  }
-  return MakeDirectory(level) || IsPlainDirectory(level);
+  return MakeDirectory(level) || IsDirectory(level);
 }
 
 }  // namespace
@@ -55,8 +51,9 @@ bool CreateDirectoryLevels(const char* filePath) {
   if (directory.empty() || (directory.size() == 2 && directory[1] == ':')) {
     directory += path[last];  // the root itself
   }
-  // Every level is looked at, even when the whole directory is there already: a status of the
-  // whole path would follow a folder link planted on the way.
+  // Levels are taken as the system gives them, links included: this is the way for folders the
+  // shell names (the desktop, Quick Launch), which may well be redirected or moved through a
+  // link. The product's own tree never comes here (GuardedTree.h).
   for (size_t i = FirstCreatableLevel(directory); i <= directory.size(); ++i) {
     if (i != directory.size() && !IsPathSeparator(directory[i])) {
       continue;
@@ -65,11 +62,11 @@ bool CreateDirectoryLevels(const char* filePath) {
       continue;  // a run of separators names no new level
     }
     std::string level = directory.substr(0, i);
-    if (!level.empty() && !IsPlainDirectory(level.c_str()) && !MakeLevel(level.c_str())) {
+    if (!level.empty() && !IsDirectory(level.c_str()) && !MakeLevel(level.c_str())) {
       return false;
     }
   }
-  return IsPlainDirectory(directory.c_str());
+  return IsDirectory(directory.c_str());
 }
 
 }  // namespace tess::platform

@@ -1,6 +1,7 @@
-// CreateAllDirectories level by level over the one-level primitives (IsPlainDirectory,
-// MakeDirectory, IsLink), the same on every platform; each platform's CreateAllDirectories
-// answers with it, the simulated host after a quicker check of a folder that is there already.
+// CreateAllDirectories level by level over the one-level primitives (IsDirectory, MakeDirectory),
+// the same on every platform, for folders outside the guarded tree (GuardedTree.h): their levels
+// are taken as the system gives them. Each platform's CreateAllDirectories answers with it there,
+// the simulated host after a quicker check of a folder that is there already.
 #pragma once
 
 namespace tess::platform {

@@ -38,7 +38,9 @@ bool IsPlainDirectory(const char* path);
 bool LinkOnPath(const char* base, const char* path);
 // Creates every missing directory on the way to the file `filePath` (everything up to its last
 // backslash or slash), highest first. True when that directory exists at the end, whoever made
-// it; false when a level on the way is a link (nothing is created through one).
+// it. In the guarded tree (GuardedTree.h) false when a level from the root down is a link:
+// nothing is created through one; outside it (the shell's folders) levels are taken as the
+// system gives them.
 bool CreateAllDirectories(const char* filePath);
 int64_t CurrentTime();  // seconds since 1970-01-01 UTC
 

@@ -10,6 +10,7 @@
 #include "TestFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedTree.h"
 
 namespace tess::platform {
 namespace {
@@ -36,7 +37,10 @@ class LinkTest : public ::testing::Test {
     ASSERT_TRUE(MakeDirectory((folder_ / "outside").c_str()));
     ASSERT_TRUE(MakeDirectory((folder_ / "product").c_str()));
     testing::WriteHostFile(folder_.HostFile("outside\\target.txt"), "outside file");
+    // The program guards its product folder: there no level may be a link.
+    GuardTree((folder_ / "product").c_str());
   }
+  void TearDown() override { ReleaseGuardedTree(); }
 
   // Plants the link at product\<name>; false when the host cannot make one.
   bool Plant(Planted planted, const std::string& name) {
@@ -134,6 +138,23 @@ TEST_F(LinkTest, FolderLinksOnTheWayAreRefused) {
   const std::string linked = base + "\\doc";
   EXPECT_TRUE(LinkOnPath(linked.c_str(), linked.c_str()));
   EXPECT_TRUE(LinkOnPath(linked.c_str(), (linked + "\\sub").c_str()));
+}
+
+// Outside the guarded tree a folder the shell names may be reached through a link (a profile
+// moved or redirected): folders are made below it and files written there; a link at the file's
+// own name is still replaced, never written through.
+TEST_F(LinkTest, OutsideTheGuardedTreeFolderLinksAboveAreTakenAsTheyAre) {
+  if (!testing::MakeHostLink(folder_.HostFile("outside"), folder_.HostFile("profile"), true)) {
+    GTEST_SKIP() << "this host cannot make a folder link";
+  }
+  const std::string desktop = folder_ / "profile\\Desktop";
+  EXPECT_TRUE(CreateAllDirectories((desktop + "\\sub\\TESSELORA.lnk").c_str()));
+  std::unique_ptr<File> file =
+      File::Open((desktop + "\\sub\\TESSELORA.lnk").c_str(), OpenMode::WriteBinary);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Write("lnk", 3), 3u);
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(testing::ReadHostFile(folder_.HostFile("outside\\Desktop\\sub\\TESSELORA.lnk")), "lnk");
 }
 
 }  // namespace

@@ -234,18 +234,17 @@ bool RemoveLink(const char* path) {
   return unlinkat(target.at, target.name.c_str(), 0) == 0;
 }
 
-// Walked with handles (FolderWalk.h), so that each level is checked for a link in the same step
-// that goes into it, and nothing is made through a level swapped meanwhile. A folder that is
-// there as written, the usual case, takes one call; the drive's root, relative, network and "."
-// or ".." paths go level by level over the one-level primitives as on every platform.
+// In the guarded tree, walked with handles (FolderWalk.h), so that each level is checked for a
+// link in the same step that goes into it, and nothing is made through a level swapped
+// meanwhile. Outside it a folder that is there as written, the usual case, takes one call; the
+// rest goes level by level over the one-level primitives as on every platform.
 bool CreateAllDirectories(const char* filePath) {
   if (filePath != nullptr) {
     const std::string_view path(filePath);
     const size_t last = LastSeparator(path);
-    posix::DrivePath directory;
     if (last != std::string_view::npos) {
-      // In the guarded tree the walk is the only way: a level that is a link fails it.
       const std::string folderPath(path.substr(0, last));
+      posix::DrivePath directory;
       posix::FolderHandle held;
       switch (posix::OpenTreeFolder(folderPath.c_str(), 0, true, directory, held)) {
         case posix::TreeFolder::Opened:
@@ -255,16 +254,9 @@ bool CreateAllDirectories(const char* filePath) {
         case posix::TreeFolder::Outside:
           break;
       }
-    }
-    if (last != std::string_view::npos && posix::SplitDrivePath(path.substr(0, last), directory) &&
-        !directory.names.empty()) {
-      posix::FolderHandle folder;
-      if (posix::OpenExactFolder(directory, directory.names.size(), folder)) {
+      if (posix::SplitDrivePath(folderPath, directory) && !directory.names.empty() &&
+          posix::OpenExactFolder(directory, directory.names.size(), held)) {
         return true;
-      }
-      const posix::Made walk = posix::MakeFolders(directory, directory.names.size());
-      if (walk != posix::Made::Unanswered) {
-        return walk == posix::Made::Done;
       }
     }
   }

@@ -192,41 +192,6 @@ bool OpenFolderAsLookedUp(const DrivePath& path, size_t levels, FolderHandle& ou
   return true;
 }
 
-Made MakeFolders(const DrivePath& path, size_t levels) {
-  if (levels > path.names.size()) {
-    return Made::Unanswered;
-  }
-  int folder = OpenDriveFolder(path);
-  if (folder < 0) {
-    return Made::Unanswered;
-  }
-  std::string hostPath = path.driveFolder;
-  for (size_t i = 0; i < levels; ++i) {
-    const std::string name(path.names[i]);
-    std::string actual;
-    // A link or a file in the place of a level is refused; only a level that is not there in
-    // any case is made.
-    int below = OpenLevel(folder, hostPath, name, actual);
-    if (below < 0 && errno == ENOENT) {
-      // Nothing of this name in any case: made here, or by another process meanwhile, which
-      // serves as well (EEXIST). Either way it is opened like any other level, link check and all.
-      actual = name;
-      if (mkdirat(folder, name.c_str(), 0777) == 0) {
-        NoteCreatedIn(folder, hostPath, name);
-      }
-      below = openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW);
-    }
-    close(folder);
-    if (below < 0) {
-      return Made::Refused;
-    }
-    folder = below;
-    AppendName(hostPath, actual);
-  }
-  close(folder);
-  return Made::Done;
-}
-
 bool EntryIn(const FolderHandle& folder, std::string_view name, std::string& actual,
              struct stat& status) {
   actual.assign(name);

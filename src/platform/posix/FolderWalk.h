@@ -66,13 +66,6 @@ bool OpenExactFolderByLevels(const DrivePath& path, size_t levels, FolderHandle&
 // (the name-by-name lookup then decides).
 bool OpenFolderAsLookedUp(const DrivePath& path, size_t levels, FolderHandle& out);
 
-// CreateAllDirectories's walk for the first `levels` names of `path`, level by level with
-// handles: each level found (as written, else in another case) or made, and refused when it is a
-// link or anything but a directory. Unanswered when the drive's folder cannot be opened (the
-// name-by-name way makes it).
-enum class Made { Done, Refused, Unanswered };
-Made MakeFolders(const DrivePath& path, size_t levels);
-
 // The entry `name` of `folder` as the lookup resolves a last name: the name as written when an
 // entry has it, else the entry equal to it ignoring A-Z case. True, with the entry's status (a
 // link not followed), when there is one; false with errno set when there is none, `actual` then

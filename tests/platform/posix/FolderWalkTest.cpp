@@ -15,6 +15,7 @@
 #include "TestFolder.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedTree.h"
 #include "platform/posix/FolderWalk.h"
 
 namespace tess::platform {
@@ -63,7 +64,10 @@ class FolderWalkTest : public ::testing::Test {
     ASSERT_EQ(mkdir(folder_.HostFile("outside").c_str(), 0777), 0);
     ASSERT_EQ(mkdir(folder_.HostFile("p").c_str(), 0777), 0);
     testing::WriteHostFile(folder_.HostFile("outside\\keep.txt"), "outside");
+    // The program's product folder, where no level may be a link.
+    GuardTree((folder_ / "p").c_str());
   }
+  void TearDown() override { ReleaseGuardedTree(); }
 
   void ExpectOutsideUntouched() {
     EXPECT_EQ(Names(folder_.HostFile("outside")), std::set<std::string>{"keep.txt"});

@@ -113,19 +113,19 @@ int OpenForWriting(int at, const char* name, OpenMode mode) {
       errno = EEXIST;
       return -1;
     }
-    if (!S_ISREG(status.st_mode) || posix::IsReadOnly(status)) {
-      errno = EACCES;
-      return -1;
-    }
     // A name with another link elsewhere (a hard link made into the tree) is taken out and made
-    // anew: written in place, the other name would get these bytes too.
-    if (status.st_nlink > 1) {
+    // anew: written in place, or made writable first, the other name would get these bytes and
+    // lose its read-only attribute, which are its own.
+    if (S_ISREG(status.st_mode) && status.st_nlink > 1) {
       if (posix::IsOpen(status.st_dev, status.st_ino) ||
           (unlinkat(at, name, 0) != 0 && errno != ENOENT)) {
         errno = EACCES;
         return -1;
       }
       replaced = true;
+    } else if (!S_ISREG(status.st_mode) || posix::IsReadOnly(status)) {
+      errno = EACCES;
+      return -1;
     }
   }
   // O_NOFOLLOW: a link planted again since it was removed makes the open fail, not follow it.

@@ -181,6 +181,39 @@ TEST(GuardedTree, EveryOperationWorksOnTheTreeAsItIs) {
   }
 }
 
+// A product file hard-linked by another user to a file of their own: the program's write makes
+// the product's name a file of its own, and the other name keeps its bytes and its read-only
+// attribute, whether the write is binary or text and the shared file writable or read-only.
+TEST(GuardedTree, AHardLinkedNameIsMadeAnewAndTheOtherNameKeepsItsBytes) {
+  struct Case {
+    OpenMode mode;
+    bool readOnly;
+  };
+  for (const Case& c : {Case{OpenMode::WriteBinary, false}, Case{OpenMode::WriteBinary, true},
+                        Case{OpenMode::WriteText, false}, Case{OpenMode::WriteText, true}}) {
+    GuardedTreeCase tree;
+    const std::string mine = tree.Host("outside/mine.txt");
+    testing::WriteHostFile(mine, "the other user's");
+    if (c.readOnly) {
+      testing::MakeHostFileReadOnly(mine);
+    }
+    ASSERT_EQ(unlink(tree.Host("vad/sty/a.txt").c_str()), 0);
+    ASSERT_EQ(link(mine.c_str(), tree.Host("vad/sty/a.txt").c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(mine.c_str(), &before), 0);
+    const std::string what = std::string(c.mode == OpenMode::WriteText ? "text" : "binary") +
+                             (c.readOnly ? ", read-only" : ", writable");
+
+    EXPECT_TRUE(WriteFile(tree.Windows("vad\\sty\\a.txt"), c.mode)) << what;
+    EXPECT_EQ(testing::ReadHostFile(tree.Host("vad/sty/a.txt")), "product") << what;
+    EXPECT_EQ(testing::ReadHostFile(mine), "the other user's") << what;
+    struct stat after;
+    ASSERT_EQ(stat(mine.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << what;
+    EXPECT_EQ(after.st_nlink, 1u) << what;
+  }
+}
+
 // Another user exchanges a folder of the tree with a link to the target, over and over, while the
 // program writes files into it, gives them their times and empties it again (what Install and
 // Uninstall do there). Some of the program's calls fail, as they should; none reaches the target.

@@ -18,8 +18,6 @@
 // file's own name is replaced, never written through.
 #pragma once
 
-#include <cstddef>
-
 namespace tess::platform {
 
 // Guards the tree at `root` (a Windows path, "c:\vad") for the rest of the run, or until
@@ -31,9 +29,5 @@ void ReleaseGuardedTree();
 // True when `path` lies at or below the guarded root (names compared ignoring A-Z case,
 // separators of either kind, runs of them as one).
 bool IsInGuardedTree(const char* path);
-
-// For the platform files: how many names the guarded root has below its drive ("c:\vad": 1)
-// when `path` lies at or below it, else 0.
-size_t GuardedRootDepth(const char* path);
 
 }  // namespace tess::platform

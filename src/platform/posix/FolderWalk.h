@@ -81,6 +81,11 @@ bool EntryIn(const FolderHandle& folder, std::string_view name, std::string& act
 // caller then keeps its own rules); Failed with errno set when a level is a link, a file or
 // missing; `split` holds the path's names either way it is answered.
 enum class TreeFolder { Outside, Opened, Failed };
+
+// How many names the guarded root has below its drive ("c:\vad": 1) when `path` lies at or below
+// it, else 0 (GuardedTree.cpp).
+size_t GuardedRootDepth(const char* path);
+
 TreeFolder OpenTreeFolder(const char* path, size_t dropLast, bool make, DrivePath& split,
                           FolderHandle& out);
 

@@ -1,5 +1,5 @@
-// Which paths the guarded tree holds: a pure comparison of Windows names, the same on every
-// platform. How a path in the tree is then reached is each platform's own.
+// Which paths the guarded tree holds on the simulated host: a comparison of Windows names. How a
+// path in the tree is reached is FolderWalk.cpp's.
 #include "platform/GuardedTree.h"
 
 #include <mutex>
@@ -9,6 +9,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/WindowsPath.h"
+#include "platform/posix/FolderWalk.h"
 
 namespace tess::platform {
 namespace {
@@ -60,6 +61,12 @@ void ReleaseGuardedTree() {
   GuardTree(nullptr);
 }
 
+bool IsInGuardedTree(const char* path) {
+  return posix::GuardedRootDepth(path) != 0;
+}
+
+namespace posix {
+
 size_t GuardedRootDepth(const char* path) {
   if (path == nullptr) {
     return 0;
@@ -81,8 +88,6 @@ size_t GuardedRootDepth(const char* path) {
   return rootPath.names.size();
 }
 
-bool IsInGuardedTree(const char* path) {
-  return GuardedRootDepth(path) != 0;
-}
+}  // namespace posix
 
 }  // namespace tess::platform

@@ -9,22 +9,15 @@ namespace tess {
 
 namespace {
 
-// Windows drops trailing dots and blanks from a path part, so ". ." or "..." may act as "." or
-// "..": a part made only of dots and blanks is refused as such.
-bool IsDotLike(const char* part, size_t length) {
-  bool hasDot = false;
-  for (size_t i = 0; i < length; ++i) {
-    if (part[i] == '.') {
-      hasDot = true;
-    } else if (part[i] != ' ') {
-      return false;
-    }
-  }
-  return hasDot;
+// Windows drops the dots and blanks that end a path part: "name." is written as "name", and
+// ". ." or "..." may act as "." or "..", so such a part names another file or climbs out of its
+// directory.
+bool EndsInDotOrBlank(const char* part, size_t length) {
+  return length > 0 && (part[length - 1] == '.' || part[length - 1] == ' ');
 }
 
 bool IsAcceptablePart(const char* part, size_t length) {
-  return length > 0 && !IsDotLike(part, length) && !IsDeviceName(part, length);
+  return length > 0 && !EndsInDotOrBlank(part, length) && !IsDeviceName(part, length);
 }
 
 bool SameLetters(const char* text, const char* upper, size_t length) {
@@ -43,13 +36,10 @@ bool IsDeviceName(const char* part, size_t length) {
   while (base > 0 && part[base - 1] == ' ') {
     --base;
   }
-  if (base == 3) {
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
-      if (SameLetters(part, device, 3)) {
-        return true;
-      }
+  for (std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (platform::SameIgnoringCase(std::string_view(part, base), device)) {
+      return true;
     }
-    return false;
   }
   return base == 4 && (SameLetters(part, "COM", 3) || SameLetters(part, "LPT", 3)) &&
          part[3] >= '1' && part[3] <= '9';

@@ -47,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"doc\\Com7.htm", false, "device (\"Com7.htm\")"},
         NameCase{"lpt1\\a.txt", false, "device"}, NameCase{"aux .dat", false, "device"},
         NameCase{"prn.", false, "ending in a dot"}, NameCase{"console.txt", true, ""},
-        NameCase{"COM10", true, ""}, NameCase{"a.nul", true, ""}));
+        NameCase{"COM10", true, ""}, NameCase{"a.nul", true, ""},
+        NameCase{"CONIN$", false, "device (\"CONIN$\")"},
+        NameCase{"doc\\conout$.log", false, "device (\"conout$.log\")"},
+        NameCase{"Conout$ .txt\\a", false, "device"}, NameCase{"CONOUT$x", true, ""},
+        NameCase{"conin", true, ""}, NameCase{" ", false, "dots and blanks"},
+        NameCase{"a\\ \\b", false, "dots and blanks"}));
 
 }  // namespace
 }  // namespace tess::pack

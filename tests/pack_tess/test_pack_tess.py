@@ -48,8 +48,8 @@ def load_json(path):
         return json.load(f)
 
 
-def run(*args):
-    return subprocess.run([PACK_TESS, *args], capture_output=True, text=True)
+def run(*args, timeout=None):
+    return subprocess.run([PACK_TESS, *args], capture_output=True, text=True, timeout=timeout)
 
 
 class Product:
@@ -80,8 +80,8 @@ class Product:
         self.manifest(manifest)
         return manifest
 
-    def build(self):
-        return run("build", self.manifest_path, self.out)
+    def build(self, timeout=None):
+        return run("build", self.manifest_path, self.out, timeout=timeout)
 
     def index(self):
         return pack_oracle.read_index(self.out)
@@ -313,6 +313,61 @@ class ManifestErrorTest(PackTessCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn("device (\"com1.log\")", result.stderr)
 
+    def test_links_in_sources_are_refused(self):
+        # A link packs what it points to: any file of the build machine would ship in the product.
+        secret = b"a file of the build machine"
+        target = os.path.join(self.tmp, self.p.file("outside/secret.txt", secret))
+        outside = os.path.dirname(target)
+        self.p.file("src/tree/b.txt", b"b")
+        self.p.file("src/tree/sub/c.txt", b"c")
+        cases = [
+            # (the link below the product folder, what it points to, package 2's entries)
+            ("src/tree/a.txt", target, [{"dir": "src/tree", "slot": 1}]),
+            ("src/tree/sub/deep/x.cnf", target, [{"dir": "src/tree", "slot": 1}]),
+            ("src/tree/docs", outside, [{"dir": "src/tree", "slot": 1}]),
+            ("src/tree/gone.txt", os.path.join(outside, "none"), [{"dir": "src/tree", "slot": 1}]),
+            ("src/link.txt", target, [{"source": "src/link.txt", "slot": 1}]),
+            ("src/link.txt", target, [{"source": "src/link.txt", "name": "a.cnf", "slot": 1}]),
+        ]
+        for link, points_to, entries in cases:
+            with self.subTest(link=link, entries=entries):
+                path = os.path.join(self.tmp, link)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                os.symlink(points_to, path)
+                manifest = self.p.basic()
+                manifest["builtin"]["2"] = entries
+                self.p.manifest(manifest)
+                result = self.p.build()
+                os.remove(path)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("builtin package 2 entry 0: ", result.stderr)
+                self.assertIn(path + " is a symbolic link", result.stderr)
+                self.assertFalse(os.path.exists(self.p.out))
+
+    def test_key_files_that_are_no_plain_file_of_40_bytes_are_refused(self):
+        p = self.p
+        os.mkfifo(os.path.join(self.tmp, "keys.fifo"))  # nobody writes: reading it would wait
+        os.makedirs(os.path.join(self.tmp, "keys.dir"))
+        p.file("keys39.bin", bytes(39))
+        p.file("keys41.bin", bytes(41))
+        p.file("keys.big", bytes(1 << 20))
+        cases = [
+            ("keys.fifo", "is not a plain file"),
+            ("keys.dir", "is not a plain file"),
+            ("/dev/zero", "is not a plain file"),  # would never end
+            ("keys39.bin", "has 39 bytes; it must hold 40"),
+            ("keys41.bin", "has more than 40 bytes; it must hold 40"),
+            ("keys.big", "has more than 40 bytes; it must hold 40"),
+        ]
+        for key_file, words in cases:
+            with self.subTest(key_file=key_file):
+                p.basic(key_file=key_file)
+                result = p.build(timeout=30)  # a read that waits fails here instead of hanging
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("key file " + os.path.join(self.tmp, key_file) + " ", result.stderr)
+                self.assertIn(words, result.stderr)
+                self.assertFalse(os.path.exists(p.out))
+
     def test_refused_manifests(self):
         long = "n" * 129
         cases = [
@@ -328,6 +383,9 @@ class ManifestErrorTest(PackTessCase):
             ([{"source": "src/a.txt", "name": "a\\\\x", "slot": 1}], "empty part"),
             ([{"source": "src/a.txt", "name": "doc\\Nul.txt", "slot": 1}], "device (\"Nul.txt\")"),
             ([{"source": "src/a.txt", "name": "LPT1\\x", "slot": 1}], "device (\"LPT1\")"),
+            ([{"source": "src/a.txt", "name": "CONIN$", "slot": 1}], "device (\"CONIN$\")"),
+            ([{"source": "src/a.txt", "name": "log\\conout$.txt", "slot": 1}],
+             "device (\"conout$.txt\")"),
             ([{"source": "src/a.txt", "slot": 256}], "outside 0..255"),
             ([{"source": "src/a.txt", "slot": -1}], "outside 0..255"),
             ([{"source": "src/a.txt", "slot": "1"}], "\"slot\" must be an integer"),

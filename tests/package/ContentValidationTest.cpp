@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
+#include "TestFolder.h"
 #include "TestPackage.h"
 #include "core/InstallerCore.h"
 #include "package/LittleEndian.h"
@@ -76,7 +80,7 @@ TEST(ContentValidation, NamesStayInsideTheirDestination) {
   const NameCase cases[] = {
       {"file.txt", true},      {"sub\\dir\\file.txt", true},
       {"..name", true},        {"a..b", true},
-      {".profile", true},      {"name.", true},
+      {".profile", true},      {"name.", false},
       {"c:file", false},       {"c:\\vad\\x", false},
       {"a:b", false},          {"file.txt:stream", false},
       {"\\root.txt", false},   {"..\\up.txt", false},
@@ -130,6 +134,52 @@ TEST(ContentValidation, DeviceNamesAreNoFiles) {
   for (const NameCase& c : cases) {
     EXPECT_EQ(Validate(testing::ContentOf({{"ok.txt", "1"}, {c.name, "data"}})) == 2, c.valid)
         << '"' << c.name << '"';
+  }
+}
+
+// Windows drops the dots and blanks that end a part and opens a console for CONIN$ and CONOUT$
+// (before an extension too), so these names would be written as another file or to the
+// console. Windows itself is the judge of each row: there (and under Wine, which does the same)
+// the host's own writer shows whether a name becomes a file of that very name.
+TEST(ContentValidation, NamesWindowsWouldWriteElsewhereAreRefused) {
+  const NameCase cases[] = {
+      {"name ", false},
+      {"qvb.exe.", false},
+      {"readme. .", false},
+      {" ", false},
+      {"CONIN$", false},
+      {"conout$", false},
+      {"CONOUT$.txt", false},
+      {"conin$ .log", false},
+      {"dir.\\file.txt", false},
+      {"dir \\file.txt", false},
+      {"a\\b..", false},
+      {"a\\ \\b", false},
+      {"doc\\Conout$\\a.txt", false},
+      {" name", true},
+      {"a. b", true},
+      {"a..b", true},
+      {"CONIN", true},
+      {"CONOUT", true},
+      {"CONOUT$x", true},
+      {"xconin$", true},
+      {"CON$", true},
+      {"doc\\conin$x\\a.txt", true},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(Validate(testing::ContentOf({{"ok.txt", "1"}, {c.name, "data"}})) == 2, c.valid)
+        << '"' << c.name << '"';
+    if (testing::SimulatedHost() || std::string(c.name).find('\\') != std::string::npos) {
+      continue;
+    }
+    testing::TestFolder folder;
+    testing::WriteHostFile(folder.HostFile(c.name), "");
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.HostPath())) {
+      written.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(written == std::vector<std::string>{c.name}, c.valid)
+        << '"' << c.name << "\" as the host writes it: " << ::testing::PrintToString(written);
   }
 }
 

@@ -1,8 +1,9 @@
 #include "KeySource.h"
 
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/NativeFile.h"
 
 namespace tess::pack {
 
@@ -11,21 +12,35 @@ bool KeySource::Load(const std::optional<std::filesystem::path>& keyFile, std::s
   if (!keyFile) {
     return true;
   }
-  std::ifstream in(*keyFile, std::ios::binary);
-  if (!in) {
-    error = "cannot open key file " + keyFile->string();
+  const std::string path = keyFile->string();
+  // A folder, a FIFO or a device named as the key file is refused before a byte is read: a FIFO
+  // would wait for a writer and /dev/zero would never end.
+  platform::NativeOpen opened = platform::NativeOpen::Failed;
+  std::FILE* file = platform::OpenNativeForReading(path.c_str(), opened);
+  if (file == nullptr) {
+    error = opened == platform::NativeOpen::NotPlain
+                ? "key file " + path + " is not a plain file (a folder, a FIFO or a device)"
+                : "cannot open key file " + path;
     return false;
   }
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
   KeyPair pair;
-  if (bytes.size() != sizeof pair.key + sizeof pair.iv) {
-    error = "key file " + keyFile->string() + " has " + std::to_string(bytes.size()) +
+  constexpr size_t kKeyFileSize = sizeof pair.key + sizeof pair.iv;
+  uint8_t bytes[kKeyFileSize + 1];  // one byte more tells a longer file from a whole one
+  const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+  const bool readFailed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (readFailed) {
+    error = "cannot read key file " + path;
+    return false;
+  }
+  if (got != kKeyFileSize) {
+    error = "key file " + path + " has " +
+            (got > kKeyFileSize ? std::string("more than 40") : std::to_string(got)) +
             " bytes; it must hold 40 (the 32-byte key, then the 8-byte IV)";
     return false;
   }
-  std::copy(bytes.begin(), bytes.begin() + sizeof pair.key, pair.key);
-  std::copy(bytes.begin() + sizeof pair.key, bytes.end(), pair.iv);
+  std::copy(bytes, bytes + sizeof pair.key, pair.key);
+  std::copy(bytes + sizeof pair.key, bytes + kKeyFileSize, pair.iv);
   fixed_ = pair;
   return true;
 }

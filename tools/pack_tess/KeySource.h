@@ -17,7 +17,7 @@ struct KeyPair {
 
 class KeySource {
  public:
-  // A key file holds exactly 40 bytes: the key, then the initialisation vector.
+  // A key file is a plain file of exactly 40 bytes: the key, then the initialisation vector.
   bool Load(const std::optional<std::filesystem::path>& keyFile, std::string& error);
   KeyPair Next();  // the file's pair, or a new random one
 

@@ -99,7 +99,22 @@ bool SourceTime(Reader& r, const fs::path& source, const std::string& where, uin
   return true;
 }
 
+// A link would pack whatever it points to (any file of the build machine, /etc/shadow
+// included) into a product that ships: sources are the files themselves.
+bool RefuseLink(Reader& r, const fs::path& path, const std::string& where, const char* what) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(path, ec))) {
+    return r.Fail(where, std::string(what) + path.string() +
+                             " is a symbolic link; pack_tess packs no links, only the files "
+                             "themselves");
+  }
+  return true;
+}
+
 bool CheckSource(Reader& r, ManifestEntry& entry, const std::string& where) {
+  if (!RefuseLink(r, entry.source, where, "source ")) {
+    return false;
+  }
   std::error_code ec;
   const auto status = fs::status(entry.source, ec);
   if (ec || !fs::exists(status)) {
@@ -167,7 +182,8 @@ bool ReadFileEntry(Reader& r, const Json& object, const std::string& where, Entr
   return true;
 }
 
-// Every regular file below `dir`, ordered by path (part by part), so the output is stable.
+// Every regular file below `dir`, ordered by path (part by part), so the output is stable. A link
+// anywhere below it, to a file or a folder, refuses the whole folder.
 bool ListFolder(Reader& r, const fs::path& dir, const std::string& where,
                 std::vector<fs::path>& files) {
   std::error_code ec;
@@ -176,6 +192,9 @@ bool ListFolder(Reader& r, const fs::path& dir, const std::string& where,
   }
   r.folders->push_back(dir);
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!RefuseLink(r, it->path(), where, "")) {
+      return false;
+    }
     if (it->is_directory(ec)) {
       r.folders->push_back(it->path());
     } else {

@@ -95,11 +95,13 @@ def records_of(content):
             return None, "name without end"
         name = content[at + 9:end]
         parts = name.split(b"\\")
-        devices = {b"CON", b"PRN", b"AUX", b"NUL"} | {b"COM%d" % n for n in range(1, 10)} | {
-            b"LPT%d" % n for n in range(1, 10)}
+        devices = {b"CON", b"PRN", b"AUX", b"NUL", b"CONIN$", b"CONOUT$"} | {
+            b"COM%d" % n for n in range(1, 10)} | {b"LPT%d" % n for n in range(1, 10)}
         for part in parts:
             if not part or part.strip(b". ") == b"" and b"." in part:
                 return None, "path escape"
+            if part.endswith((b".", b" ")):
+                return None, "another name"
             if part.split(b".")[0].rstrip(b" ").upper() in devices:
                 return None, "device name"
         out.append((name.decode("ascii"), slot, when, length - 10 - len(name)))

@@ -1,5 +1,8 @@
 // The screen as a PNG with libpng: the 5-6-5 pixels widened to 8 bits a channel.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -48,6 +51,39 @@ bool WritePng(std::FILE* file, int width, int height, const uint8_t* rgb) {
   return true;
 }
 
+// A FIFO, a device, a folder or a link at the picture's path is not the picture: renaming over
+// it would remove it, and opening it to write could wait for a reader or write to the device.
+bool HoldsOtherThanAPlainFile(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+std::string NotPlainError(const std::string& path) {
+  return "\"" + path +
+         "\" is not a plain file (a FIFO, a device, a folder or a link): left as it is";
+}
+
+// Creates or truncates a plain file only: one put in the place just looked at is refused here
+// instead of being waited on or written through.
+std::FILE* CreatePlainFile(const std::string& path) {
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return nullptr;
+  }
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    close(fd);
+  }
+  return file;
+}
+
 }  // namespace
 
 bool SaveFramePng(const Frame& frame, const std::string& path, std::string& error) {
@@ -55,10 +91,16 @@ bool SaveFramePng(const Frame& frame, const std::string& path, std::string& erro
     error = "there is no screen image to save";
     return false;
   }
-  const std::vector<uint8_t> rgb = ToRgb888(frame);
   // Written beside and renamed into place, so a reader never sees half a picture.
   const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  for (const std::string* place : {&path, &temporary}) {
+    if (HoldsOtherThanAPlainFile(*place)) {
+      error = NotPlainError(*place);
+      return false;
+    }
+  }
+  const std::vector<uint8_t> rgb = ToRgb888(frame);
+  std::FILE* file = CreatePlainFile(temporary);
   if (file == nullptr) {
     error = "cannot create \"" + temporary + "\"";
     return false;

@@ -69,7 +69,12 @@ bool InstallerCore::CopyNamedFile(const char* name, const char* newName, bool ke
     // A failure here shows as the write failing just below.
     platform::CreateAllDirectories(path);
   }
-  if (!WriteEntryFile(path, bytes, size, fileTime, keepExisting)) {
+  // A preset that is overwritten is replaced in one step, so that a failed copy (a full disk)
+  // leaves the operator's file as it was rather than cut short.
+  const bool written = keepExisting
+                           ? WriteEntryFile(path, bytes, size, fileTime, true)
+                           : engine::ReplaceEntryFile(path, bytes, size, startTime_, fileTime);
+  if (!written) {
     RecordFailure("Error writing file %.220s", path);
     return false;
   }

@@ -1,6 +1,8 @@
 // Writing one package entry to disk, straight from the package image.
 #include "core/InstallerCore.h"
+#include "engine/Passes.h"
 #include "platform/File.h"
+#include "platform/FileReplacement.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
@@ -52,5 +54,32 @@ bool InstallerCore::WriteEntryFile(const char* path, const uint8_t* bytes, uint3
   }
   return platform::SetFileTimes(path, startTime_, fileTime);
 }
+
+namespace engine {
+
+bool ReplaceEntryFile(const char* path, const uint8_t* bytes, uint32_t size, uint32_t accessTime,
+                      uint32_t fileTime) {
+  using platform::Replacement;
+  const platform::ReplacementTimes times{accessTime, fileTime};
+  const auto replace = [&] {
+    return platform::ReplaceFileContents(path, bytes, size, platform::ContentMode::Binary, &times);
+  };
+  Replacement result = replace();
+  if (result != Replacement::ReadOnly) {
+    return result == Replacement::Done;
+  }
+  // A read-only file from an earlier install is made writable, as a write makes it, and becomes
+  // read-only again when the replacement fails after all.
+  if (!platform::SetPermission(path, platform::kModeWrite)) {
+    return false;
+  }
+  if (replace() == Replacement::Done) {
+    return true;
+  }
+  platform::SetPermission(path, platform::kModeRead);
+  return false;
+}
+
+}  // namespace engine
 
 }  // namespace tess

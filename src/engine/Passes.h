@@ -15,6 +15,12 @@ namespace tess::engine {
 // OnWriteError whether to go on. False ends the pass.
 bool CopyEntry(InstallerCore& core, const char* path, const EntryView& entry, bool keepExisting);
 
+// One entry's file replaced in one step (FileReplacement.h), with the access and modification
+// times given: on failure the file that was there stays as it was. A read-only file is made
+// writable first, as the copy makes it. False when the file could not be replaced.
+bool ReplaceEntryFile(const char* path, const uint8_t* bytes, uint32_t size, uint32_t accessTime,
+                      uint32_t fileTime);
+
 // The compare step: the file against the entry. A mismatch keeps its recorded text and asks
 // OnCompareError whether to go on. False ends the pass.
 bool CompareEntry(InstallerCore& core, const char* path, const EntryView& entry, bool checkDates);

@@ -6,6 +6,7 @@ namespace {
 // A process fact like the host settings: tests set it, the program never does.
 bool g_limited = false;
 uint64_t g_remaining = 0;
+bool g_flushesFail = false;
 
 }  // namespace
 
@@ -14,9 +15,18 @@ void FailWritesAfter(uint64_t bytes) {
   g_remaining = bytes;
 }
 
+void FailDiskFlushes() {
+  g_flushesFail = true;
+}
+
 void ClearWriteFaults() {
   g_limited = false;
   g_remaining = 0;
+  g_flushesFail = false;
+}
+
+bool DiskFlushFails() {
+  return g_flushesFail;
 }
 
 size_t TakeWriteAllowance(size_t bytes) {

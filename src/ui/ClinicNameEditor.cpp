@@ -7,6 +7,7 @@
 #include "display/Transcript.h"
 #include "platform/File.h"
 #include "platform/FileContents.h"
+#include "platform/FileReplacement.h"
 #include "platform/FileSystem.h"
 #include "toolkit/Display.h"
 #include "toolkit/MenuWindow.h"
@@ -87,16 +88,12 @@ std::string ReadClinicName(const std::string& path) {
   return line;
 }
 
+// Replaced in one step: a save that fails (a full disk, a power cut) leaves the old name on
+// disk, which is what the error box then tells the operator.
 bool WriteClinicName(const std::string& path, const std::string& name) {
-  std::unique_ptr<platform::File> file =
-      platform::File::Open(path.c_str(), platform::OpenMode::WriteText);
-  if (file == nullptr) {
-    return false;
-  }
   const std::string line = name + "\n";
-  const bool written = file->Write(line.data(), line.size()) == line.size();
-  // A write that fails is not reported as a saved name.
-  return file->Close() && written;
+  return platform::ReplaceFileContents(path.c_str(), line.data(), line.size(),
+                                       platform::ContentMode::Text) == platform::Replacement::Done;
 }
 
 }  // namespace

@@ -131,6 +131,22 @@ TEST_F(ClinicName, AFileThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EXIT_CODE(run, 1);  // the name asked for was not saved
 }
 
+// A workstation whose disk another program keeps full: the save fails, the box says the file was
+// left as it was, and it was.
+TEST_F(ClinicName, ASaveOnAFullDiskKeepsTheOldName) {
+  WriteFile(File(), "Clinica del Norte\r\n");
+  machine_.Set("TESS_DISK_FREE", "0");
+  const RunResult run =
+      machine_.Run(kEnglish + Menu(kClinicName) + "\" edited\" Tab Enter Enter\n" + kQuit);
+  EXPECT_TRUE(run.Has("form-end 2 | Clinica del Norte edited")) << run.Dump();
+  EXPECT_TRUE(run.Has("message  | Error creating clinic.cnf")) << run.Dump();
+  EXPECT_EQ(ReadFile(File()), "Clinica del Norte\r\n");
+  const std::vector<std::pair<std::string, std::string>> left = {
+      {"clinic.cnf", "Clinica del Norte\r\n"}, {"qvb.exe", "program"}};
+  EXPECT_EQ(Snapshot(machine_.Product()), left) << "no temporary file is left beside it";
+  EXPECT_EXIT_CODE(run, 1);
+}
+
 TEST_F(ClinicName, SpanishShowsTheSpanishTitle) {
   const RunResult run = machine_.Run(kSpanish + Menu(kClinicName) + "Esc\n" + kQuit);
   EXPECT_EXIT_CODE(run, 0);

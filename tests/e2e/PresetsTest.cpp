@@ -74,6 +74,20 @@ TEST_F(Presets, SelectScannerWritesTheChosenPreset) {
   EXPECT_TRUE(fs::is_regular_file(machine_.Desktop() / "TESSELORA.lnk"));
 }
 
+// The disk fills while the new preset is written (it takes 100 of its 1168 bytes): the copy is
+// reported and the preset in use stays, byte for byte, with nothing left beside it.
+TEST_F(Presets, ASelectionOnAFullDiskKeepsThePresetInUse) {
+  const auto before = Snapshot(machine_.Product());
+  machine_.Set("TESS_DISK_FREE", "100");
+  const RunResult run =
+      machine_.Run(kEnglish + Menu(kSelectScanner) + "Down Down Down Enter\n" + "Enter\n" + kQuit);
+  EXPECT_TRUE(run.Has("message Setup Error | Error writing file c:\\vad\\stygrab1.cnf"))
+      << run.Dump();
+  EXPECT_EQ(ReadFile(File("stygrab1.cnf")), Factory("14", "scstdc.cnf"));
+  EXPECT_EQ(Snapshot(machine_.Product()), before);
+  EXPECT_EXIT_CODE(run, 1);
+}
+
 TEST_F(Presets, TerasonRemovesTheDesktopShortcutsAndLaterInstallsMakeNone) {
   fs::create_directories(machine_.Desktop() / "TESSELORA.old");  // a folder is never touched
   const RunResult run =

@@ -1,6 +1,8 @@
 // The copy pass over real packages: destinations, subdirectories, progress and every failure.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,61 @@ TEST(CopyNamedFile, Failures) {
   EXPECT_EQ(core.FailureText(), "Error writing file " + folder / "absent\\a.cnf");
   EXPECT_TRUE(core.writeErrors.empty()) << "the single-file copy does not ask OnWriteError";
   EXPECT_TRUE(core.progress.empty());
+}
+
+// A preset copied over the operator's on a disk that fills: the copy fails before the first
+// byte, part-way or when the file is pushed to the disk, and the old preset stays byte for byte,
+// read-only still where it was, with no other file beside it.
+TEST(CopyNamedFile, AFailedCopyLeavesTheOldPresetAsItWas) {
+  const std::string preset(5000, 'p');
+  const std::string old = "scanner=composite\r\n";
+  const std::vector<std::function<void()>> faults = {
+      [] { platform::FailWritesAfter(0); }, [&] { platform::FailWritesAfter(preset.size() / 2); },
+      [] { platform::FailDiskFlushes(); }};
+  for (bool readOnly : {false, true}) {
+    for (size_t i = 0; i < faults.size(); ++i) {
+      SCOPED_TRACE(std::to_string(i) + (readOnly ? " read-only" : ""));
+      TestFolder folder;
+      TestStore store;
+      RecordingCore core;
+      ASSERT_TRUE(core.SetDestination(1, folder.Path().c_str(), VerifyOnly));
+      const PackageDescriptor* descriptor = store.Add({{"sctera.cnf", 1, 8, preset}});
+      core.UseProductStore(store.Store());
+      ASSERT_TRUE(core.LoadPackage(descriptor));
+      testing::WriteHostFile(folder.HostFile("stygrab1.cnf"), old);
+      if (readOnly) {
+        testing::MakeHostFileReadOnly(folder.HostFile("stygrab1.cnf"));
+      }
+      faults[i]();
+      EXPECT_FALSE(core.CopyNamedFile("sctera.cnf", "stygrab1.cnf", false));
+      platform::ClearWriteFaults();
+      EXPECT_EQ(core.FailureText(), "Error writing file " + folder / "stygrab1.cnf");
+      EXPECT_EQ(testing::ReadHostFile(folder.HostFile("stygrab1.cnf")), old);
+      EXPECT_EQ(testing::IsReadOnly(folder / "stygrab1.cnf"), readOnly);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.HostPath()),
+                              std::filesystem::directory_iterator()),
+                1);
+      EXPECT_TRUE(core.progress.empty());
+      platform::SetPermission((folder / "stygrab1.cnf").c_str(), platform::kModeWrite);
+    }
+  }
+}
+
+// As the copy of a whole package does, a read-only preset is made writable and replaced.
+TEST(CopyNamedFile, AReadOnlyPresetIsReplaced) {
+  TestFolder folder;
+  TestStore store;
+  RecordingCore core;
+  ASSERT_TRUE(core.SetDestination(1, folder.Path().c_str(), VerifyOnly));
+  const PackageDescriptor* descriptor = store.Add({{"sctera.cnf", 1, 8, "terason"}});
+  core.UseProductStore(store.Store());
+  ASSERT_TRUE(core.LoadPackage(descriptor));
+  testing::WriteHostFile(folder.HostFile("stygrab1.cnf"), "old");
+  testing::MakeHostFileReadOnly(folder.HostFile("stygrab1.cnf"));
+  ASSERT_TRUE(core.CopyNamedFile("sctera.cnf", "stygrab1.cnf", false)) << core.FailureText();
+  EXPECT_EQ(testing::ReadHostFile(folder.HostFile("stygrab1.cnf")), "terason");
+  EXPECT_EQ(ModificationTime(folder / "stygrab1.cnf"), 8);
+  EXPECT_FALSE(testing::IsReadOnly(folder / "stygrab1.cnf"));
 }
 
 #if !defined(_WIN32)

@@ -3,7 +3,8 @@
 //
 // On Linux the folder is c:\work on drive c: of a new simulated host: TESS_DRIVE_C names the
 // folder's own drive and every other host setting (TESS_DRIVE_D, TESS_DESKTOP_DIR,
-// TESS_APPDATA_DIR, TESS_ADMIN, TESS_WINVER) is unset while it lives, then given back as it was.
+// TESS_APPDATA_DIR, TESS_ADMIN, TESS_WINVER, TESS_DISK_FREE) is unset while it lives, then given
+// back as it was.
 // Under Windows it is a new folder in %TEMP%. Either way its name is unique among all the tests
 // running at the same time (every suite, every build), and the folder goes with the object,
 // read-only files and folders in it too.

@@ -1,9 +1,11 @@
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "MainWindowFixture.h"
 #include "TestFolder.h"
+#include "platform/FaultInjection.h"
 #include "ui/ClinicNameEditor.h"
 
 namespace tess::testing {
@@ -150,6 +152,36 @@ TEST_F(ClinicNameTest, FileThatCannotBeWrittenIsReportedAndKept) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2], "message  | Error creating clinic.cnf");
   EXPECT_EQ(fake->overruns, 0);
+}
+
+// A disk that another program keeps full: the save fails before the first byte, part-way
+// through the name, or when the name is pushed to the disk; each time the box says so and the old
+// name stays, with nothing else left beside it.
+TEST_F(ClinicNameTest, ASaveOnAFullDiskKeepsTheOldName) {
+  const std::vector<std::function<void()>> faults = {[] { platform::FailWritesAfter(0); },
+                                                     [] { platform::FailWritesAfter(6); },
+                                                     [] { platform::FailDiskFlushes(); }};
+  for (size_t i = 0; i < faults.size(); ++i) {
+    SCOPED_TRACE(i);
+    const size_t first = transcript.Lines().size();
+    Start("Clinica del Norte\r\nsecond line\r\n");
+    fake->PushKeys({' ', 'S', 'A', kTab, kEnter, kEnter});
+    faults[i]();
+    const char* shown = nullptr;
+    EXPECT_FALSE(EditClinicName(window, folder.Path(), &shown));
+    platform::ClearWriteFaults();
+    EXPECT_STREQ(shown, kClinicFileErrorText);
+    EXPECT_EQ(ClinicFile(), "Clinica del Norte\r\nsecond line\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.HostPath()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "qvb.exe and clinic.cnf only";
+    const std::vector<std::string> lines(transcript.Lines().begin() + first,
+                                         transcript.Lines().end());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "form-end 2 | Clinica del Norte SA");
+    EXPECT_EQ(lines[2], "message  | Error creating clinic.cnf");
+  }
 }
 
 TEST_F(ClinicNameTest, SpanishTitleAndHelpOnTheBottomLine) {

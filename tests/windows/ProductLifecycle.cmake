@@ -1,11 +1,12 @@
 # Install, Verify, a corrupted file, and Uninstall of the sample product with setup_tess.exe under
 # Wine: the real Win32 file, shell-link and COM registration calls, read back from outside the
 # program (lnkinfo, Wine's reg.exe, the prefix's drive c: on the host).
-# cmake -DPROGRAM=setup_tess.exe -DWINE_RUN=wine-run -DCLSID={...} -P ProductLifecycle.cmake
+# cmake -DPROGRAM=setup_tess.exe -DWINE_RUN=wine-run -DCLSID={...} -DSAMPLE_FILES=dir
+#       -P ProductLifecycle.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Session.cmake)
 
-tess_script_needs(PROGRAM WINE_RUN CLSID)
+tess_script_needs(PROGRAM WINE_RUN CLSID SAMPLE_FILES)
 find_program(LNKINFO lnkinfo REQUIRED)
 
 tess_wine_drive_c(drive_c)
@@ -80,6 +81,29 @@ expect_link("${quick_launch}/Shortcut to D_STY.lnk" "Local path=c:\\vad\\d_sty"
 registered_server(server)
 if(NOT server STREQUAL "c:\\vad\\zylrend.ax")
   message(FATAL_ERROR "zylrend.ax is not registered as the server of ${CLSID} (\"${server}\")")
+endif()
+
+# The clinic name saved twice, the second time over the first, and another scanner chosen: each
+# file is replaced by a temporary one moved over it (MoveFileExA), the name in text mode, and
+# nothing is left beside them.
+set(menu_down_to_clinic_name "Down Down Down Down Down")
+tess_session(KEYS "Enter ${menu_down_to_clinic_name} Enter \"Clinica Uno\" Tab Enter ${menu_down_to_clinic_name} Enter Backspace Backspace Backspace \"Dos\" Tab Enter Down Down Down Enter Down Down Down Enter End Enter"
+  CODE 0 NO_MESSAGES
+  LINES "chosen 5" "form-end 2 | Clinica Uno" "chosen 5" "form Edit Clinic Name | Clinica Uno"
+        "form-end 2 | Clinica Dos" "chosen 3" "chosen 3" "chosen 8")
+file(READ ${root}/clinic.cnf clinic HEX)
+string(HEX "Clinica Dos\r\n" expected)
+if(NOT clinic STREQUAL expected)
+  message(FATAL_ERROR "clinic.cnf holds ${clinic}, not ${expected}")
+endif()
+file(SHA256 ${root}/stygrab1.cnf preset)
+file(SHA256 ${SAMPLE_FILES}/14/1/sctrain.cnf trainer)
+if(NOT preset STREQUAL trainer)
+  message(FATAL_ERROR "stygrab1.cnf is not the Trainer preset")
+endif()
+file(GLOB leftovers ${root}/~tess*)
+if(leftovers)
+  message(FATAL_ERROR "temporary files left in c:\\vad: ${leftovers}")
 endif()
 
 # Verify of the untouched installation: nothing to report.

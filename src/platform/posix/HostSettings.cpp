@@ -4,8 +4,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
+#include "platform/FaultInjection.h"
 #include "platform/posix/HostSettingValues.h"
 
 namespace tess::platform {
@@ -63,6 +65,22 @@ void ReadFolderVariable(const char* name, bool& isSet, std::string& value) {
   value = text != nullptr ? text : "";
 }
 
+// TESS_DISK_FREE: the bytes the simulated drives take in this run (all of them together) before
+// they are full, as on a workstation whose disk another program keeps filling. Only a whole
+// decimal number counts; without one the disk is endless.
+void LoadDiskFree() {
+  const char* text = std::getenv("TESS_DISK_FREE");
+  if (text == nullptr || text[0] < '0' || text[0] > '9') {
+    return;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long bytes = std::strtoull(text, &end, 10);
+  if (errno == 0 && *end == '\0') {
+    FailWritesAfter(bytes);
+  }
+}
+
 void Load() {
   g_values = HostSettingValues();
   for (int i = 0; i < 25; ++i) {  // z: is fixed
@@ -83,6 +101,7 @@ void Load() {
   const char* admin = std::getenv("TESS_ADMIN");
   g_values.administrator = admin == nullptr || std::string(admin) == "1";
   g_values.version = ParseVersion(std::getenv("TESS_WINVER"));
+  LoadDiskFree();
   g_loaded = true;
 }
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "TestFolder.h"
 #include "platform/File.h"
+#include "platform/FileReplacement.h"
 
 namespace tess::platform {
 namespace {
@@ -57,6 +60,30 @@ TEST_F(FullDiskTest, AFullDiskIsReportedByTheWriteOrTheClose) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Write("fits", 4), 4u);
   EXPECT_TRUE(file->Close());
+}
+
+// The disk another program keeps full: the clinic's file was there before the disk filled, and a
+// new content larger than the room its old one frees (a whole page) cannot be written. The old
+// file stays whole and no temporary file is left; a truncating write would leave it cut short.
+TEST_F(FullDiskTest, AReplacementOnAFullDiskLeavesTheOldFile) {
+  const std::string old = "Clinica del Norte\r\n";
+  testing::WriteHostFile(mountPoint_ + "/clinic.cnf", old);
+  {
+    std::ofstream filler(mountPoint_ + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  const std::string text(3 * 4096, 'n');
+  EXPECT_EQ(ReplaceFileContents("d:\\clinic.cnf", text.data(), text.size(), ContentMode::Text),
+            Replacement::Failed);
+  EXPECT_EQ(testing::ReadHostFile(mountPoint_ + "/clinic.cnf"), old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(mountPoint_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"clinic.cnf", "filler"}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "TestFolder.h"
+#include "platform/FaultInjection.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/HostSettings.h"
 #include "platform/Process.h"
@@ -55,6 +57,26 @@ TEST(HostSettingsTest, AdministratorSetting) {
     SetHostVariable("TESS_ADMIN", c.value);
     EXPECT_EQ(OpenServiceManagerAllAccess(), c.admin) << (c.value ? c.value : "unset");
   }
+}
+
+// The drives take that many bytes in all and are full after; anything but a whole number leaves
+// them endless.
+TEST(HostSettingsTest, DiskFreeSetting) {
+  TestFolder host;
+  struct Case {
+    const char* value;
+    size_t written;
+  };
+  const Case cases[] = {{"5", 5}, {"0", 0}, {"12", 10}, {"-3", 10}, {"4k", 10}, {"", 10}};
+  for (const Case& c : cases) {
+    ClearWriteFaults();
+    SetHostVariable("TESS_DISK_FREE", c.value);
+    auto file = File::Open((host / "data.bin").c_str(), OpenMode::WriteBinary);
+    ASSERT_NE(file, nullptr) << c.value;
+    EXPECT_EQ(file->Write("0123456789", 10), c.written) << c.value;
+    EXPECT_EQ(file->Close(), c.written == 10) << c.value;
+  }
+  ClearWriteFaults();
 }
 
 TEST(HostSettingsTest, SettingsAreReadOnceUntilReloaded) {

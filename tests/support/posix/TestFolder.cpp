@@ -17,7 +17,8 @@ namespace {
 
 // Every setting of the simulated host a test may change.
 const char* const kHostVariables[] = {"TESS_DRIVE_C",     "TESS_DRIVE_D", "TESS_DESKTOP_DIR",
-                                      "TESS_APPDATA_DIR", "TESS_ADMIN",   "TESS_WINVER"};
+                                      "TESS_APPDATA_DIR", "TESS_ADMIN",   "TESS_WINVER",
+                                      "TESS_DISK_FREE"};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/posix/DlLibrary.h"
 #include "platform/posix/HostPath.h"
 
 namespace tess::platform {
@@ -37,6 +38,10 @@ class PosixLibrary final : public Library {
 
 }  // namespace
 
+std::unique_ptr<Library> posix::WrapDlHandle(void* handle) {
+  return std::make_unique<PosixLibrary>(handle);
+}
+
 std::unique_ptr<Library> Library::Load(const char* path) {
   if (path == nullptr || path[0] == '\0')
     return nullptr;
@@ -47,7 +52,7 @@ std::unique_ptr<Library> Library::Load(const char* path) {
   void* handle = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr)
     return nullptr;
-  return std::make_unique<PosixLibrary>(handle);
+  return posix::WrapDlHandle(handle);
 }
 
 }  // namespace tess::platform

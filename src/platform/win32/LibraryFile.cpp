@@ -12,8 +12,8 @@ namespace tess::platform {
 namespace {
 
 bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 // Whether the module was loaded from the file `held` describes: its own file name, opened
@@ -100,13 +100,14 @@ std::unique_ptr<LibraryFile> LibraryFile::Open(const char* path, Opened& result)
     return nullptr;
   }
   // No write or delete sharing: while this handle is open nobody can change, replace or remove
-  // the file, and one that someone has open for writing now is refused.
+  // the file, and one that someone has open for writing now is refused. Backup semantics let a
+  // folder be opened too, so that it is refused as not a plain file.
   HANDLE file = CreateFileA(fullPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     result = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Opened::Missing
-                                                                             : Opened::Failed;
+                                                                            : Opened::Failed;
     return nullptr;
   }
   BY_HANDLE_FILE_INFORMATION info;

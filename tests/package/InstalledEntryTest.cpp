@@ -19,10 +19,10 @@ using testing::TestEntry;
 class InstalledEntry : public ::testing::Test {
  protected:
   void SetUp() override {
-    Add({{"zylrend.ax", 1, 1, "first"}, {"other.dat", 1, 1, "x"}});      // 0
-    Add({{"ZYLREND.AX", 2, 1, "in another slot"}});                       // 1
+    Add({{"zylrend.ax", 1, 1, "first"}, {"other.dat", 1, 1, "x"}});        // 0
+    Add({{"ZYLREND.AX", 2, 1, "in another slot"}});                        // 1
     Add({{"Zylrend.ax", 1, 1, "second"}, {"zylrend.ax", 1, 1, "third"}});  // 2
-    Add({{"sub\\zylrend.ax", 1, 1, "in a subfolder"}});                   // 3
+    Add({{"sub\\zylrend.ax", 1, 1, "in a subfolder"}});                    // 3
     testing::Payload damaged = testing::Encode(testing::ContentOf({{"zylrend.ax", "damaged"}}));
     damaged.descriptor.digest[0] ^= 1;
     descriptors_.push_back(store_.Add(damaged));  // 4

@@ -20,10 +20,10 @@ class OleSession {
   bool ok_ = false;
 };
 
+// A loaded library (LibraryFile::Load).
 class Library {
  public:
-  static std::unique_ptr<Library> Load(const char* path);  // exactly that path; null on failure
-  virtual ~Library() = default;                            // frees the library
+  virtual ~Library() = default;  // frees the library
   virtual bool HasEntry(const char* name) = 0;
   // Calls an exported `HRESULT entry(void)`; negative means failure.
   virtual int32_t CallEntry(const char* name) = 0;

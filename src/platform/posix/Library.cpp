@@ -1,13 +1,10 @@
-// Libraries on the simulated host: dlopen of the host file a Windows path names. There is no OLE
-// here, so a session always succeeds.
+// Libraries on the simulated host, as dlopen loaded them (LibraryFile.cpp opens and loads them).
+// There is no OLE here, so a session always succeeds.
 #include "platform/Library.h"
 
 #include <dlfcn.h>
 
-#include <string>
-
 #include "platform/posix/DlLibrary.h"
-#include "platform/posix/HostPath.h"
 
 namespace tess::platform {
 
@@ -40,19 +37,6 @@ class PosixLibrary final : public Library {
 
 std::unique_ptr<Library> posix::WrapDlHandle(void* handle) {
   return std::make_unique<PosixLibrary>(handle);
-}
-
-std::unique_ptr<Library> Library::Load(const char* path) {
-  if (path == nullptr || path[0] == '\0')
-    return nullptr;
-  std::string hostPath;
-  if (!posix::ToHostPath(path, posix::Lookup::Existing, hostPath))
-    return nullptr;
-  // A host path is absolute, so dlopen takes exactly that file and searches nowhere else.
-  void* handle = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr)
-    return nullptr;
-  return posix::WrapDlHandle(handle);
 }
 
 }  // namespace tess::platform

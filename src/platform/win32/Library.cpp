@@ -1,5 +1,6 @@
-// Libraries and OLE on Windows: the library at exactly the given path, entry points that take
-// nothing and return an HRESULT (stdcall, as every COM self-registration export).
+// Libraries and OLE on Windows: a component loaded by its full path (LibraryFile.cpp holds and
+// checks it), entry points that take nothing and return an HRESULT (stdcall, as every COM
+// self-registration export).
 #include "platform/Library.h"
 
 #include <ole2.h>
@@ -59,19 +60,6 @@ HMODULE LoadComponentModule(const char* fullPath) {
     module = LoadLibraryExA(fullPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
   return module;
-}
-
-std::unique_ptr<Library> Library::Load(const char* path) {
-  if (path == nullptr || path[0] == '\0')
-    return nullptr;
-  char fullPath[MAX_PATH];
-  const DWORD length = GetFullPathNameA(path, sizeof fullPath, fullPath, nullptr);
-  if (length == 0 || length >= sizeof fullPath)
-    return nullptr;
-  HMODULE module = LoadComponentModule(fullPath);
-  if (module == nullptr)
-    return nullptr;
-  return WrapModule(module);
 }
 
 }  // namespace tess::platform

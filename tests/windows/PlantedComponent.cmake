@@ -1,7 +1,8 @@
 # A component put in c:\vad\zylrend.ax by someone else, after an installation and before Uninstall,
 # under Wine: Uninstall must name it in a "Setup Error" box and never load it. The planted file is
 # the recording test component, which writes "loaded" to the file TESS_TEST_COMPONENT_LOG names
-# as soon as a process loads it; Uninstall then deletes it with the root's other files.
+# as soon as a process loads it; Uninstall then deletes it with the root's other files. Then a
+# folder link in its place, which Wine shows as a junction.
 # cmake -DPROGRAM=setup_tess.exe -DWINE_RUN=wine-run -DRECORDING=recording_component.dll
 #       -DCLSID={...} -P PlantedComponent.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -53,6 +54,20 @@ endif()
 if(EXISTS ${root}/zylrend.ax)
   message(FATAL_ERROR "Uninstall left the planted ${root}/zylrend.ax")
 endif()
+
+
+# A folder link in its place, which Wine shows as a junction: refused as no plain file. Uninstall
+# keeps it, as it keeps every folder of the root.
+tess_session(KEYS "Enter Enter Enter End Enter" CODE 0 NO_MESSAGES LINES "chosen 0" "chosen 8")
+get_filename_component(outside "${drive_c}/../planted-component-target" ABSOLUTE)
+file(REMOVE_RECURSE ${outside})
+file(MAKE_DIRECTORY ${outside})
+file(REMOVE ${root}/zylrend.ax)
+file(CREATE_LINK ${outside} ${root}/zylrend.ax SYMBOLIC)
+tess_session(KEYS "Enter Down Down Down Down Down Down Down Enter Up Enter Up Enter Enter End Enter"
+  CODE 1 LINES "chosen 7" "message Setup Error | File c:\\vad\\zylrend.ax compare error" "chosen 8")
+file(REMOVE ${root}/zylrend.ax)
+file(REMOVE_RECURSE ${outside})
 
 forget_registration()
 file(REMOVE_RECURSE ${root})

@@ -7,6 +7,7 @@
 #include "procedures/ComponentRegistration.h"
 #include "procedures/Presets.h"
 #include "procedures/ProductLayout.h"
+#include "procedures/RendererComponent.h"
 #include "procedures/Shortcuts.h"
 #include "procedures/TreeDeletion.h"
 
@@ -117,7 +118,16 @@ void FinishInstall(Session& session) {
                   state.RecordFailure("%s", text);
                   state.ShowMessage(text, "");
                 });
-  if (!RegisterComponent((session.productRoot + "\\" + product::kRendererComponent).c_str())) {
+  // A file there that is not the one just installed is refused with a box naming it; every
+  // other failure shows the one registration text.
+  const RendererComponent component(state, session.productRoot);
+  bool refused = false;
+  const bool registered = RegisterComponent(component.File(), [&](const char* text) {
+    refused = true;
+    state.RecordFailure("%s", text);
+    state.ShowMessage(text, "Setup Error");
+  });
+  if (!registered && !refused) {
     state.RecordFailure("Error registering component");
     state.ShowMessage("Error registering component", "Setup Error");
   }

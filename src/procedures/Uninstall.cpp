@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "procedures/ComponentRegistration.h"
 #include "procedures/ProductLayout.h"
+#include "procedures/RendererComponent.h"
 #include "procedures/SetupError.h"
 #include "procedures/TreeDeletion.h"
 
@@ -43,12 +44,13 @@ void UninstallProduct(InstallerCore& core, MainWindow& screen, const std::string
     return;
   }
   screen.ShowStatus("Uninstalling Tesselora ...|Desinstalando Tesselora ...");
-  // Unregistered while its file is still there to be asked; never through a link, which would
-  // load whatever library it points to.
-  const std::string component = root + "\\" + product::kRendererComponent;
-  if (!platform::IsLink(component.c_str())) {
-    UnregisterComponent(component.c_str());
-  }
+  // Unregistered while its file is still there to be asked, and only when that file is the
+  // product's own; one put there by someone else is named in a box and never loaded.
+  const RendererComponent component(core, root);
+  UnregisterComponent(component.File(), [&](const char* text) {
+    core.RecordFailure("%s", text);
+    screen.ShowMessage(text, "Setup Error");
+  });
   if (!desktopFolder.empty()) {
     RemoveFiles(desktopFolder, "\\TESSELORA.*");
     RemoveFiles(desktopFolder, "\\TESSELORA Solo 3D.*");

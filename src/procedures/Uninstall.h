@@ -11,7 +11,9 @@ namespace tess {
 
 // Asks twice; any answer but Continue leaves the disk untouched. Every removal is attempted
 // whatever the others did; nothing is reported, except a root that is a link or junction, which
-// is refused with a recorded and shown failure before anything is touched.
+// is refused with a recorded and shown failure before anything is touched, and a file in the
+// component's place that is not the product's own, which is recorded and shown, not loaded, and
+// deleted with the root's other files.
 void UninstallProduct(InstallerCore& core, MainWindow& screen, const std::string& root,
                       const std::string& desktopFolder, const std::string& quickLaunchFolder);
 

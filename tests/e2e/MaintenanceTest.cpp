@@ -1,6 +1,10 @@
 // Uninstall and the clinic name.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Machine.h"
 #include "Session.h"
 
@@ -68,6 +72,60 @@ TEST_F(Uninstall, DeclinedAtEitherQuestionLeavesTheDiskUntouched) {
   EXPECT_EQ(run.Count("choose Uninstalling"), 0u) << run.Dump();
   EXPECT_EQ(Snapshot(machine_.Product()), product);
   EXPECT_EQ(Snapshot(machine_.Desktop()), desktop);
+}
+
+// A file in the component's place that is not the product's own: Uninstall names it in a box and
+// never loads it (the recording component logs any load), then goes on and deletes it with the
+// root's other files. The registration the product made stays, as nothing unregistered it.
+TEST_F(Uninstall, AComponentPutThereBySomeoneElseIsNamedAndNeverLoaded) {
+  const fs::path component = machine_.Host("c:\\vad\\zylrend.ax");
+  const std::string own = ReadFile(component);
+  const std::string recording = ReadFile(RECORDING_COMPONENT_FILE);
+  const fs::path log = machine_.Root() / "component.log";
+  machine_.Set("TESS_TEST_COMPONENT_LOG", log.string());
+  const fs::path registration = machine_.DriveC() / "Windows" / "Registry" / "CLSID" /
+                                (std::string(kSampleComponentClsid) + ".reg");
+  const fs::path outside = machine_.Root() / "outside.ax";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"another component", [&] { WriteFile(component, recording); },
+       "message Setup Error | File c:\\vad\\zylrend.ax doesn't match size of original"},
+      {"the right size with other bytes",
+       [&] {
+         std::string bytes = own;
+         bytes[bytes.size() / 2] ^= 0x5A;
+         WriteFile(component, bytes);
+       },
+       "message Setup Error | File c:\\vad\\zylrend.ax compare error"},
+      {"a link to a component",
+       [&] {
+         WriteFile(outside, recording);
+         fs::remove(component);
+         fs::create_symlink(outside, component);
+       },
+       "message Setup Error | File c:\\vad\\zylrend.ax compare error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(fs::exists(registration));
+    c.plant();
+    fs::remove(log);
+    const RunResult run =
+        machine_.Run(kEnglish + Menu(kUninstall) + kContinue + kContinue + "Enter\n" + kQuit);
+    EXPECT_EXIT_CODE(run, 1);
+    EXPECT_EQ(run.Lines("message"), std::vector<std::string>{c.box}) << run.Dump();
+    EXPECT_FALSE(fs::exists(log)) << "the planted file was loaded: " << ReadFile(log);
+    EXPECT_FALSE(fs::exists(component) || fs::is_symlink(component));
+    EXPECT_TRUE(fs::exists(registration)) << "nothing was unregistered";
+    if (fs::exists(outside)) {
+      EXPECT_EQ(ReadFile(outside), recording);
+    }
+    ASSERT_EQ(machine_.Run(kEnglish + InstallKeys() + kQuit).exitCode, 0);
+  }
 }
 
 TEST(UninstallWithoutProduct, GoesThroughQuietly) {

@@ -1,8 +1,10 @@
 #include "ComponentRecord.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
+#include "Environment.h"
 #include "Registration.h"
 
 #if defined(_WIN32)
@@ -32,6 +34,29 @@ std::string RegisteredServer() {
   }
   return "";
 #endif
+}
+
+ComponentLog::ComponentLog(std::string hostLog) : hostLog_(std::move(hostLog)) {
+  std::remove(hostLog_.c_str());
+  SetEnvironment("TESS_TEST_COMPONENT_LOG", hostLog_.c_str());
+}
+
+ComponentLog::~ComponentLog() {
+  SetEnvironment("TESS_TEST_COMPONENT_LOG", "");
+  std::remove(hostLog_.c_str());
+}
+
+std::vector<std::string> ComponentLog::Calls() const {
+  std::vector<std::string> calls;
+  std::ifstream log(hostLog_);
+  std::string line;
+  while (std::getline(log, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    calls.push_back(line);
+  }
+  return calls;
 }
 
 }  // namespace tess::testing

@@ -6,11 +6,14 @@
 #   2. the same probe after the installer's RestrictLibrarySearch, and through SystemLibrary as
 #      the installer loads them (by search flag, and by full path where Windows lacks the flags),
 #      must not, and must load the system's copies instead;
-#   3. setup_tess.exe started as an operator starts it, with its default (window) display, must
+#   3. a component that imports winmm.dll, loaded from a folder of its own the way the installer
+#      loads the renderer component, must load, with the system's winmm.dll and not the one
+#      planted beside the program that loads it;
+#   4. setup_tess.exe started as an operator starts it, with its default (window) display, must
 #      not. The window waits for the operator, so the run is ended after a while; its transcript
 #      shows that it got as far as its first question, its display (and sound) started by then.
 # cmake -DPROGRAM=setup_tess.exe -DPROBE=dll_search_probe.exe -DMARKER=planted_marker.dll
-#       -DWINE_RUN=wine-run -DFOLDER=scratch -P PlantedDlls.cmake
+#       -DCOMPONENT=winmm_component.dll -DWINE_RUN=wine-run -DFOLDER=scratch -P PlantedDlls.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(planted ddraw.dll winmm.dll)
@@ -34,22 +37,40 @@ function(plant_beside name program out_folder)
   set(${out_folder} ${folder} PARENT_SCOPE)
 endfunction()
 
+# The marker takes the case of the name it was loaded by ("WINMM.DLL" from an import table), and
+# the host's names are case-sensitive.
 function(loaded_markers folder out_list)
+  file(GLOB markers RELATIVE ${folder} ${folder}/*)
+  set(left)
+  foreach(marker IN LISTS markers)
+    string(TOLOWER "${marker}" marker)
+    list(APPEND left "${marker}")
+  endforeach()
   set(found)
   foreach(dll IN LISTS planted)
-    if(EXISTS ${folder}/${dll}.loaded)
+    if("${dll}.loaded" IN_LIST left)
       list(APPEND found ${dll})
     endif()
   endforeach()
   set(${out_list} "${found}" PARENT_SCOPE)
 endfunction()
 
+# run_probe(mode out_list out_text [argument]): the probe in a planted folder of its own; the
+# argument `component` stands for the test component, copied into a subfolder there.
 function(run_probe mode out_list out_text)
   plant_beside(probe_${mode} ${PROBE} folder)
   get_filename_component(probe_name ${PROBE} NAME)
+  set(arguments ${mode})
+  if(ARGV3 STREQUAL "component")
+    get_filename_component(component_name ${COMPONENT} NAME)
+    file(MAKE_DIRECTORY ${folder}/component)
+    file(COPY_FILE ${COMPONENT} ${folder}/component/${component_name})
+    string(REPLACE "/" "\\" windows_name "Z:${folder}/component/${component_name}")
+    list(APPEND arguments "${windows_name}")
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env "TESS_WINE_DLLOVERRIDES=${overrides}"
-            ${WINE_RUN} ${folder}/${probe_name} ${mode}
+            ${WINE_RUN} ${folder}/${probe_name} ${arguments}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "dll_search_probe ${mode} exited with ${code}:\n${out}${err}")
@@ -75,6 +96,14 @@ foreach(mode restricted system systempath)
     endif()
   endforeach()
 endforeach()
+
+run_probe(component found out component)
+if(found)
+  message(FATAL_ERROR "loading a component picked up the planted ${found} beside the program")
+endif()
+if(NOT out MATCHES "component loaded")
+  message(FATAL_ERROR "the component that imports winmm.dll did not load:\n${out}")
+endif()
 
 plant_beside(setup_tess ${PROGRAM} folder)
 get_filename_component(program_name ${PROGRAM} NAME)

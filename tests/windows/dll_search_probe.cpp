@@ -4,11 +4,15 @@
 //   restricted  LoadLibraryA after the installer's own RestrictLibrarySearch
 //   system      platform::SystemLibrary, as the installer's display and sound load them
 //   systempath  the same by full path, as on a Windows that knows no search flags
+// or, as `component PATH`, loads the component at PATH (one that imports winmm.dll) the way the
+// installer loads the renderer component, after RestrictLibrarySearch as the installer does.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "platform/Library.h"
 #include "platform/ProcessStart.h"
 #include "platform/win32/SystemLibrary.h"
 
@@ -22,10 +26,29 @@ void LoadPlain() {
   }
 }
 
+bool LoadComponent(const char* path) {
+  using tess::platform::LibraryFile;
+  LibraryFile::Opened opened = LibraryFile::Opened::Failed;
+  std::unique_ptr<LibraryFile> file = LibraryFile::Open(path, opened);
+  if (file == nullptr) {
+    return false;
+  }
+  LibraryFile::Loaded loaded = LibraryFile::Loaded::Failed;
+  return file->Load(loaded) != nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* mode = argc == 2 ? argv[1] : "";
+  const char* mode = argc >= 2 ? argv[1] : "";
+  if (std::strcmp(mode, "component") == 0 && argc == 3) {
+    tess::platform::RestrictLibrarySearch();
+    std::printf("component %s\n", LoadComponent(argv[2]) ? "loaded" : "not loaded");
+    return 0;
+  }
+  if (argc != 2) {
+    mode = "";
+  }
   if (std::strcmp(mode, "plain") == 0) {
     LoadPlain();
   } else if (std::strcmp(mode, "restricted") == 0) {
@@ -42,7 +65,7 @@ int main(int argc, char** argv) {
       std::printf("%s %s\n", name, loaded ? "loaded" : "not loaded");
     }
   } else {
-    std::printf("usage: dll_search_probe plain|restricted|system|systempath\n");
+    std::printf("usage: dll_search_probe plain|restricted|system|systempath|component PATH\n");
     return 2;
   }
   return 0;

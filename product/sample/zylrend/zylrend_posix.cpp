@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,11 +49,16 @@ bool MakeFolders(const std::string& path) {
   return true;
 }
 
+// The file the library was loaded from. A loader that opens it through a descriptor it holds
+// ("/proc/self/fd/N") leaves that name, which resolves to the file while the descriptor is open.
 std::string OwnPath() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&OwnPath), &info) == 0 || info.dli_fname == nullptr)
     return "";
-  return info.dli_fname;
+  char resolved[PATH_MAX];
+  if (realpath(info.dli_fname, resolved) == nullptr)
+    return info.dli_fname;
+  return resolved;
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
-// Libraries on the simulated host: dlopen of the host file a Windows path names. There is no OLE
-// here, so a session always succeeds.
+// Libraries on the simulated host, as dlopen loaded them (LibraryFile.cpp opens and loads them).
+// There is no OLE here, so a session always succeeds.
 #include "platform/Library.h"
 
 #include <dlfcn.h>
 
-#include <string>
-
-#include "platform/posix/HostPath.h"
+#include "platform/posix/DlLibrary.h"
 
 namespace tess::platform {
 
@@ -37,16 +35,7 @@ class PosixLibrary final : public Library {
 
 }  // namespace
 
-std::unique_ptr<Library> Library::Load(const char* path) {
-  if (path == nullptr || path[0] == '\0')
-    return nullptr;
-  std::string hostPath;
-  if (!posix::ToHostPath(path, posix::Lookup::Existing, hostPath))
-    return nullptr;
-  // A host path is absolute, so dlopen takes exactly that file and searches nowhere else.
-  void* handle = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr)
-    return nullptr;
+std::unique_ptr<Library> posix::WrapDlHandle(void* handle) {
   return std::make_unique<PosixLibrary>(handle);
 }
 

@@ -1,9 +1,12 @@
-// Libraries and OLE on Windows: the library at exactly the given path, entry points that take
-// nothing and return an HRESULT (stdcall, as every COM self-registration export).
+// Libraries and OLE on Windows: a component loaded by its full path (LibraryFile.cpp holds and
+// checks it), entry points that take nothing and return an HRESULT (stdcall, as every COM
+// self-registration export).
 #include "platform/Library.h"
 
 #include <ole2.h>
 #include <windows.h>
+
+#include "platform/win32/ModuleLibrary.h"
 
 namespace tess::platform {
 
@@ -40,34 +43,23 @@ class Win32Library final : public Library {
   HMODULE module_;
 };
 
-// The DLLs a component needs are found beside it (its folder must be named in full for that),
-// then in the installer's own folder and the system folder, never in the current folder or the
-// PATH.
-HMODULE LoadFromFolderAndSystem(const char* path) {
-  char fullPath[MAX_PATH];
-  const DWORD length = GetFullPathNameA(path, sizeof fullPath, fullPath, nullptr);
-  if (length == 0 || length >= sizeof fullPath) {
-    return nullptr;
-  }
-  HMODULE module = LoadLibraryExA(
-      fullPath, nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}  // namespace
+
+std::unique_ptr<Library> WrapModule(HMODULE module) {
+  return std::make_unique<Win32Library>(module);
+}
+
+HMODULE LoadComponentModule(const char* fullPath) {
+  // The search flags need the full path for the component's own folder to be searched.
+  HMODULE module = LoadLibraryExA(fullPath, nullptr,
+                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
-    // A Windows 7 without its 2011 loader update knows neither flag; this one also searches the
-    // component's folder first.
+    // A Windows 7 without its 2011 loader update knows neither flag. This one searches the
+    // component's folder in place of the installer's, then the system folders; the current
+    // folder is out of the search since the start (RestrictLibrarySearch).
     module = LoadLibraryExA(fullPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
   return module;
-}
-
-}  // namespace
-
-std::unique_ptr<Library> Library::Load(const char* path) {
-  if (path == nullptr || path[0] == '\0')
-    return nullptr;
-  HMODULE module = LoadFromFolderAndSystem(path);
-  if (module == nullptr)
-    return nullptr;
-  return std::make_unique<Win32Library>(module);
 }
 
 }  // namespace tess::platform

@@ -1,0 +1,59 @@
+#include "package/InstalledEntry.h"
+
+#include <vector>
+
+#include "package/EntryWalk.h"
+#include "package/Md5.h"
+#include "platform/AsciiCase.h"
+
+namespace tess {
+
+namespace {
+
+// The last record of the loaded package that writes `name` in `slot`.
+bool LastRecordOf(InstallerCore& core, uint8_t slot, const char* name, EntryDigest& out) {
+  bool found = false;
+  ForEachEntry(core, [&](int32_t, const EntryView& entry) {
+    if (entry.slot == slot && platform::SameIgnoringCase(entry.name, name)) {
+      out.size = static_cast<uint32_t>(entry.bytes.size());
+      Md5::Digest(entry.bytes.data(), entry.bytes.size(), out.md5);
+      found = true;
+    }
+    return true;
+  });
+  return found;
+}
+
+}  // namespace
+
+bool FindInstalledEntry(InstallerCore& core, std::span<const int> packages, uint8_t slot,
+                        const char* name, EntryDigest& out) {
+  const ProductStore* store = core.Store();
+  if (store == nullptr || name == nullptr) {
+    return false;
+  }
+  // The packages are looked in last first; decoded ahead in that order where there are workers.
+  std::vector<const PackageDescriptor*> lastFirst;
+  for (auto number = packages.rbegin(); number != packages.rend(); ++number) {
+    if (*number < 0 || *number >= kBuiltinPackageCount) {
+      return false;
+    }
+    lastFirst.push_back(store->builtin[*number]);
+  }
+  core.DecodeAheadOf(lastFirst.data(), lastFirst.size());
+  bool found = false;
+  for (const PackageDescriptor* descriptor : lastFirst) {
+    if (!core.LoadPackage(descriptor)) {
+      break;
+    }
+    if (LastRecordOf(core, slot, name, out)) {
+      found = true;
+      break;
+    }
+  }
+  // What was decoded for packages not looked in is dropped.
+  core.DecodeAheadOf(nullptr, 0);
+  return found;
+}
+
+}  // namespace tess

@@ -1,0 +1,36 @@
+#include "procedures/RendererComponent.h"
+
+#include <array>
+#include <cstring>
+
+#include "core/ProductFacts.h"
+#include "package/InstalledEntry.h"
+#include "procedures/ProductLayout.h"
+
+namespace tess {
+
+namespace {
+
+constexpr std::array<int, product::kLastProductPackage - product::kFirstProductPackage + 1>
+    kProductPackages = [] {
+      std::array<int, product::kLastProductPackage - product::kFirstProductPackage + 1> numbers{};
+      for (size_t i = 0; i < numbers.size(); ++i) {
+        numbers[i] = product::kFirstProductPackage + static_cast<int>(i);
+      }
+      return numbers;
+    }();
+
+}  // namespace
+
+RendererComponent::RendererComponent(InstallerCore& core, const std::string& root)
+    : path_(root + "\\" + product::kRendererComponent) {
+  file_.path = path_.c_str();
+  EntryDigest entry;
+  if (FindInstalledEntry(core, kProductPackages, kRootSlot, product::kRendererComponent, entry)) {
+    file_.known = true;
+    file_.size = entry.size;
+    std::memcpy(file_.md5, entry.md5, sizeof file_.md5);
+  }
+}
+
+}  // namespace tess

@@ -162,6 +162,8 @@ class InstallerCore {
   bool ValidateContent(int32_t* entryCount);
   // package/: makes a decoded payload the package image, recording the fault's failure text.
   bool TakeDecoded(DecodeFault fault, DecodedContent&& decoded);
+  // package/: DecodeAheadOf with `workers`, which may run out of memory (std::bad_alloc).
+  void ScheduleAhead(const std::vector<DecodeAheadStep>& steps, size_t keep, unsigned workers);
   // package/: LoadPackageChunk over a payload that `ahead` read and decoded.
   bool TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor, uint32_t offset);
   // The stream kept for `baseName`, still kept; null when there is none.

@@ -1,5 +1,6 @@
 // Loading a built-in package, and the installer state's decoding members over the pure steps.
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/InstallerCore.h"
@@ -33,11 +34,15 @@ bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
 
 void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count,
                                   size_t keep) {
-  std::vector<DecodeAheadStep> steps;
-  for (size_t i = 0; i < count; ++i) {
-    steps.push_back({descriptors[i], nullptr});
+  try {
+    std::vector<DecodeAheadStep> steps;
+    for (size_t i = 0; i < count; ++i) {
+      steps.push_back({descriptors[i], nullptr});
+    }
+    DecodeAheadOf(steps, keep);
+  } catch (const std::bad_alloc&) {
+    // No look-ahead then: each package is decoded when it is loaded.
   }
-  DecodeAheadOf(steps, keep);
 }
 
 void InstallerCore::DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, size_t keep) {
@@ -45,6 +50,19 @@ void InstallerCore::DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, siz
   if (workers <= 1) {
     return;
   }
+  try {
+    ScheduleAhead(steps, keep, workers);
+  } catch (const std::bad_alloc&) {
+    // Nothing is looked ahead at: what was scheduled is dropped (the packages being decoded are
+    // finished first), and each package is decoded when it is loaded.
+    if (builtinAhead_ != nullptr) {
+      builtinAhead_->Schedule({});
+    }
+  }
+}
+
+void InstallerCore::ScheduleAhead(const std::vector<DecodeAheadStep>& steps, size_t keep,
+                                  unsigned workers) {
   if (builtinAhead_ == nullptr) {
     builtinAhead_ = std::make_shared<DecodeAhead>(workers, kDecodeAheadBudget);
   }
@@ -101,6 +119,7 @@ bool InstallerCore::TakeDecoded(DecodeFault fault, DecodedContent&& decoded) {
       entryCount_ = decoded.entryCount;
       return true;
     case DecodeFault::NoBytes:
+    case DecodeFault::OutOfMemory:
       RecordFailure("Not enough memory");
       break;
     case DecodeFault::Checksum:

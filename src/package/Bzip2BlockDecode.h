@@ -31,11 +31,12 @@ enum class StreamResult : uint8_t { Decoded, Refused, NoMemory };
 // (DecodeMemory.h): the pieces waiting to be put in place, at most the output's size and one
 // block per thread more, and per thread libbz2's state and one block of the stream. It takes a
 // stream apart only into as many pieces as a stream the packager writes can have (with room for
-// false magics), and declines any other, and whenever its memory cannot be had. True only when libbz2's one-shot decode of the stream into a
-// buffer of `outputSize` bytes succeeds, fills it exactly, and gives what `output` now holds.
-// False whenever that is not certain (one block only, a damaged or truncated stream, bytes after
-// the stream's end, a block that cannot be told apart): `output` is then undefined and the
-// caller decodes in one piece, which gives the answer, failure included.
+// false magics), and declines any other, and whenever its memory cannot be had. True only when
+// libbz2's one-shot decode of the stream into a buffer of `outputSize` bytes succeeds, fills it
+// exactly, and gives what `output` now holds. False whenever that is not certain (one block only, a
+// damaged or truncated stream, bytes after the stream's end, a block that cannot be told apart):
+// `output` is then undefined and the caller decodes in one piece, which gives the answer, failure
+// included.
 bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                        unsigned threads);
 // The same, asking `threadsFor` how many threads to use once it knows how many pieces the

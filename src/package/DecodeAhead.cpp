@@ -160,8 +160,8 @@ void DecodeAhead::RunOnce(const Job& job, Result& result) {
   ContentBlock& content = result.decoded.content;
   content.Reset();
   result.unreadable = false;
-  if (job.size > 0 && (!MayAllocate(DecodeAllocation::Payload, job.size) ||
-                       !content.Allocate(job.size))) {
+  if (job.size > 0 &&
+      (!MayAllocate(DecodeAllocation::Payload, job.size) || !content.Allocate(job.size))) {
     result.fault = DecodeFault::OutOfMemory;
     return;
   }

@@ -104,7 +104,7 @@ class DecodeAhead {
   bool stopping_ = false;
   platform::File* stream_ = nullptr;
   std::mutex streamMutex_;  // one read at a time, of any stream
-  WorkerThreads threads_;  // last: they go first
+  WorkerThreads threads_;   // last: they go first
 };
 
 }  // namespace tess

@@ -10,7 +10,7 @@ namespace tess {
 
 namespace {
 
-std::atomic<unsigned> g_counted{0};  // threads decoding and cores borrowed
+std::atomic<unsigned> g_counted{0};      // threads decoding and cores borrowed
 std::atomic<uint64_t> g_helperBytes{0};  // held by the borrowed cores' helpers
 thread_local bool t_counted = false;
 

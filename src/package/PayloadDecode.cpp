@@ -97,7 +97,8 @@ DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out) {
   if (!DecipherPayload(out.content, keys.key, keys.iv, out.contentLength)) {
     return DecodeFault::Decipher;
   }
-  if (const DecodeFault fault = DecompressPayload(out.content, out.contentLength, keys.unpackedSize);
+  if (const DecodeFault fault =
+          DecompressPayload(out.content, out.contentLength, keys.unpackedSize);
       fault != DecodeFault::None) {
     return fault;
   }

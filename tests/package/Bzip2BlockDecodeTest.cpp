@@ -144,8 +144,8 @@ void ExpectSameAsOneShot(const Bytes& stream, size_t size, const std::string& wh
   Bytes expected;
   const bool expectedOk = Whole(stream, size, expected);
   Bytes out(size > 0 ? size : 1, 0);
-  const bool ok =
-      DecodeStream(stream.data(), stream.size(), out.data(), size, kThreads) == StreamResult::Decoded;
+  const bool ok = DecodeStream(stream.data(), stream.size(), out.data(), size, kThreads) ==
+                  StreamResult::Decoded;
   EXPECT_EQ(ok, expectedOk) << what;
   if (ok && expectedOk) {
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + size, expected.begin())) << what;

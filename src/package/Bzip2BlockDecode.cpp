@@ -57,19 +57,41 @@ bool StartDecoder(bz_stream& z) {
   return BZ2_bzDecompressInit(&z, 0, 0) == BZ_OK;
 }
 
-// The piece's block cut out as a one-block stream, counted in `held`; empty when the memory
-// cannot be had.
-std::vector<uint8_t> PieceStream(const uint8_t* stream, int level, const Piece& piece,
-                                 HeldBytes& held) {
-  const size_t bytes = static_cast<size_t>((piece.end - piece.begin) / 8 + 16);
-  if (!held.Take(DecodeAllocation::PieceStream, bytes)) {
-    return {};
+// The piece's block cut out as a stream of its own: the header, the block's bits, the end with
+// the block's CRC as the stream's (what OneBlockStream makes, in a buffer of the decoder's, so
+// that no memory is had by throwing). Its length in bytes, or 0 when the memory cannot be had.
+size_t PieceStream(const uint8_t* stream, int level, const Piece& piece, DecoderBuffer& out) {
+  const uint64_t bits = kHeaderBits + (piece.end - piece.begin) + kEndBits;
+  const size_t length = static_cast<size_t>((bits + 7) / 8);
+  if (!out.Allocate(DecodeAllocation::PieceStream, length)) {
+    return 0;
   }
-  try {
-    return OneBlockStream(stream, piece.begin, piece.end, level);
-  } catch (const std::bad_alloc&) {
-    return {};
+  uint8_t* bytes = out.Data();
+  std::memset(bytes, 0, length);
+  bytes[0] = 'B';
+  bytes[1] = 'Z';
+  bytes[2] = 'h';
+  bytes[3] = static_cast<uint8_t>('0' + level);
+  const BitReader reader(stream, static_cast<size_t>((piece.end + 7) / 8));
+  size_t at = kHeaderBytes;
+  uint64_t bit = piece.begin;
+  for (; bit + 8 <= piece.end; bit += 8) {
+    bytes[at++] = static_cast<uint8_t>(reader.PeekAt(bit, 8));
   }
+  // The block's last bits, then the end: each bit into place behind them.
+  uint64_t position = static_cast<uint64_t>(at) * 8;
+  auto put = [&](uint64_t value, unsigned count) {
+    for (unsigned i = count; i-- > 0; ++position) {
+      if ((value >> i) & 1) {
+        bytes[position / 8] |= static_cast<uint8_t>(0x80 >> (position % 8));
+      }
+    }
+  };
+  const unsigned tail = static_cast<unsigned>(piece.end - bit);
+  put(reader.PeekAt(bit, tail), tail);
+  put(kEndMagic, kMagicBits);
+  put(piece.crc, kCrcBits);
+  return length;
 }
 
 // Decodes piece [begin, end) of `stream` as a one-block stream of `level`. Its bytes go to
@@ -81,17 +103,17 @@ PieceResult DecodePiece(const uint8_t* stream, int level, size_t limit, size_t e
                         uint8_t* direct, Piece& piece) {
   piece.bytes.Reset();
   piece.length = 0;
-  HeldBytes streamHeld;
-  const std::vector<uint8_t> one = PieceStream(stream, level, piece, streamHeld);
-  if (one.empty()) {
+  DecoderBuffer one;
+  const size_t oneLength = PieceStream(stream, level, piece, one);
+  if (oneLength == 0) {
     return PieceResult::NoMemory;
   }
   bz_stream z;
   if (!StartDecoder(z)) {
     return PieceResult::NoMemory;
   }
-  z.next_in = const_cast<char*>(reinterpret_cast<const char*>(one.data()));
-  z.avail_in = static_cast<unsigned int>(one.size());
+  z.next_in = reinterpret_cast<char*>(one.Data());
+  z.avail_in = static_cast<unsigned int>(oneLength);
   uint8_t* out = direct;
   size_t room = limit;
   bool noMemory = false;

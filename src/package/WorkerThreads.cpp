@@ -37,7 +37,11 @@ unsigned WorkerThreads::Start(unsigned count, const std::function<void()>& body)
   try {
     // Room for all of them first, so that a thread once started is always kept and joined.
     threads_.reserve(threads_.size() + count);
-    for (; started < count && TestGrants(); ++started) {
+    for (; started < count; ++started) {
+      if (!TestGrants()) {
+        // A test's refusal takes the way the system's does.
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
       threads_.emplace_back(body);
     }
   } catch (const std::system_error&) {

@@ -260,13 +260,15 @@ TEST(DecodeMemory, CraftedStreamsDecodeAsTheOneShotWithinABoundedMemory) {
     uint64_t bound;  // what the decoder may hold at once for it
   };
   // A stream taken apart holds at most its declared size in pieces, and per thread libbz2's
-  // state and one piece growing; one left to the one-shot decode, one libbz2 state.
+  // state and one piece growing (its old and its new buffer while it grows, or one more piece
+  // that ended before the others saw the size passed); one left to the one-shot decode, one
+  // libbz2 state.
   const std::vector<Case> cases = {
       {"many tiny blocks", tiny, tinyInput.size(), bzip2::StreamResult::Decoded, 4u << 20},
       {"many false block magics", ManyFalseMagics(20000), 8u << 20, bzip2::StreamResult::Refused,
        16u << 20},
       {"blocks beyond the declared size", runs, 2u << 20, bzip2::StreamResult::Refused,
-       (2u << 20) + 8 * (DecoderStateBytes(1) + (2u << 20))},
+       (2u << 20) + 8 * (DecoderStateBytes(1) + 3 * 1000000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

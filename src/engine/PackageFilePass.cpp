@@ -61,10 +61,23 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
       shared = nullptr;
       ahead = nullptr;
     }
-    ok = decodedAhead
-             ? TakeDecodedChunk(*ahead, descriptor, offset)
-             : LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
-                                descriptor.key, descriptor.iv, descriptor.unpackedSize);
+    bool shortOfMemory = false;
+    ok = decodedAhead && TakeDecodedChunk(*ahead, descriptor, offset, shortOfMemory);
+    if (shortOfMemory) {
+      // No memory for it even on this thread, while the look-ahead's workers and what they
+      // decoded hold theirs: from here on without it, each payload decoded when it is needed.
+      if (shared != nullptr) {
+        shared->Forget(stream.get());
+        shared = nullptr;
+        DropLookAhead();
+      }
+      own.reset();
+      ahead = nullptr;
+    }
+    if (!decodedAhead || shortOfMemory) {
+      ok = LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
+                            descriptor.key, descriptor.iv, descriptor.unpackedSize);
+    }
     offset += descriptor.payloadSize;
     if (ok && install) {
       ok = CopyAllFiles(keepExisting);

@@ -18,10 +18,24 @@ bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
     RecordFailure("Invalid pkdata");
     return false;
   }
-  DecodeAhead::Result ahead;
-  if (builtinAhead_ != nullptr && builtinAhead_->Take(descriptor, ahead)) {
-    lastLoadFailed_ = !TakeDecoded(ahead.fault, std::move(ahead.decoded));
-    return !lastLoadFailed_;
+  const PayloadKeys keys{descriptor->digest, descriptor->key, descriptor->iv,
+                         descriptor->unpackedSize};
+  if (builtinAhead_ != nullptr) {
+    DecodeAhead::Result ahead;
+    if (!builtinAhead_->Take(descriptor, ahead)) {
+      ahead.decoded.content.Assign(store_->payloads + descriptor->payload, descriptor->payloadSize);
+      ahead.fault = descriptor->payloadSize > 0 && !ahead.decoded.content.HasBytes()
+                        ? DecodeFault::OutOfMemory
+                        : DecodePayload(keys, ahead.decoded);
+    }
+    if (ahead.fault != DecodeFault::OutOfMemory) {
+      lastLoadFailed_ = !TakeDecoded(ahead.fault, std::move(ahead.decoded));
+      return !lastLoadFailed_;
+    }
+    // Short of memory on this thread too, while the look-ahead's workers and what they decoded
+    // hold theirs: without the look-ahead, once more, as one thread alone decodes.
+    ahead = DecodeAhead::Result();
+    DropLookAhead();
   }
   content_.Reset();
   if (descriptor->payloadSize > 0) {
@@ -97,6 +111,12 @@ void InstallerCore::ScheduleAhead(const std::vector<DecodeAheadStep>& steps, siz
     }
   }
   builtinAhead_->Schedule(jobs);
+}
+
+void InstallerCore::DropLookAhead() {
+  // Its workers are waited for; the streams they read stay kept, and every load from now on is
+  // decoded when it is needed.
+  builtinAhead_.reset();
 }
 
 bool InstallerCore::DecodePackage(const uint8_t digest[16], const uint8_t key[32],

@@ -11,6 +11,7 @@ namespace {
 // Threads still granted while a test limits them; negative when nothing limits them.
 std::atomic<long> g_granted{-1};
 std::atomic<unsigned> g_refused{0};
+std::atomic<unsigned> g_live{0};
 
 bool TestGrants() {
   long granted = g_granted.load();
@@ -43,6 +44,7 @@ unsigned WorkerThreads::Start(unsigned count, const std::function<void()>& body)
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       }
       threads_.emplace_back(body);
+      ++g_live;
     }
   } catch (const std::system_error&) {
     // Refused by the system (EAGAIN): the ones started do the work.
@@ -55,8 +57,13 @@ unsigned WorkerThreads::Start(unsigned count, const std::function<void()>& body)
 void WorkerThreads::Join() {
   for (std::thread& thread : threads_) {
     thread.join();
+    --g_live;
   }
   threads_.clear();
+}
+
+unsigned LiveWorkerThreads() {
+  return g_live.load();
 }
 
 RefuseThreadsForTesting::RefuseThreadsForTesting(unsigned granted) {

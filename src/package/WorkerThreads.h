@@ -27,6 +27,9 @@ class WorkerThreads {
   std::vector<std::thread> threads_;
 };
 
+// Threads started by every WorkerThreads in the process and not yet joined.
+unsigned LiveWorkerThreads();
+
 // For tests: while one lives, the threads WorkerThreads starts in the whole process are limited
 // to `granted` more; the rest are refused as the system refuses them.
 class RefuseThreadsForTesting {

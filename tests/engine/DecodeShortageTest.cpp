@@ -64,6 +64,9 @@ struct Shortage {
   const char* what;
   std::optional<unsigned> threadsGranted;
   std::optional<DecodeAllocation> refusedOnWorkers;
+  // Memory for contents refused to every thread while any worker lives: the workers and what
+  // they hold take it all, and only a decode without them finds some.
+  bool refusedWhileWorkersLive = false;
 };
 
 class DecodeShortage : public ::testing::Test {
@@ -125,6 +128,7 @@ TEST_F(DecodeShortage, FewerThreadsOrWorkersWithoutMemoryInstallTheSame) {
       {"no memory for a worker's output", std::nullopt, DecodeAllocation::Output},
       {"no decoder state on a worker", std::nullopt, DecodeAllocation::DecoderState},
       {"no piece on a worker", std::nullopt, DecodeAllocation::PieceBytes},
+      {"no memory anywhere while workers live", std::nullopt, std::nullopt, true},
   };
   int n = 0;
   for (const Shortage& c : cases) {
@@ -139,6 +143,10 @@ TEST_F(DecodeShortage, FewerThreadsOrWorkersWithoutMemoryInstallTheSame) {
       const DecodeAllocation place = *c.refusedOnWorkers;
       memory.emplace([place, installer](DecodeAllocation what, size_t) {
         return what == place && std::this_thread::get_id() != installer;
+      });
+    } else if (c.refusedWhileWorkersLive) {
+      memory.emplace([](DecodeAllocation what, size_t) {
+        return what == DecodeAllocation::Output && LiveWorkerThreads() > 0;
       });
     }
     const Outcome shortOf = Install("short" + std::to_string(n++));

@@ -162,8 +162,18 @@ class InstallerCore {
   bool ValidateContent(int32_t* entryCount);
   // package/: makes a decoded payload the package image, recording the fault's failure text.
   bool TakeDecoded(DecodeFault fault, DecodedContent&& decoded);
+  // package/: DecodeAheadOf with `workers`, which may run out of memory (std::bad_alloc).
+  void ScheduleAhead(const std::vector<DecodeAheadStep>& steps, size_t keep, unsigned workers);
   // package/: LoadPackageChunk over a payload that `ahead` read and decoded.
-  bool TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor, uint32_t offset);
+  // When `ahead` found no memory for it even on this thread, sets `shortOfMemory` and records
+  // nothing, for the caller to load it again without its look-ahead.
+  bool TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor, uint32_t offset,
+                        bool& shortOfMemory);
+  // package/: LoadPackageChunk's end after a failed seek or read.
+  bool ChunkUnreadable(uint32_t offset, uint32_t size);
+  // package/: ends the look-ahead of DecodeAheadOf (its workers, what it decoded), for a load that
+  // found no memory while it held its own.
+  void DropLookAhead();
   // The stream kept for `baseName`, still kept; null when there is none.
   platform::File* KeptStream(const char* baseName);
   const uint8_t* ContentEnd() const;

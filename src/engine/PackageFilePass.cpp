@@ -1,5 +1,6 @@
 // Installing and verifying a package file beside the program, one payload at a time.
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/InstallerCore.h"
@@ -29,14 +30,24 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
   std::unique_ptr<DecodeAhead> own;
   uint32_t offset = 0;
   if (shared == nullptr && workers > 1 && count > 1) {
-    own = std::make_unique<DecodeAhead>(workers, kDecodeAheadBudget, stream.get());
-    std::vector<DecodeAhead::Job> jobs;
-    for (uint32_t i = 0; i < count; ++i) {
-      const PackageDescriptor& d = file.descriptors[i];
-      jobs.push_back({&d, nullptr, offset, d.payloadSize, {d.digest, d.key, d.iv, d.unpackedSize}});
-      offset += d.payloadSize;
+    // Without the memory to plan the look-ahead, or without a thread for it, each payload is
+    // read and decoded when it is needed, as with one worker.
+    try {
+      own = std::make_unique<DecodeAhead>(workers, kDecodeAheadBudget, stream.get());
+      std::vector<DecodeAhead::Job> jobs;
+      for (uint32_t i = 0; i < count; ++i) {
+        const PackageDescriptor& d = file.descriptors[i];
+        jobs.push_back(
+            {&d, nullptr, offset, d.payloadSize, {d.digest, d.key, d.iv, d.unpackedSize}});
+        offset += d.payloadSize;
+      }
+      own->Schedule(jobs);
+    } catch (const std::bad_alloc&) {
+      own.reset();
     }
-    own->Schedule(jobs);
+    if (own != nullptr && own->Workers() == 0) {
+      own.reset();
+    }
     offset = 0;
   }
   DecodeAhead* ahead = shared != nullptr ? shared : own.get();
@@ -50,10 +61,23 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
       shared = nullptr;
       ahead = nullptr;
     }
-    ok = decodedAhead
-             ? TakeDecodedChunk(*ahead, descriptor, offset)
-             : LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
-                                descriptor.key, descriptor.iv, descriptor.unpackedSize);
+    bool shortOfMemory = false;
+    ok = decodedAhead && TakeDecodedChunk(*ahead, descriptor, offset, shortOfMemory);
+    if (shortOfMemory) {
+      // No memory for it even on this thread, while the look-ahead's workers and what they
+      // decoded hold theirs: from here on without it, each payload decoded when it is needed.
+      if (shared != nullptr) {
+        shared->Forget(stream.get());
+        shared = nullptr;
+        DropLookAhead();
+      }
+      own.reset();
+      ahead = nullptr;
+    }
+    if (!decodedAhead || shortOfMemory) {
+      ok = LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
+                            descriptor.key, descriptor.iv, descriptor.unpackedSize);
+    }
     offset += descriptor.payloadSize;
     if (ok && install) {
       ok = CopyAllFiles(keepExisting);

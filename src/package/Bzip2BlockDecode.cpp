@@ -3,10 +3,14 @@
 #include <bzlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "package/Bzip2Blocks.h"
+#include "package/DecodeMemory.h"
 #include "package/ForEachOnThreads.h"
 
 namespace tess::bzip2 {
@@ -22,9 +26,12 @@ struct Piece {
   uint64_t end = 0;
   uint32_t crc = 0;
   bool decoded = false;
-  std::vector<uint8_t> bytes;  // empty when decoded straight into the output
+  DecoderBuffer bytes;  // empty when decoded straight into the output
   size_t length = 0;
 };
+
+// How a piece's decode ended.
+enum class PieceResult : uint8_t { Decoded, Refused, NoMemory };
 
 // Where the stream's end magic lies: the stream ends with it, its CRC and 0-7 padding bits.
 // False unless exactly one place fits, so bytes after the stream (which the one-shot decode
@@ -42,29 +49,82 @@ bool FindEnd(const BitReader& reader, uint64_t bits, uint64_t& end, uint32_t& co
   return found == 1;
 }
 
+// libbz2's decoder with its state counted (and refusable) as the decoder's own memory.
+bool StartDecoder(bz_stream& z) {
+  z = bz_stream{};
+  z.bzalloc = AllocateDecoderState;
+  z.bzfree = FreeDecoderState;
+  return BZ2_bzDecompressInit(&z, 0, 0) == BZ_OK;
+}
+
+// The piece's block cut out as a stream of its own: the header, the block's bits, the end with
+// the block's CRC as the stream's (what OneBlockStream makes, in a buffer of the decoder's, so
+// that no memory is had by throwing). Its length in bytes, or 0 when the memory cannot be had.
+size_t PieceStream(const uint8_t* stream, int level, const Piece& piece, DecoderBuffer& out) {
+  const uint64_t bits = kHeaderBits + (piece.end - piece.begin) + kEndBits;
+  const size_t length = static_cast<size_t>((bits + 7) / 8);
+  if (!out.Allocate(DecodeAllocation::PieceStream, length)) {
+    return 0;
+  }
+  uint8_t* bytes = out.Data();
+  std::memset(bytes, 0, length);
+  bytes[0] = 'B';
+  bytes[1] = 'Z';
+  bytes[2] = 'h';
+  bytes[3] = static_cast<uint8_t>('0' + level);
+  const BitReader reader(stream, static_cast<size_t>((piece.end + 7) / 8));
+  size_t at = kHeaderBytes;
+  uint64_t bit = piece.begin;
+  for (; bit + 8 <= piece.end; bit += 8) {
+    bytes[at++] = static_cast<uint8_t>(reader.PeekAt(bit, 8));
+  }
+  // The block's last bits, then the end: each bit into place behind them.
+  uint64_t position = static_cast<uint64_t>(at) * 8;
+  auto put = [&](uint64_t value, unsigned count) {
+    for (unsigned i = count; i-- > 0; ++position) {
+      if ((value >> i) & 1) {
+        bytes[position / 8] |= static_cast<uint8_t>(0x80 >> (position % 8));
+      }
+    }
+  };
+  const unsigned tail = static_cast<unsigned>(piece.end - bit);
+  put(reader.PeekAt(bit, tail), tail);
+  put(kEndMagic, kMagicBits);
+  put(piece.crc, kCrcBits);
+  return length;
+}
+
 // Decodes piece [begin, end) of `stream` as a one-block stream of `level`. Its bytes go to
 // `direct` (room for `limit`) when given, else into piece.bytes, never more than `limit` of
-// them. False when libbz2 refuses it, when it is not exactly one block ending at `end`, or when
-// it would decode to more than `limit` bytes.
-bool DecodePiece(const uint8_t* stream, int level, size_t limit, size_t estimate, uint8_t* direct,
-                 Piece& piece) {
-  const std::vector<uint8_t> one = OneBlockStream(stream, piece.begin, piece.end, level);
-  bz_stream z{};
-  if (BZ2_bzDecompressInit(&z, 0, 0) != BZ_OK) {
-    return false;
+// them. Refused when libbz2 refuses it, when it is not exactly one block ending at `end`, or when
+// it would decode to more than `limit` bytes; NoMemory when the piece's memory cannot be had.
+// Whatever the piece held is given back unless it decoded.
+PieceResult DecodePiece(const uint8_t* stream, int level, size_t limit, size_t estimate,
+                        uint8_t* direct, Piece& piece) {
+  piece.bytes.Reset();
+  piece.length = 0;
+  DecoderBuffer one;
+  const size_t oneLength = PieceStream(stream, level, piece, one);
+  if (oneLength == 0) {
+    return PieceResult::NoMemory;
   }
-  z.next_in = const_cast<char*>(reinterpret_cast<const char*>(one.data()));
-  z.avail_in = static_cast<unsigned int>(one.size());
+  bz_stream z;
+  if (!StartDecoder(z)) {
+    return PieceResult::NoMemory;
+  }
+  z.next_in = reinterpret_cast<char*>(one.Data());
+  z.avail_in = static_cast<unsigned int>(oneLength);
   uint8_t* out = direct;
   size_t room = limit;
+  bool noMemory = false;
   if (direct == nullptr) {
-    piece.bytes.resize(std::min(limit, estimate));
-    out = piece.bytes.data();
-    room = piece.bytes.size();
+    room = std::min(limit, estimate);
+    noMemory = !piece.bytes.Allocate(DecodeAllocation::PieceBytes, room);
+    out = piece.bytes.Data();
   }
   size_t length = 0;
   bool ended = false;
-  bool failed = false;
+  bool failed = noMemory;
   while (!ended && !failed) {
     z.next_out = reinterpret_cast<char*>(out + length);
     z.avail_out = static_cast<unsigned int>(room - length);
@@ -73,6 +133,8 @@ bool DecodePiece(const uint8_t* stream, int level, size_t limit, size_t estimate
     length += produced;
     if (rc == BZ_STREAM_END) {
       ended = true;
+    } else if (rc == BZ_MEM_ERROR) {
+      noMemory = failed = true;
     } else if (rc != BZ_OK || (produced == 0 && z.avail_out != 0)) {
       failed = true;  // refused, or stuck for want of input: the piece is cut short
     } else if (length == room) {
@@ -82,10 +144,12 @@ bool DecodePiece(const uint8_t* stream, int level, size_t limit, size_t estimate
         z.avail_out = 0;
         ended = BZ2_bzDecompress(&z) == BZ_STREAM_END;
         failed = !ended;
+      } else if (piece.bytes.Grow(DecodeAllocation::PieceBytes, std::min(limit, room * 2),
+                                  length)) {
+        room = piece.bytes.Size();
+        out = piece.bytes.Data();
       } else {
-        room = std::min(limit, room * 2);
-        piece.bytes.resize(room);
-        out = piece.bytes.data();
+        noMemory = failed = true;
       }
     }
   }
@@ -94,13 +158,16 @@ bool DecodePiece(const uint8_t* stream, int level, size_t limit, size_t estimate
   const bool exact = ended && z.avail_in == 0;
   BZ2_bzDecompressEnd(&z);
   if (!exact) {
-    piece.bytes.clear();
-    return false;
+    piece.bytes.Reset();
+    return noMemory ? PieceResult::NoMemory : PieceResult::Refused;
   }
-  piece.bytes.resize(direct == nullptr ? length : 0);
-  piece.bytes.shrink_to_fit();
+  if (direct == nullptr && length < piece.bytes.Size()) {
+    // Kept until it is put in place: only its own bytes. Where no smaller block can be had,
+    // the larger one stays.
+    piece.bytes.Grow(DecodeAllocation::PieceBytes, length, length);
+  }
   piece.length = length;
-  return true;
+  return PieceResult::Decoded;
 }
 
 // A piece that fails to decode usually means a false magic inside the coded data on one of
@@ -108,10 +175,25 @@ bool DecodePiece(const uint8_t* stream, int level, size_t limit, size_t estimate
 // decode settles it.
 constexpr size_t kMostJoins = 4;
 
+// The most a block of `level` decodes to: at most level * 100,000 run-length coded bytes, and
+// each five of them (four equal bytes and a count) stand for up to 255.
+constexpr size_t MaxBlockOutput(int level) {
+  return static_cast<size_t>(level) * 100000 / 5 * 255 + 255;
+}
+
+// The most candidates worth taking apart: each block but the last of a stream as the packager
+// writes it holds MaxBlockBytes(level) coded bytes, which decode to at least four fifths as
+// many; room is left for as many false magics again. A stream with more (many tiny blocks, or
+// magics planted in its data) is left to the one-shot decode, whose memory does not grow with it.
+size_t MostPieces(int level, size_t outputSize) {
+  const size_t blocks = outputSize / (MaxBlockBytes(level) / 5 * 4) + 1;
+  return 2 * blocks + 16;
+}
+
 }  // namespace
 
 std::vector<uint64_t> FindMagics(const uint8_t* data, size_t size, uint64_t from, uint64_t to,
-                                 uint64_t magic) {
+                                 uint64_t magic, size_t most) {
   std::vector<uint64_t> found;
   const uint64_t bits = static_cast<uint64_t>(size) * 8;
   to = std::min(to, bits >= kMagicBits ? bits - kMagicBits + 1 : 0);
@@ -141,6 +223,9 @@ std::vector<uint64_t> FindMagics(const uint8_t* data, size_t size, uint64_t from
       if (byte >= 1) {
         const uint64_t bit = (byte - 1) * 8ull + shift;
         if (bit >= from && bit < to && reader.PeekAt(bit, kMagicBits) == magic) {
+          if (found.size() > most) {
+            return found;  // more than asked for: which ones no longer matters
+          }
           found.push_back(bit);
         }
       }
@@ -164,8 +249,10 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
   return DecodeBlocksApart(stream, size, output, outputSize, [threads](size_t) { return threads; });
 }
 
-bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-                       const std::function<unsigned(size_t pieces)>& threadsFor) {
+namespace {
+
+bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+               const std::function<unsigned(size_t pieces)>& threadsFor) {
   if (!MayHoldSeveralBlocks(stream, size, outputSize) || outputSize == 0) {
     return false;
   }
@@ -178,8 +265,15 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
       reader.PeekAt(kHeaderBits, kMagicBits) != kBlockMagic) {
     return false;
   }
-  const std::vector<uint64_t> starts = FindMagics(stream, size, kHeaderBits, end, kBlockMagic);
-  if (starts.size() < 2 || starts.front() != kHeaderBits) {
+  const size_t most = MostPieces(level, outputSize);
+  HeldBytes tableHeld;
+  if (!tableHeld.Take(DecodeAllocation::PieceTable, (most + 1) * sizeof(uint64_t))) {
+    return false;
+  }
+  const std::vector<uint64_t> starts =
+      FindMagics(stream, size, kHeaderBits, end, kBlockMagic, most);
+  if (starts.size() < 2 || starts.size() > most || starts.front() != kHeaderBits ||
+      !tableHeld.Take(DecodeAllocation::PieceTable, starts.size() * sizeof(Piece))) {
     return false;
   }
   std::vector<Piece> pieces(starts.size());
@@ -189,8 +283,9 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
     pieces[i].crc = static_cast<uint32_t>(reader.PeekAt(starts[i] + kMagicBits, kCrcBits));
   }
   // Each piece's share of the output, guessed from its share of the coded bits, with room to
-  // spare; a piece that needs more grows.
+  // spare; a piece that needs more grows, up to what one block can hold.
   const uint64_t codedBits = end - kHeaderBits;
+  const size_t limit = std::min(outputSize, MaxBlockOutput(level));
   auto estimate = [&](const Piece& piece) {
     const double share = static_cast<double>(piece.end - piece.begin) / codedBits;
     return static_cast<size_t>(share * 1.25 * static_cast<double>(outputSize)) + 65536;
@@ -199,11 +294,27 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
   if (threads == 0) {
     return false;
   }
+  // Pieces that decode to more than the whole output cannot all be blocks of this stream, and a
+  // piece that finds no memory leaves the stream to the one-shot decode: either stops the rest.
+  std::atomic<uint64_t> produced{0};
+  std::atomic<bool> stop{false};
   // The first piece starts the output, so it is decoded into place.
   ForEachOnThreads(pieces.size(), threads, [&](size_t i) {
-    pieces[i].decoded = DecodePiece(stream, level, outputSize, estimate(pieces[i]),
-                                    i == 0 ? output : nullptr, pieces[i]);
+    if (stop) {
+      return;
+    }
+    const PieceResult result = DecodePiece(stream, level, limit, estimate(pieces[i]),
+                                           i == 0 ? output : nullptr, pieces[i]);
+    pieces[i].decoded = result == PieceResult::Decoded;
+    if (result == PieceResult::NoMemory) {
+      stop = true;
+    } else if (pieces[i].decoded && (produced += pieces[i].length) > outputSize) {
+      stop = true;
+    }
   });
+  if (stop) {
+    return false;
+  }
   // In order from the first block, whose start is certain: a piece that decoded ends exactly
   // where the next block starts, so that one's start is certain too.
   size_t offset = 0;
@@ -222,10 +333,14 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
           return false;
         }
         pieces[i].end = pieces[next].end;
-        pieces[next].bytes.clear();
+        pieces[next].bytes.Reset();
         ++next;
-        pieces[i].decoded = DecodePiece(stream, level, outputSize, estimate(pieces[i]),
-                                        i == 0 ? output : nullptr, pieces[i]);
+        const PieceResult result = DecodePiece(stream, level, limit, estimate(pieces[i]),
+                                               i == 0 ? output : nullptr, pieces[i]);
+        if (result == PieceResult::NoMemory) {
+          return false;
+        }
+        pieces[i].decoded = result == PieceResult::Decoded;
       }
     }
     Piece& piece = pieces[i];
@@ -233,8 +348,8 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
       return false;  // the one-shot decode would run out of room
     }
     if (i != 0) {
-      std::memcpy(output + offset, piece.bytes.data(), piece.length);
-      std::vector<uint8_t>().swap(piece.bytes);
+      std::memcpy(output + offset, piece.bytes.Data(), piece.length);
+      piece.bytes.Reset();
     }
     offset += piece.length;
     combined = CombineCrc(combined, piece.crc);
@@ -243,27 +358,54 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
   return offset == outputSize && combined == storedCrc;
 }
 
-bool DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize) {
-  unsigned int produced = static_cast<unsigned int>(outputSize);
-  const int rc =
-      BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(output), &produced,
-                                 const_cast<char*>(reinterpret_cast<const char*>(stream)),
-                                 static_cast<unsigned int>(size), 0, 0);
-  return rc == BZ_OK && produced == outputSize;
+}  // namespace
+
+bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                       const std::function<unsigned(size_t pieces)>& threadsFor) {
+  try {
+    return TakeApart(stream, size, output, outputSize, threadsFor);
+  } catch (const std::bad_alloc&) {
+    return false;  // what it held is given back; the one-shot decode needs far less
+  }
 }
 
-bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-                  const std::function<unsigned(size_t pieces)>& threadsFor) {
+StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize) {
+  // libbz2's one-shot buffer decode, through the stream calls so that its state is counted: one
+  // call with all the input and the whole output, which must reach the stream's end having
+  // filled the output exactly; anything after the stream's end is not read.
+  if (output == nullptr || size > UINT_MAX || outputSize > UINT_MAX) {
+    return StreamResult::Refused;
+  }
+  bz_stream z;
+  if (!StartDecoder(z)) {
+    return StreamResult::NoMemory;
+  }
+  z.next_in = const_cast<char*>(reinterpret_cast<const char*>(stream));
+  z.avail_in = static_cast<unsigned int>(size);
+  z.next_out = reinterpret_cast<char*>(output);
+  z.avail_out = static_cast<unsigned int>(outputSize);
+  const int rc = BZ2_bzDecompress(&z);
+  const size_t produced = outputSize - z.avail_out;
+  BZ2_bzDecompressEnd(&z);
+  if (rc == BZ_MEM_ERROR) {
+    return StreamResult::NoMemory;
+  }
+  return rc == BZ_STREAM_END && produced == outputSize ? StreamResult::Decoded
+                                                       : StreamResult::Refused;
+}
+
+StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                          const std::function<unsigned(size_t pieces)>& threadsFor) {
   if (DecodeBlocksApart(stream, size, output, outputSize, threadsFor)) {
-    return true;
+    return StreamResult::Decoded;
   }
   return DecodeWhole(stream, size, output, outputSize);
 }
 
-bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-                  unsigned threads) {
+StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                          unsigned threads) {
   if (threads > 1 && DecodeBlocksApart(stream, size, output, outputSize, threads)) {
-    return true;
+    return StreamResult::Decoded;
   }
   return DecodeWhole(stream, size, output, outputSize);
 }

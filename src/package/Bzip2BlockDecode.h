@@ -13,21 +13,30 @@
 namespace tess::bzip2 {
 
 // Every bit in [from, to) where `magic` (48 bits) starts, in order. Coded data can hold the
-// pattern by chance, so these are candidates, confirmed only by decoding.
+// pattern by chance, so these are candidates, confirmed only by decoding. With more than `most`
+// of them, some `most` + 1 of them (not in order).
 std::vector<uint64_t> FindMagics(const uint8_t* data, size_t size, uint64_t from, uint64_t to,
-                                 uint64_t magic);
+                                 uint64_t magic, size_t most = SIZE_MAX);
 
 // False when `outputSize` bytes cannot have come from more than one block of a stream with
 // this header (one block of level L holds at most L * 100,000 run-length coded bytes, which
 // decode to at least four fifths as many), so the search for blocks is not worth its time.
 bool MayHoldSeveralBlocks(const uint8_t* stream, size_t size, size_t outputSize);
 
+// How a whole stream's decode ended: NoMemory when libbz2 could not have its state.
+enum class StreamResult : uint8_t { Decoded, Refused, NoMemory };
+
 // Decodes the bzip2 stream `stream[0, size)` into `output`, with `threads` threads (the caller's
-// among them), its blocks apart. True only when libbz2's one-shot decode of the stream into a
-// buffer of `outputSize` bytes succeeds, fills it exactly, and gives what `output` now holds.
-// False whenever that is not certain (one block only, a damaged or truncated stream, bytes after
-// the stream's end, a block that cannot be told apart): `output` is then undefined and the
-// caller decodes in one piece, which gives the answer, failure included.
+// among them), its blocks apart. What it holds beside `output` is its own memory
+// (DecodeMemory.h): the pieces waiting to be put in place, at most the output's size and one
+// block per thread more, and per thread libbz2's state and one block of the stream. It takes a
+// stream apart only into as many pieces as a stream the packager writes can have (with room for
+// false magics), and declines any other, and whenever its memory cannot be had. True only when
+// libbz2's one-shot decode of the stream into a buffer of `outputSize` bytes succeeds, fills it
+// exactly, and gives what `output` now holds. False whenever that is not certain (one block only, a
+// damaged or truncated stream, bytes after the stream's end, a block that cannot be told apart):
+// `output` is then undefined and the caller decodes in one piece, which gives the answer, failure
+// included.
 bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                        unsigned threads);
 // The same, asking `threadsFor` how many threads to use once it knows how many pieces the
@@ -35,13 +44,14 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
 bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                        const std::function<unsigned(size_t pieces)>& threadsFor);
 
-// The one-shot decode: true when the stream decodes to exactly `outputSize` bytes.
-bool DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize);
+// The one-shot decode: Decoded when the stream decodes to exactly `outputSize` bytes, as
+// BZ2_bzBuffToBuffDecompress (fast mode) would say, with libbz2's state counted.
+StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize);
 
 // DecodeBlocksApart when it applies, else (and when it declines) DecodeWhole.
-bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-                  const std::function<unsigned(size_t pieces)>& threadsFor);
-bool DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-                  unsigned threads);
+StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                          const std::function<unsigned(size_t pieces)>& threadsFor);
+StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                          unsigned threads);
 
 }  // namespace tess::bzip2

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
+#include <thread>
 
 #include "package/Bzip2Blocks.h"
 #include "package/DecodeCores.h"
+#include "package/DecodeMemory.h"
 #include "platform/Environment.h"
 #include "platform/File.h"
 
@@ -33,9 +37,11 @@ unsigned DecodeWorkerCount() {
 
 DecodeAhead::DecodeAhead(unsigned workers, uint64_t budget, platform::File* stream)
     : workers_(workers > 0 ? workers : 1), budget_(budget), stream_(stream) {
-  for (unsigned i = 0; i < workers_; ++i) {
-    threads_.emplace_back([this] { Work(); });
-  }
+  // With fewer threads than asked (none, even), the look-ahead is shorter and Take decodes what
+  // no worker started.
+  const unsigned started = threads_.Start(workers_, [this] { Work(); });
+  std::lock_guard<std::mutex> lock(mutex_);
+  workers_ = started;
 }
 
 DecodeAhead::~DecodeAhead() {
@@ -44,20 +50,29 @@ DecodeAhead::~DecodeAhead() {
     stopping_ = true;
   }
   wake_.notify_all();
-  for (std::thread& thread : threads_) {
-    thread.join();
-  }
+  threads_.Join();
+}
+
+unsigned DecodeAhead::Workers() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return workers_;
 }
 
 uint64_t DecodeAhead::Cost(const Job& job) const {
-  // A payload that may hold several bzip2 blocks (at any level) may be decoded with its blocks
-  // apart, whose pieces are held beside the output until they are put together.
+  // The encoded bytes, the content, and libbz2's state (for the best level: the stream's own is
+  // not known before it is deciphered). A payload that may hold several bzip2 blocks (at any
+  // level) may be decoded with its blocks apart, whose pieces are held beside the output until
+  // they are put together; the helpers that decode them hold their own budget (DecodeCores.h).
   const uint32_t unpacked = job.keys.unpackedSize;
   const bool mayBeSplit = unpacked > bzip2::MaxBlockBytes(1) / 5 * 4;
-  return static_cast<uint64_t>(job.size) + unpacked + (mayBeSplit ? unpacked : 0);
+  return static_cast<uint64_t>(job.size) + unpacked + DecoderStateBytes(bzip2::kBestLevel) +
+         (mayBeSplit ? unpacked : 0);
 }
 
 void DecodeAhead::Schedule(const std::vector<Job>& jobs) {
+  // A slot for every job first, while nothing is changed yet: running out of memory here leaves
+  // the schedule as it was (slots being decoded must stay where their workers find them).
+  std::list<Slot> fresh(jobs.size());
   {
     std::lock_guard<std::mutex> lock(mutex_);
     std::list<Slot> kept;
@@ -67,7 +82,7 @@ void DecodeAhead::Schedule(const std::vector<Job>& jobs) {
       if (found != slots_.end()) {
         kept.splice(kept.end(), slots_, found);
       } else {
-        kept.emplace_back();
+        kept.splice(kept.end(), fresh, fresh.begin());
         kept.back().job = job;
       }
     }
@@ -132,12 +147,30 @@ void DecodeAhead::Work() {
 }
 
 void DecodeAhead::Run(const Job& job, Result& result) {
+  try {
+    RunOnce(job, result);
+  } catch (const std::bad_alloc&) {
+    result = Result();
+    result.fault = DecodeFault::OutOfMemory;
+  }
+}
+
+void DecodeAhead::RunOnce(const Job& job, Result& result) {
   const DecodingThread counted;
   ContentBlock& content = result.decoded.content;
+  content.Reset();
+  result.unreadable = false;
+  if (job.size > 0 &&
+      (!MayAllocate(DecodeAllocation::Payload, job.size) || !content.Allocate(job.size))) {
+    result.fault = DecodeFault::OutOfMemory;
+    return;
+  }
   if (job.bytes != nullptr) {
-    content.Assign(job.bytes, job.size);
+    if (job.size > 0) {
+      std::memcpy(content.WritableBytes(), job.bytes, job.size);
+    }
   } else if (platform::File* stream = job.stream != nullptr ? job.stream : stream_;
-             job.size > 0 && content.Allocate(job.size) && stream != nullptr) {
+             job.size > 0 && stream != nullptr) {
     std::lock_guard<std::mutex> lock(streamMutex_);
     if (!stream->Seek(job.offset) || stream->Read(content.WritableBytes(), job.size) != job.size) {
       result.unreadable = true;
@@ -177,6 +210,17 @@ bool DecodeAhead::Take(const void* id, Result& out) {
     found->done = true;
   }
   ready_.wait(lock, [&] { return found->done; });
+  if (found->result.fault == DecodeFault::OutOfMemory) {
+    // A worker found no memory while the others held theirs: once more here, with its own
+    // attempt given back first. What this finds is the answer.
+    const Job job = found->job;
+    found->result = Result();
+    lock.unlock();
+    Result again;
+    Run(job, again);
+    lock.lock();
+    found->result = std::move(again);
+  }
   if (found->job.keep) {
     // Only this thread holds or copies kept results, so sharing the block needs no lock of its
     // own: the copy is made and later dropped here.

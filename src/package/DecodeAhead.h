@@ -10,10 +10,10 @@
 #include <deque>
 #include <list>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "package/PayloadDecode.h"
+#include "package/WorkerThreads.h"
 
 namespace tess {
 
@@ -28,8 +28,8 @@ unsigned DecodeWorkerCount();
 unsigned WorkerCountFrom(const char* value, unsigned cores);
 
 // What the look-ahead may hold at once (encoded and decoded bytes of the payloads waiting to be
-// taken or being decoded, and the pieces of those decoded with their blocks apart); one payload
-// larger than this is still decoded, alone.
+// taken or being decoded, libbz2's state for each one being decoded, and the pieces of those
+// decoded with their blocks apart); one payload larger than this is still decoded, alone.
 constexpr uint64_t kDecodeAheadBudget = 256ull << 20;
 
 class DecodeAhead {
@@ -54,6 +54,7 @@ class DecodeAhead {
   };
 
   // `stream`, when given, is read only by this look-ahead (one read at a time) until it ends.
+  // Starts the workers the system grants, up to `workers`; with none, Take decodes each job.
   DecodeAhead(unsigned workers, uint64_t budget, platform::File* stream = nullptr);
   ~DecodeAhead();  // drops what is not taken and waits for the workers
   DecodeAhead(const DecodeAhead&) = delete;
@@ -64,12 +65,16 @@ class DecodeAhead {
   void Schedule(const std::vector<Job>& jobs);
 
   // The result of job `id`, waiting while a worker decodes it; a job no worker has started yet is
-  // decoded on the calling thread. False when no such job is scheduled. A job to keep hands out
-  // a copy that shares the decoded bytes and stays scheduled.
+  // decoded on the calling thread, and so is one whose worker found no memory. False when no
+  // such job is scheduled. A job to keep hands out a copy that shares the decoded bytes and stays
+  // scheduled.
   bool Take(const void* id, Result& out);
 
   // Whether job `id` is scheduled and not yet taken.
   bool Scheduled(const void* id);
+
+  // The workers that started.
+  unsigned Workers();
 
   // Drops every job that reads `stream` and waits for those being decoded, so that the stream
   // can be closed.
@@ -83,7 +88,8 @@ class DecodeAhead {
     Result result;
   };
   void Work();
-  void Run(const Job& job, Result& result);
+  void Run(const Job& job, Result& result);  // never throws: no memory is a result
+  void RunOnce(const Job& job, Result& result);
   uint64_t Cost(const Job& job) const;
   Slot* NextToStart();
 
@@ -98,7 +104,7 @@ class DecodeAhead {
   bool stopping_ = false;
   platform::File* stream_ = nullptr;
   std::mutex streamMutex_;  // one read at a time, of any stream
-  std::vector<std::thread> threads_;
+  WorkerThreads threads_;   // last: they go first
 };
 
 }  // namespace tess

@@ -4,7 +4,17 @@
 // worker nothing is ever borrowed.
 #pragma once
 
+#include <cstdint>
+
 namespace tess {
+
+// What one helper of a decode with the blocks apart holds while it decodes a piece of a stream
+// at `level`: libbz2's state and the piece's block cut out as a stream of its own. (The pieces'
+// decoded bytes are the payload's, counted by its look-ahead.)
+uint64_t BlockHelperBytes(int level);
+// What all helpers borrowed at once may hold together: a lone large payload spreads over the
+// idle cores, but no more of them than this memory allows, however many cores there are.
+constexpr uint64_t kBlockHelperBudget = 64ull << 20;
 
 // Counts the calling thread for as long as it lives (once, however deeply nested).
 class DecodingThread {
@@ -18,10 +28,11 @@ class DecodingThread {
   bool counted_ = false;
 };
 
-// Up to `wanted` cores nobody counts, held until it goes.
+// Up to `wanted` cores nobody counts, each with `bytesEach` of the helpers' memory, held until it
+// goes.
 class BorrowedCores {
  public:
-  explicit BorrowedCores(unsigned wanted);
+  BorrowedCores(unsigned wanted, uint64_t bytesEach);
   ~BorrowedCores();
   BorrowedCores(const BorrowedCores&) = delete;
   BorrowedCores& operator=(const BorrowedCores&) = delete;
@@ -29,6 +40,7 @@ class BorrowedCores {
 
  private:
   unsigned count_ = 0;
+  uint64_t bytes_ = 0;
 };
 
 }  // namespace tess

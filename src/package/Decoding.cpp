@@ -1,5 +1,6 @@
 // Loading a built-in package, and the installer state's decoding members over the pure steps.
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/InstallerCore.h"
@@ -17,10 +18,24 @@ bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
     RecordFailure("Invalid pkdata");
     return false;
   }
-  DecodeAhead::Result ahead;
-  if (builtinAhead_ != nullptr && builtinAhead_->Take(descriptor, ahead)) {
-    lastLoadFailed_ = !TakeDecoded(ahead.fault, std::move(ahead.decoded));
-    return !lastLoadFailed_;
+  const PayloadKeys keys{descriptor->digest, descriptor->key, descriptor->iv,
+                         descriptor->unpackedSize};
+  if (builtinAhead_ != nullptr) {
+    DecodeAhead::Result ahead;
+    if (!builtinAhead_->Take(descriptor, ahead)) {
+      ahead.decoded.content.Assign(store_->payloads + descriptor->payload, descriptor->payloadSize);
+      ahead.fault = descriptor->payloadSize > 0 && !ahead.decoded.content.HasBytes()
+                        ? DecodeFault::OutOfMemory
+                        : DecodePayload(keys, ahead.decoded);
+    }
+    if (ahead.fault != DecodeFault::OutOfMemory) {
+      lastLoadFailed_ = !TakeDecoded(ahead.fault, std::move(ahead.decoded));
+      return !lastLoadFailed_;
+    }
+    // Short of memory on this thread too, while the look-ahead's workers and what they decoded
+    // hold theirs: without the look-ahead, once more, as one thread alone decodes.
+    ahead = DecodeAhead::Result();
+    DropLookAhead();
   }
   content_.Reset();
   if (descriptor->payloadSize > 0) {
@@ -33,11 +48,15 @@ bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
 
 void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count,
                                   size_t keep) {
-  std::vector<DecodeAheadStep> steps;
-  for (size_t i = 0; i < count; ++i) {
-    steps.push_back({descriptors[i], nullptr});
+  try {
+    std::vector<DecodeAheadStep> steps;
+    for (size_t i = 0; i < count; ++i) {
+      steps.push_back({descriptors[i], nullptr});
+    }
+    DecodeAheadOf(steps, keep);
+  } catch (const std::bad_alloc&) {
+    // No look-ahead then: each package is decoded when it is loaded.
   }
-  DecodeAheadOf(steps, keep);
 }
 
 void InstallerCore::DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, size_t keep) {
@@ -45,6 +64,19 @@ void InstallerCore::DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, siz
   if (workers <= 1) {
     return;
   }
+  try {
+    ScheduleAhead(steps, keep, workers);
+  } catch (const std::bad_alloc&) {
+    // Nothing is looked ahead at: what was scheduled is dropped (the packages being decoded are
+    // finished first), and each package is decoded when it is loaded.
+    if (builtinAhead_ != nullptr) {
+      builtinAhead_->Schedule({});
+    }
+  }
+}
+
+void InstallerCore::ScheduleAhead(const std::vector<DecodeAheadStep>& steps, size_t keep,
+                                  unsigned workers) {
   if (builtinAhead_ == nullptr) {
     builtinAhead_ = std::make_shared<DecodeAhead>(workers, kDecodeAheadBudget);
   }
@@ -81,6 +113,12 @@ void InstallerCore::DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, siz
   builtinAhead_->Schedule(jobs);
 }
 
+void InstallerCore::DropLookAhead() {
+  // Its workers are waited for; the streams they read stay kept, and every load from now on is
+  // decoded when it is needed.
+  builtinAhead_.reset();
+}
+
 bool InstallerCore::DecodePackage(const uint8_t digest[16], const uint8_t key[32],
                                   const uint8_t iv[8], uint32_t unpackedSize) {
   // Whatever the content held before, its records and the cursor into them are gone now.
@@ -101,6 +139,7 @@ bool InstallerCore::TakeDecoded(DecodeFault fault, DecodedContent&& decoded) {
       entryCount_ = decoded.entryCount;
       return true;
     case DecodeFault::NoBytes:
+    case DecodeFault::OutOfMemory:
       RecordFailure("Not enough memory");
       break;
     case DecodeFault::Checksum:

@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <system_error>
-#include <thread>
-#include <vector>
+
+#include "package/WorkerThreads.h"
 
 namespace tess {
 
 // fn(i) for every i below `count`, on up to `threads` threads, the calling one among them.
 // Each i is taken once, in rising order across the threads. When the system refuses a thread,
-// the ones that started (and the caller) do its share.
+// the ones that started (and the caller) do its share. `fn` must not throw.
 template <typename Fn>
 void ForEachOnThreads(size_t count, unsigned threads, Fn&& fn) {
   std::atomic<size_t> next{0};
@@ -22,19 +21,12 @@ void ForEachOnThreads(size_t count, unsigned threads, Fn&& fn) {
       fn(i);
     }
   };
-  std::vector<std::thread> helpers;
   const size_t extra = count == 0 ? 0 : std::min<size_t>(std::max(threads, 1u), count) - 1;
-  for (size_t t = 0; t < extra; ++t) {
-    try {
-      helpers.emplace_back(loop);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
+  WorkerThreads helpers;
+  // One reference: held by the function object itself, so handing it over allocates nothing.
+  helpers.Start(static_cast<unsigned>(extra), [&loop] { loop(); });
   loop();
-  for (std::thread& helper : helpers) {
-    helper.join();
-  }
+  helpers.Join();
 }
 
 }  // namespace tess

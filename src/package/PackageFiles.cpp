@@ -100,6 +100,23 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
     RecordFailure("Invalid stream");
     return false;
   }
+  if (builtinAhead_ != nullptr) {
+    // While a look-ahead holds its workers and what they decoded: a payload that finds no memory
+    // here is read and decoded once more without it, as one thread alone does.
+    DecodedContent decoded;
+    if (size > 0 && decoded.content.Allocate(size)) {
+      if (!file->Seek(offset) || file->Read(decoded.content.WritableBytes(), size) != size) {
+        return ChunkUnreadable(offset, size);
+      }
+      const DecodeFault fault = DecodePayload({digest, key, iv, unpackedSize}, decoded);
+      if (fault != DecodeFault::OutOfMemory) {
+        lastLoadFailed_ = !TakeDecoded(fault, std::move(decoded));
+        return !lastLoadFailed_;
+      }
+    }
+    decoded = DecodedContent();
+    DropLookAhead();
+  }
   content_.Allocate(size);
   if (!content_.HasBytes()) {
     RecordFailure("Not enough memory");
@@ -109,6 +126,11 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
     lastLoadFailed_ = !DecodePackage(digest, key, iv, unpackedSize);
     return !lastLoadFailed_;
   }
+  return ChunkUnreadable(offset, size);
+}
+
+bool InstallerCore::ChunkUnreadable(uint32_t offset, uint32_t size) {
+  content_.Reset();
   RecordFailure("Error reading file (pos:%u size:%u)", static_cast<unsigned>(offset),
                 static_cast<unsigned>(size));
   if (!OnReadError()) {
@@ -122,12 +144,16 @@ bool InstallerCore::LoadPackageChunk(platform::File* file, uint32_t offset, uint
 }
 
 bool InstallerCore::TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor,
-                                     uint32_t offset) {
+                                     uint32_t offset, bool& shortOfMemory) {
   ResetImage();
   lastLoadFailed_ = true;
   lastPayloadOffset_ = offset;
   DecodeAhead::Result result;
   ahead.Take(&descriptor, result);
+  shortOfMemory = !result.unreadable && result.fault == DecodeFault::OutOfMemory;
+  if (shortOfMemory) {
+    return false;
+  }
   if (!result.unreadable) {
     lastLoadFailed_ = !TakeDecoded(result.fault, std::move(result.decoded));
     return !lastLoadFailed_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/InstallerCore.h"
+#include "package/DecodeMemory.h"
 #include "package/ForEachOnThreads.h"
 #include "package/Md5.h"
 #include "platform/File.h"
@@ -19,6 +20,29 @@ bool DigestMatches(const uint8_t* bytes, uint32_t size, const uint8_t expected[1
   uint8_t computed[16];
   Md5::Digest(bytes, size, computed);
   return std::memcmp(computed, expected, sizeof computed) == 0;
+}
+
+// The digest of `size` bytes of `file` at `offset`, read a little at a time: for a payload too
+// large for the memory left.
+PayloadFault DigestInPieces(platform::File& file, uint32_t offset, uint32_t size,
+                            const uint8_t expected[16]) {
+  if (!file.Seek(offset)) {
+    return PayloadFault::Unreadable;
+  }
+  Md5 md5;
+  uint8_t piece[16384];
+  for (uint32_t done = 0; done < size;) {
+    const uint32_t want = std::min<uint32_t>(sizeof piece, size - done);
+    if (file.Read(piece, want) != want) {
+      return PayloadFault::Unreadable;
+    }
+    md5.Update(piece, want);
+    done += want;
+  }
+  uint8_t computed[16];
+  md5.Final(computed);
+  return std::memcmp(computed, expected, sizeof computed) == 0 ? PayloadFault::None
+                                                               : PayloadFault::Checksum;
 }
 
 // The payloads of a package file read for one round of digests: at most this many bytes, or one
@@ -96,7 +120,23 @@ PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& t
       if (!batch.empty() && (batch.size() >= batchLimit || bytes + size > kDigestBatchBytes)) {
         break;
       }
-      std::unique_ptr<uint8_t[]> buffer(size > 0 ? new (std::nothrow) uint8_t[size] : nullptr);
+      std::unique_ptr<uint8_t[]> buffer(size > 0 && MayAllocate(DecodeAllocation::Payload, size)
+                                            ? new (std::nothrow) uint8_t[size]
+                                            : nullptr);
+      if (!buffer && size > 0 && !batch.empty()) {
+        break;  // no room for one more: the round's payloads first, then their memory is free
+      }
+      if (!buffer && size > 0) {
+        // Not even room for this one alone: its digest is read through a small buffer.
+        const PayloadFault fault =
+            DigestInPieces(file, offsets[i], size, table.descriptors[i].digest);
+        if (fault != PayloadFault::None) {
+          stop = checkOf(i, fault);
+        } else {
+          ++i;
+        }
+        break;
+      }
       if (!buffer) {
         stop = checkOf(i, PayloadFault::Empty);
         break;

@@ -10,6 +10,7 @@
 #include "package/Bzip2BlockDecode.h"
 #include "package/DecodeAhead.h"
 #include "package/DecodeCores.h"
+#include "package/DecodeMemory.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
 
@@ -38,38 +39,46 @@ bool DecipherPayload(ContentBlock& content, const uint8_t key[32], const uint8_t
   return true;
 }
 
-bool DecompressPayload(ContentBlock& content, uint32_t& contentLength, uint32_t unpackedSize) {
+DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
+                              uint32_t unpackedSize) {
   if (unpackedSize == contentLength) {
-    return content.HasBytes();  // stored: padding and stream length stay after the content
+    return content.HasBytes() ? DecodeFault::None : DecodeFault::Decompress;  // stored
   }
   const uint32_t streamLength = contentLength <= content.Length() ? contentLength : 0;
-  std::unique_ptr<uint8_t[]> output(new (std::nothrow)
-                                        uint8_t[unpackedSize > 0 ? unpackedSize : 1]);
-  if (!output || streamLength == 0) {
-    return false;
+  if (streamLength == 0) {
+    return DecodeFault::Decompress;
+  }
+  const size_t outputSize = unpackedSize > 0 ? unpackedSize : 1;
+  std::unique_ptr<uint8_t[]> output(MayAllocate(DecodeAllocation::Output, outputSize)
+                                        ? new (std::nothrow) uint8_t[outputSize]
+                                        : nullptr);
+  if (!output) {
+    return DecodeFault::OutOfMemory;
   }
   const uint8_t* stream = content.Bytes();
-  bool decoded = false;
+  bzip2::StreamResult decoded = bzip2::StreamResult::Refused;
   if (bzip2::MayHoldSeveralBlocks(stream, streamLength, unpackedSize) && DecodeWorkerCount() > 1) {
-    // Its blocks on the cores nobody decodes with, borrowed once the blocks are found; with
-    // none free it is decoded in one piece here.
+    // Its blocks on the cores nobody decodes with, borrowed once the blocks are found and as far
+    // as the helpers' memory allows; with none free it is decoded in one piece here.
     const DecodingThread self;
     std::optional<BorrowedCores> helpers;
+    const uint64_t perHelper = BlockHelperBytes(stream[3] - '0');
     decoded = bzip2::DecodeStream(stream, streamLength, output.get(), unpackedSize,
-                                  [&helpers](size_t pieces) {
-                                    helpers.emplace(static_cast<unsigned>(pieces - 1));
+                                  [&helpers, perHelper](size_t pieces) {
+                                    helpers.emplace(static_cast<unsigned>(pieces - 1), perHelper);
                                     return helpers->Count() > 0 ? 1 + helpers->Count() : 0;
                                   });
   } else {
     decoded = bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
   }
-  if (!decoded) {
-    return false;
+  if (decoded != bzip2::StreamResult::Decoded) {
+    return decoded == bzip2::StreamResult::NoMemory ? DecodeFault::OutOfMemory
+                                                    : DecodeFault::Decompress;
   }
   // The output becomes the content as it is: one payload and one content, never a third copy.
   content.Adopt(std::move(output), unpackedSize);
   contentLength = unpackedSize;
-  return true;
+  return DecodeFault::None;
 }
 
 DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out) {
@@ -82,11 +91,16 @@ DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out) {
   if (std::memcmp(out.computedDigest, keys.digest, sizeof out.computedDigest) != 0) {
     return DecodeFault::Checksum;
   }
+  if (out.content.ShareCount() > 1 && out.content.WritableBytes() == nullptr) {
+    return DecodeFault::OutOfMemory;  // no private copy to decipher in place
+  }
   if (!DecipherPayload(out.content, keys.key, keys.iv, out.contentLength)) {
     return DecodeFault::Decipher;
   }
-  if (!DecompressPayload(out.content, out.contentLength, keys.unpackedSize)) {
-    return DecodeFault::Decompress;
+  if (const DecodeFault fault =
+          DecompressPayload(out.content, out.contentLength, keys.unpackedSize);
+      fault != DecodeFault::None) {
+    return fault;
   }
   const uint32_t valid =
       out.contentLength <= out.content.Length() ? out.contentLength : out.content.Length();

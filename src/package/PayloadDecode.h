@@ -17,6 +17,9 @@ enum class DecodeFault : uint8_t {
   Decipher,    // "Data decoding error"
   Decompress,  // "Data uncompression error"
   Validate,    // "Data validation error"
+  // "Not enough memory": a step could not have the memory it needs (the content block, or
+  // libbz2's state); the payload may be good.
+  OutOfMemory,
 };
 
 // What a payload's descriptor says about decoding it.
@@ -43,8 +46,11 @@ bool DecipherPayload(ContentBlock& content, const uint8_t key[32], const uint8_t
 
 // Decompressing: a stream length equal to `unpackedSize` is stored content; otherwise the first
 // `contentLength` bytes are decompressed into a block of exactly `unpackedSize` bytes, which
-// replaces `content`. `contentLength` becomes the produced length.
-bool DecompressPayload(ContentBlock& content, uint32_t& contentLength, uint32_t unpackedSize);
+// replaces `content`. `contentLength` becomes the produced length. Decompress when the stream
+// does not give exactly that; OutOfMemory when the output block or libbz2's state cannot be had
+// (a decode with the blocks apart that finds no memory falls back to the one-piece decode first).
+DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
+                              uint32_t unpackedSize);
 
 // Validation: counts the records of the first `length` bytes at `start`; 0 and false when they are
 // not a valid run of records.

@@ -83,7 +83,7 @@ Bytes FalseMagicInside(size_t size, uint32_t seed) {
 // The one-shot decode into a buffer of exactly `size` bytes.
 bool Whole(const Bytes& stream, size_t size, Bytes& out) {
   out.assign(size > 0 ? size : 1, 0);
-  return DecodeWhole(stream.data(), stream.size(), out.data(), size);
+  return DecodeWhole(stream.data(), stream.size(), out.data(), size) == StreamResult::Decoded;
 }
 
 struct GoodCase {
@@ -132,7 +132,9 @@ TEST(Bzip2BlockDecode, LeavesSingleBlocksToTheOneShotDecode) {
     Bytes out(input.size() + 1);
     EXPECT_FALSE(DecodeBlocksApart(stream.data(), stream.size(), out.data(), input.size(), 4))
         << size;
-    EXPECT_TRUE(DecodeStream(stream.data(), stream.size(), out.data(), input.size(), 4)) << size;
+    EXPECT_EQ(DecodeStream(stream.data(), stream.size(), out.data(), input.size(), 4),
+              StreamResult::Decoded)
+        << size;
     EXPECT_TRUE(std::equal(input.begin(), input.end(), out.begin())) << size;
   }
 }
@@ -142,7 +144,8 @@ void ExpectSameAsOneShot(const Bytes& stream, size_t size, const std::string& wh
   Bytes expected;
   const bool expectedOk = Whole(stream, size, expected);
   Bytes out(size > 0 ? size : 1, 0);
-  const bool ok = DecodeStream(stream.data(), stream.size(), out.data(), size, kThreads);
+  const bool ok = DecodeStream(stream.data(), stream.size(), out.data(), size, kThreads) ==
+                  StreamResult::Decoded;
   EXPECT_EQ(ok, expectedOk) << what;
   if (ok && expectedOk) {
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + size, expected.begin())) << what;

@@ -3,11 +3,14 @@
 // where reading one payload after another would have asked it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFolder.h"
 #include "TestPackage.h"
+#include "package/DecodeMemory.h"
 #include "package/PayloadCheck.h"
 #include "platform/File.h"
 
@@ -79,9 +82,20 @@ TEST_F(PayloadChecks, TheFirstFaultInPayloadOrderWinsWithAnyNumberOfWorkers) {
       {"a damaged payload before a cut end", {5}, true, PayloadFault::Checksum, 5},
       {"cut end alone", {}, true, PayloadFault::Unreadable, kPayloads - 1},
   };
+  // Memory for the payloads read: as much as wanted, for every other one (a round ends early),
+  // none (each digest is read through a small buffer).
+  enum Memory { kPlenty, kEveryOther, kNone };
   for (const Case& c : cases) {
-    for (unsigned workers : {1u, 2u, 8u}) {
-      SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers));
+    for (const auto& [workers, memory] :
+         {std::pair{1u, kPlenty}, std::pair{2u, kPlenty}, std::pair{8u, kPlenty},
+          std::pair{2u, kEveryOther}, std::pair{8u, kNone}}) {
+      SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers) + ", memory " +
+                   std::to_string(memory));
+      std::atomic<int> asked{0};
+      const RefuseAllocationsForTesting refuse([&, memory = memory](DecodeAllocation what, size_t) {
+        return what == DecodeAllocation::Payload &&
+               (memory == kNone || (memory == kEveryOther && ++asked % 2 == 0));
+      });
       Bytes bytes = bytes_;
       for (int i : c.flipped) {
         bytes[offsets_[i] + descriptors_[i].payloadSize / 2] ^= 0x10;

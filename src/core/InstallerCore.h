@@ -61,6 +61,9 @@ class InstallerCore {
   virtual bool OnWriteError();
   virtual bool OnCompareError();
   virtual bool OnReadError();
+  // Between pieces of long work that write no file (the digest pass, after every payload): the
+  // screen keeps its window alive here as OnProgress does after every file. Does nothing here.
+  virtual void OnLongWork();
 
   // Failure texts: the first failure since ClearFailure, and the newest.
   void RecordFailure(const char* format, ...) TESS_PRINTF_FORMAT(2, 3);

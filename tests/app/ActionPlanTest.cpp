@@ -237,6 +237,28 @@ TEST_F(DamagedPlanText, AnUntouchedProductPasses) {
   EXPECT_FALSE(core.HasFailure());
 }
 
+// The digest pass is long work before the bar appears: the screen is asked to keep its window
+// alive through it, after the built-in digests and after every payload of every package file.
+TEST(DigestPass, KeepsTheWindowAliveAfterEveryPackageFilePayload) {
+  class CountingCore : public InstallerCore {
+   public:
+    void OnLongWork() override { ++longWork; }
+    int longWork = 0;
+  };
+  TestFolder folder;
+  Fixture fixture;
+  CountingCore core;
+  ActionPlan plan;
+  ASSERT_TRUE(fixture.PlanInstall(core, folder, plan));
+  PlanFault fault;
+  ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.FailureText();
+  int filePayloads = 0;
+  for (const TestPackageFile& file : fixture.files_) {
+    filePayloads += static_cast<int>(file.descriptors.size());
+  }
+  EXPECT_GE(core.longWork, 1 + filePayloads);
+}
+
 // The digest pass hands its open stream to the apply: what is installed is what was checked,
 // even when the file is removed (or replaced) in between, and each file is opened once.
 TEST_F(DigestPassStream, TheApplyReadsThroughTheStreamTheDigestPassChecked) {

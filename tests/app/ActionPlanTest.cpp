@@ -148,9 +148,16 @@ TEST(ActionPlan, RefusesAPackageDirectoryThatIsNotThere) {
     std::string argument;
     bool accepted;
   };
+  // Argument 1 of `length` characters whose directory part is the test's folder, which is there:
+  // 259 characters fit the package directory, 260 are refused rather than cut.
+  const auto ofLength = [&folder](size_t length) {
+    std::string argument = folder.Path() + "\\";
+    return argument + std::string(length - argument.size(), 'n');
+  };
   for (const Case& c : {Case{folder / "missing\\", false}, Case{folder / "missing", true},
                         Case{folder.Path() + "\\", true}, Case{folder.Path() + "\\\\", true},
-                        Case{std::string(300, 'p'), false}}) {
+                        Case{std::string(300, 'p'), false}, Case{ofLength(259), true},
+                        Case{ofLength(260), false}}) {
     SCOPED_TRACE(c.argument);
     core.ClearFailure();
     const PackageSource source = SettlePackageSource(c.argument.c_str());

@@ -143,10 +143,20 @@ def window_for(context, xvfb, program):
 
 
 def screens(context):
-    """The language chooser and the main menu; Alt+F4 leaves the window open."""
+    """The language chooser and the main menu; Alt+F4 leaves the window open, whether the
+    program takes it as a key or the system turns it into the close command."""
+    probe = []
+
+    def close_command(_position):
+        """What Alt+F4 becomes where the system takes it before the window: the close command,
+        which reaches the window's WM_CLOSE. The Enter after it must still find the chooser."""
+        if probe[0].run("sysclose").returncode != 0:
+            raise Failure("window_probe could not send the close command")
+
     steps = [Step([], LANGUAGE, "language"),
-             # Alt+F4 is taken first: the Enter after it still reaches the chooser.
-             Step(["alt+F4", "Enter"], "chosen 0", native=["Enter"]),
+             Step(["alt+F4"], None, check=close_command, native=[]),
+             # Taken after Alt+F4 and the close command: the chooser still answers.
+             Step(["Enter"], "chosen 0"),
              Step([], MENU, "menu"),
              Step(["End", "Enter"], "chosen 8")]
     shots = references(context, steps)
@@ -154,9 +164,102 @@ def screens(context):
             context.program(xvfb, context.settings()) as program:
         started(program)
         window, _ = window_for(context, xvfb, program)
+        probe.append(context.probe(xvfb))
         drive(program, window, steps, shots)
         same_product(program, shots)
         expect_exit(program, 0)
+
+
+def last_band_changed(before, after):
+    """The middle pixel row of the lowest run of rows in which two pictures of one size
+    differ."""
+    rows = [y for y in range(before.height)
+            if before.rgb[y * before.width * 3:(y + 1) * before.width * 3] !=
+            after.rgb[y * after.width * 3:(y + 1) * after.width * 3]]
+    if not rows:
+        raise Failure(f"{before.path} and {after.path} show the same screen")
+    first = len(rows) - 1
+    while first > 0 and rows[first - 1] == rows[first] - 1:
+        first -= 1
+    return (rows[first] + rows[-1]) // 2
+
+
+WS_CAPTION = 0x00C00000
+WS_THICKFRAME = 0x00040000
+WS_POPUP = 0x80000000
+
+
+def settings(context):
+    """A click on a row of the chooser chooses it; the display variables a support engineer
+    sets (the system-memory image, the GDI refresh, the two popup styles, DDRAW_HEIGHT) each
+    shows the same language chooser in a window of the shape they ask for, and the program
+    still takes its keys there."""
+    steps = [Step([], LANGUAGE, "language"), Step(["Down"], None, "language-spanish")]
+    shots = references(context, steps)
+    language = shots["language"][0]
+    # Down moves the highlight from English to Spanish: the rows that change are those two,
+    # Spanish the lower. A click in its middle chooses it.
+    spanish_y = last_band_changed(language, shots["language-spanish"][0])
+    spanish_x = language.width // 2
+
+    def default(found):
+        if found["style"] & WS_CAPTION != WS_CAPTION:
+            return f"the window has no caption: style {found['style']:#x}"
+        return None
+
+    def popup_with_border(found):
+        style = found["style"]
+        if style & WS_POPUP == 0 or style & WS_CAPTION or style & WS_THICKFRAME == 0:
+            return f"not a popup with a sizing border: style {style:#x}"
+        if found["close"][0] >= 0:
+            return f"a close button at {found['close']}"
+        if found["window"] == found["client"]:
+            return f"no border around the client area {found['client']}"
+        return None
+
+    def bare_popup(found):
+        style = found["style"]
+        if style & WS_POPUP == 0 or style & (WS_CAPTION | WS_THICKFRAME):
+            return f"not a bare popup: style {style:#x}"
+        if found["window"] != found["client"]:
+            return f"the window {found['window']} is more than its client area {found['client']}"
+        return None
+
+    def bottom_at(edge):
+        def check(found):
+            if found["window"][3] != edge:
+                return f"the window's bottom edge is at {found['window'][3]}, not {edge}"
+            return None
+        return check
+
+    runs = [
+        ("a click", {}, default, True),
+        ("SYSTEMMEMORY", {"SYSTEMMEMORY": "1"}, default, False),
+        ("USEGDI", {"USEGDI": "1"}, default, False),
+        ("FULLSCREENWINB", {"FULLSCREENWINB": "1"}, popup_with_border, False),
+        ("FULLSCREENWIN", {"FULLSCREENWIN": "1"}, bare_popup, False),
+        ("DDRAW_HEIGHT", {"DDRAW_HEIGHT": "700"}, bottom_at(700), False),
+    ]
+    for name, more, shape, click in runs:
+        with Xvfb(depth=context.args.depth) as xvfb, \
+                context.program(xvfb, context.settings(**more)) as program:
+            started(program)
+            window, found = window_for(context, xvfb, program)
+            problem = shape(found)
+            if problem:
+                raise Failure(f"{name}: {problem}\n{program.report()}")
+            window.expect_screen(f"language-{name.lower().replace(' ', '-')}", language)
+            if click:
+                left, top_edge = found["client"][0:2]
+                window.click(left + spanish_x, top_edge + spanish_y)
+                position = program.wait_line("chosen 1") + 1
+                program.wait_line("~choose  Menú de instalación de Tesselora .*", after=position)
+                window.send(["End", "Enter"])
+                program.wait_line("chosen 8", after=position)
+            else:
+                window.send(["Down", "Down", "Enter"])
+                program.wait_line("chosen 2")
+            expect_exit(program, 0)
 
 
 def lifecycle(context):
@@ -388,7 +491,8 @@ def wine_run(context):
         raise Failure(f"wine-run left its Xvfb {display} running")
 
 
-CASES = {"screens": screens, "lifecycle": lifecycle, "close_button": close_button,
+CASES = {"screens": screens, "settings": settings, "lifecycle": lifecycle,
+         "close_button": close_button,
          "colour_refusal": colour_refusal, "width": width, "wine_run": wine_run}
 
 

@@ -59,22 +59,26 @@ class Context:
         options = [f"--display={xvfb.display}"] + ([f"--desktop={desktop}"] if desktop else [])
         return self.wine_program(settings, options)
 
-    def wine_program(self, settings, options):
-        self.wine_manages_windows()
+    def wine_program(self, settings, options, own_window_setting=True):
+        self.wine_manages_windows(own_window_setting)
         return WineProgram(self.args.wine_run, self.args.program, settings, options)
 
     def probe(self, xvfb):
         return Probe(self.args.wine_run, self.args.probe, xvfb.display)
 
-    def wine_manages_windows(self):
+    def wine_manages_windows(self, own=True):
+        """Wine draws setup_tess.exe's frames itself; `own` False: the program's own setting is
+        removed, so that the prefix's, which wine-run makes, decides."""
         key = "HKCU\\Software\\Wine\\AppDefaults\\setup_tess.exe\\X11 Driver"
         if self.reg is None:
             drive = subprocess.run([self.args.wine_run, "--drive-c"], capture_output=True,
                                    text=True, timeout=300)
             self.reg = str(Path(drive.stdout.strip(), "windows/system32/reg.exe"))
-        result = subprocess.run([self.args.wine_run, self.reg, "add", key, "/v", "Managed",
-                                 "/d", "N", "/f"], capture_output=True, text=True, timeout=120)
-        if result.returncode != 0:
+        change = ["add", key, "/v", "Managed", "/d", "N", "/f"] if own else \
+            ["delete", key, "/f"]
+        result = subprocess.run([self.args.wine_run, self.reg, *change], capture_output=True,
+                                text=True, timeout=120)
+        if result.returncode != 0 and own:
             raise Failure(f"cannot set {key}: {result.stdout}{result.stderr}")
 
 
@@ -446,6 +450,34 @@ def width(context):
         raise Failure(f"window_probe: the right edge is not at 1024: {measured['1024']}")
 
 
+def caption_drawn(window, found):
+    """No window manager runs on wine-run's Xvfb: the window has its caption only when Wine
+    draws it, and its close button shows a cross (Wine's Marlett font), which looks the same
+    mirrored left to right, where without the font it is the letter "r"."""
+    area = window.area
+    window.area = None
+    whole = window.capture("window-caption")
+    window.area = area
+    x, y, _, _ = window.geometry()
+    left, top = found["client"][0:2]
+    if top - y <= 0 or whole.height <= found["client"][3] - top:
+        raise Failure(f"the window has no caption: its X window starts at {(x, y)}, the client "
+                      f"area at {(left, top)}\n  window: {whole.path}")
+    cx, cy = found["close"][0] - x, found["close"][1] - y
+    if found["close"][0] < 0:
+        raise Failure(f"the window has no close button: {found}")
+    size = 4
+    glyph = [[sum(whole.pixel(cx + dx, cy + dy)) < 200 for dx in range(-size, size + 1)]
+             for dy in range(-size, size + 1)]
+    dark = {(dx, dy) for dy, row in enumerate(glyph) for dx, on in enumerate(row) if on}
+    columns = [dx for dx, _ in dark] or [0]
+    mirrored = {(min(columns) + max(columns) - dx, dy) for dx, dy in dark} == dark
+    if len(dark) < 6 or not mirrored:
+        shown = "\n".join("".join("#" if p else "." for p in row) for row in glyph)
+        raise Failure(f"the close button shows no cross ({len(dark)} dark pixels):\n{shown}\n"
+                      f"  window: {whole.path}")
+
+
 def wine_run(context):
     """What a support engineer uses to watch the window: a private Xvfb that wine-run names, a
     screenshot on USR1, and the exit code through a virtual desktop."""
@@ -462,7 +494,9 @@ def wine_run(context):
     shots = references(context, steps)
     shot = context.work / "wine-run-screenshot.png"
     shot.unlink(missing_ok=True)
-    with context.wine_program(context.settings(), ["--xvfb", f"--screenshot={shot}"]) as program:
+    # As the README shows it: the prefix as wine-run makes it decides how the window is drawn.
+    with context.wine_program(context.settings(), ["--xvfb", f"--screenshot={shot}"],
+                              own_window_setting=False) as program:
         said = program.wait_line(r"~wine-run: Xvfb on display :[0-9]+")
         display = program.lines[said].rsplit(" ", 1)[1]
         asked = program.wait_line(r"~wine-run: kill -USR1 [0-9]+ saves the display to .*")
@@ -471,6 +505,7 @@ def wine_run(context):
 
         window, found = window_for(context, XDisplay(display), program)
         window.expect_screen("language", shots["language"][0])
+        caption_drawn(window, found)
         os.kill(pid, signal.SIGUSR1)
         program.wait_line(f"wine-run: saved {shot}")
         left, top, right, bottom = found["client"]

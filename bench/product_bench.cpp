@@ -13,7 +13,8 @@
 // 16 MiB. The built-in payloads are mapped from their file, as the program carries them mapped
 // with its image, so they count as file pages, never as heap: the peak heap is the most
 // anonymous memory (resident, not backed by a file) that the process held, sampled every
-// millisecond.
+// millisecond. Standard error gets the longest wait between two window services (the hooks the
+// screen drains its keyboard from) in the digest pass and in the copy or compare.
 //
 // The workers follow TESS_THREADS as in the program.
 #include <fcntl.h>
@@ -198,14 +199,36 @@ bool LoadProduct(const std::string& packed, Product& product) {
   return true;
 }
 
-// The progress hook without the trace line: the program's screen hook is as cheap.
+// The progress hook without the trace line: the program's screen hook is as cheap. Both hooks
+// the screen keeps its window alive from are timed: the longest wait between two of them, in the
+// digest pass (OnLongWork) and in the copy or compare (OnProgress).
 class QuietCore : public tess::InstallerCore {
  public:
   bool OnProgress(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {
+    Serviced(longestApply);
     return true;
   }
+  void OnLongWork() override { Serviced(longestDigest); }
   bool OnCompareError() override { return true; }
+
+  // The waits start again from now, for the next phase.
+  void StartPhase() { last_ = std::chrono::steady_clock::now(); }
+
+  std::chrono::duration<double> longestDigest{0};
+  std::chrono::duration<double> longestApply{0};
+
+ private:
+  void Serviced(std::chrono::duration<double>& longest) {
+    const auto now = std::chrono::steady_clock::now();
+    longest = std::max<std::chrono::duration<double>>(longest, now - last_);
+    last_ = now;
+  }
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
+
+void CallLongWork(void* core) {
+  static_cast<QuietCore*>(core)->OnLongWork();
+}
 
 bool Run(bool install, QuietCore& core, const Product& product, const std::string& packed) {
   core.SetPackageDirectory((tess::platform::CommandLinePath(packed.c_str()) + "\\").c_str());
@@ -224,20 +247,24 @@ bool Run(bool install, QuietCore& core, const Product& product, const std::strin
   // kept for the apply (Install: the digest pass's; Verify: opened with the plan) and their
   // payloads decoded ahead after the product packages.
   bool ok = true;
+  core.StartPhase();
   for (int n = 0; install && n <= 14 && ok; ++n) {
     ok = tess::CheckBuiltinPayload(&product.store, product.store.builtin[n]).Passed();
+    core.OnLongWork();
   }
   auto filesAt = plan.begin() + 13;
   for (int f : {0, 3}) {
     if (ok && !product.files[f].empty()) {
       std::unique_ptr<tess::platform::File> file = core.OpenPackageFile(kFileNames[f]);
-      ok = file &&
-           (!install || tess::CheckPackageFilePayloads(*file, product.store.files[f]).Passed());
+      ok = file && (!install || tess::CheckPackageFilePayloads(*file, product.store.files[f],
+                                                               nullptr, &core, 1, &CallLongWork)
+                                    .Passed());
       core.KeepPackageFile(kFileNames[f], std::move(file));
       filesAt = plan.insert(filesAt, {nullptr, &product.store.files[f]}) + 1;
     }
   }
   core.DecodeAheadOf(plan, 1);
+  core.StartPhase();
   for (int n = 0; n <= 12 && ok; ++n) {
     ok = install ? core.InstallPackage(product.store.builtin[n], false)
                  : core.VerifyPackage(product.store.builtin[n], true);
@@ -309,5 +336,10 @@ int main(int argc, char** argv) {
   std::printf("%.3f %.1f %.3f %.1f %.1f %.1f\n", took.count(), peakHeap / kMiB, menu.count(),
               static_cast<double>(usage.ru_maxrss) * 1024 / kMiB, product.blob.size() / kMiB,
               OneWorkerBound(product, install) / kMiB);
+  std::fprintf(stderr,
+               "product_bench: longest wait between window services: digest pass %.1f ms, "
+               "%s %.1f ms\n",
+               core.longestDigest.count() * 1000, install ? "copy" : "compare",
+               core.longestApply.count() * 1000);
   return 0;
 }

@@ -38,9 +38,11 @@ tests=(
   tmux xvfb xauth imagemagick libxtst6 x11-utils xdotool
   passwd util-linux procps strace lbzip2
 )
+# fonts-wine holds Wine's own fonts, Marlett among them, which its captions draw their buttons
+# with: without it the minimise, maximise and close buttons show as the letters "0 1 r".
 windows=(
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
-  wine wine32:i386 wine64
+  wine wine32:i386 wine64 fonts-wine
 )
 
 changed=0

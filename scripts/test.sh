@@ -20,6 +20,38 @@ bash scripts/install-deps.sh
 
 mkdir -p "$logs"
 
+# As root the tests run under Wine as an unprivileged user, who must reach the build tree and the
+# test data in the sources. Checked before anything is built, not after ten minutes of it: the
+# clone must be readable now, and what the builds write must come out readable (the umask). A CI
+# clone is ours to open up; anywhere else we only say what is wrong.
+wine_user_reads() { runuser -u tess-wine -- test -r "$1"; }
+others_read_new_files() { [ $(($(umask) & 0005)) = 0 ]; }
+if [ "$(id -u)" = 0 ]; then
+  scripts/wine-run --user
+  if ! { wine_user_reads "$root/CMakeLists.txt" && others_read_new_files &&
+    { [ ! -e "$root/build" ] || runuser -u tess-wine -- test -x "$root/build"; }; }; then
+    if [ "${CI:-}" = true ]; then
+      # From the top down: a folder can only be reached once the ones above it can.
+      IFS=/ read -r -a parts <<<"${root#/}"
+      dir=""
+      for part in "${parts[@]}"; do
+        dir=$dir/$part
+        if ! runuser -u tess-wine -- test -x "$dir"; then
+          echo "test.sh: letting the Wine user traverse $dir"
+          chmod o+x "$dir"
+        fi
+      done
+      chmod -R o+rX "$root"
+      umask 022
+    else
+      echo "test.sh: the user tess-wine cannot read $root, or what the build writes there"
+      echo "         (umask $(umask)): make the folders above it traversable (chmod o+x), let"
+      echo "         others read new files (umask 022) or clone elsewhere"
+      exit 1
+    fi
+  fi
+fi
+
 # A formatting slip fails the run but does not stop the builds and tests from reporting.
 step "checking the formatting"
 format_status=0
@@ -57,30 +89,6 @@ cmake --build --preset mingw -j "$jobs"
 
 wait "$wine_setup" || { cat "$logs/wine-setup.log"; echo "test.sh: Wine prefix setup failed"; exit 1; }
 wine_setup=""
-
-# As root the tests run under Wine as an unprivileged user, who must reach the build tree and the
-# test data in the sources. A CI clone is ours to open up; anywhere else we only say what is wrong.
-wine_user_reads() { runuser -u tess-wine -- test -r "$1"; }
-if [ "$(id -u)" = 0 ] && ! { wine_user_reads "$root/CMakeLists.txt" &&
-  wine_user_reads "$root/build/mingw/CTestTestfile.cmake"; }; then
-  if [ "${CI:-}" = true ]; then
-    # From the top down: a folder can only be reached once the ones above it can.
-    IFS=/ read -r -a parts <<<"${root#/}"
-    dir=""
-    for part in "${parts[@]}"; do
-      dir=$dir/$part
-      if ! runuser -u tess-wine -- test -x "$dir"; then
-        echo "test.sh: letting the Wine user traverse $dir"
-        chmod o+x "$dir"
-      fi
-    done
-    chmod -R o+rX "$root"
-  else
-    echo "test.sh: the user tess-wine cannot read $root or its build/mingw;"
-    echo "         make the folders above it traversable (chmod o+x) or clone elsewhere"
-    exit 1
-  fi
-fi
 
 step "running both suites"
 ctest --preset native-asan -j "$jobs" >"$logs/native-asan-test.log" 2>&1 &

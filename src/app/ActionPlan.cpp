@@ -1,5 +1,6 @@
 #include "app/ActionPlan.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/PackageSource.h"
@@ -88,6 +89,10 @@ bool AskReadErrorHook(void* core) {
   return static_cast<InstallerCore*>(core)->OnReadError();
 }
 
+void LongWorkHook(void* core) {
+  static_cast<InstallerCore*>(core)->OnLongWork();
+}
+
 bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault& fault) {
   const std::string name = std::string(planned.baseName) + ".dat";
   std::unique_ptr<platform::File> file = core.OpenPackageFile(planned.baseName);
@@ -95,8 +100,9 @@ bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault
     fault = {};  // the failure text names the file already
     return false;
   }
-  const PayloadCheck check = CheckPackageFilePayloads(
-      *file, core.Store()->File(planned.id), &AskReadErrorHook, &core, DecodeWorkerCount());
+  const PayloadCheck check =
+      CheckPackageFilePayloads(*file, core.Store()->File(planned.id), &AskReadErrorHook, &core,
+                               DecodeWorkerCount(), &LongWorkHook);
   if (check.Passed()) {
     // The apply reads the file through this same stream: one open per action.
     core.KeepPackageFile(core.Store()->File(planned.id).baseName, std::move(file));
@@ -204,9 +210,14 @@ bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& f
   for (int number : numbers) {
     descriptors.push_back(store != nullptr ? store->builtin[number] : nullptr);
   }
+  // A round of one payload per worker at a time, the window kept alive after each round.
   std::vector<PayloadCheck> checks(numbers.size());
-  CheckBuiltinPayloads(store, descriptors.data(), descriptors.size(), checks.data(),
-                       DecodeWorkerCount());
+  const unsigned workers = DecodeWorkerCount();
+  for (size_t first = 0; first < descriptors.size(); first += workers) {
+    const size_t round = std::min<size_t>(workers, descriptors.size() - first);
+    CheckBuiltinPayloads(store, descriptors.data() + first, round, checks.data() + first, workers);
+    core.OnLongWork();
+  }
   size_t next = 0;
   for (; next < plan.packages.size(); ++next) {
     if (!CheckBuiltin(core, numbers[next], checks[next], fault)) {

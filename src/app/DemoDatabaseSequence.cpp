@@ -22,15 +22,11 @@ void RunDemoDatabaseInstall(Session& session) {
     ShowSetupError(state);
     return;
   }
-  if (plan.files.empty()) {
-    // Recorded so that a scripted run asking for the demo database does not end as a success.
-    state.RecordFailure("%s", kDemoAbsent);
-    state.ShowMessage(kDemoAbsent, "");
-    return;
-  }
-  // The digests first, so that a damaged demo database leaves no half-written studies.
+  // The digests before the first write, so that a damaged demo database leaves no half-written
+  // studies and no new folders. The folders come before the look for the package file: an operator
+  // whose c:\vad cannot be made learns that first, and an absent package still leaves the folders.
   PlanFault fault;
-  if (!CheckPlanPayloads(state, plan, fault)) {
+  if (!plan.files.empty() && !CheckPlanPayloads(state, plan, fault)) {
     ShowSetupError(state);
     if (!fault.source.empty()) {
       state.Transcript().Detail(fault.source, fault.offset);
@@ -39,6 +35,12 @@ void RunDemoDatabaseInstall(Session& session) {
   }
   if (!PrepareProductDirectories(state, plan.productRoot, plan.directoryMode)) {
     ShowSetupError(state);
+    return;
+  }
+  if (plan.files.empty()) {
+    // Recorded so that a scripted run asking for the demo database does not end as a success.
+    state.RecordFailure("%s", kDemoAbsent);
+    state.ShowMessage(kDemoAbsent, "");
     return;
   }
   state.SetProgressTotal(plan.progressTotal);

@@ -63,9 +63,19 @@ LanguageAnswer AskLanguage(SetupTess& state) {
   }
 }
 
+// The transcript's first line names the build from the stamp packed with the product, so that
+// package 0 need not be decoded before the screen opens.
+void BeginTranscript(SetupTess& state) {
+  state.Transcript().BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
+                                  BuiltinBuildStamp());
+}
+
 // A second installer says so in both languages (none is chosen yet) and ends, having touched
-// nothing; without a display the text goes to standard error.
+// nothing; without a display the text goes to standard error. Its box comes after a session line
+// of its own, so that in a transcript shared with the running installer it is not read as part of
+// that installer's session.
 int RefuseSecondInstance(SetupTess& state) {
+  BeginTranscript(state);
   const std::string text = BothLanguages(kAlreadyRunningText);
   if (!StartScreen(state)) {
     std::fprintf(stderr, "%s\n", display::Cp437ToUtf8(text).c_str());
@@ -80,10 +90,7 @@ int RunSession(SetupTess& state, int argc, char** argv) {
   // From here on every write and deletion under the product root goes through handles checked
   // level by level: the root may be swapped for a link while a screen waits for the operator.
   platform::GuardTree(session.productRoot.c_str());
-  // The transcript's first line names the build from the stamp packed with the product, so that
-  // package 0 need not be decoded before the screen opens.
-  state.Transcript().BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
-                                  BuiltinBuildStamp());
+  BeginTranscript(state);
   if (!StartScreen(state)) {
     return kExitFailure;
   }

@@ -21,6 +21,10 @@ bool SetupTess::OnProgress(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint
   return true;
 }
 
+void SetupTess::OnLongWork() {
+  PollKeyboard();
+}
+
 bool SetupTess::OnCompareError() {
   ShowMessage(LastMessage(), "Compare Error");
   return true;

@@ -25,6 +25,8 @@ class SetupTess : public MainWindow, public InstallerCore {
                   uint32_t totalBytes) override;
   // Each mismatch is shown at once, then the comparison goes on.
   bool OnCompareError() override;
+  // Drains the keyboard, which keeps the window serviced, as OnProgress does.
+  void OnLongWork() override;
 
   // Empties the stamp, then fills it from the date of "qvb.exe" in package 0. A package that
   // cannot be decoded keeps its failure text recorded.

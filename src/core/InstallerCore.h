@@ -61,6 +61,9 @@ class InstallerCore {
   virtual bool OnWriteError();
   virtual bool OnCompareError();
   virtual bool OnReadError();
+  // Between pieces of long work that write no file (the digest pass, after every payload): the
+  // screen keeps its window alive here as OnProgress does after every file. Does nothing here.
+  virtual void OnLongWork();
 
   // Failure texts: the first failure since ClearFailure, and the newest.
   void RecordFailure(const char* format, ...) TESS_PRINTF_FORMAT(2, 3);
@@ -139,6 +142,10 @@ class InstallerCore {
   bool SetDestination(uint8_t slot, const char* directory, DestinationMode mode);
   const char* Destination(uint8_t slot) const;  // null when the table or the slot is empty
   bool HasDestinationTable() const { return slots_ != nullptr; }
+  // A shell folder that its caller found gone and has already reported: the compare pass passes
+  // over the entries of its slot (counting them) instead of failing the package on each one.
+  // A later successful SetDestination of the slot clears it.
+  void SetSlotReportedGone(uint8_t slot, bool gone) { reportedGone_[slot] = gone; }
 
   bool WriteEntryFile(const char* path, const uint8_t* bytes, uint32_t size, uint32_t fileTime,
                       bool keepExisting);
@@ -181,9 +188,10 @@ class InstallerCore {
   bool CountEntry(int32_t entryIndex, uint32_t step, uint32_t& packageBytesDone);
   // engine/: the walk the copy and compare passes share. `visit` gets every entry that has a
   // slot, with its destination path; false from it ends the pass with false. Every entry,
-  // slot 0 included, is counted; an OnProgress that answers false records `abortedText`.
+  // slot 0 included, is counted; an OnProgress that answers false records `abortedText`. With
+  // `passOverGone`, the entries of a slot reported gone are counted but not visited.
   using EntryVisitor = std::function<bool(const char* path, const EntryView& entry)>;
-  bool WalkEntries(const char* abortedText, const EntryVisitor& visit);
+  bool WalkEntries(const char* abortedText, bool passOverGone, const EntryVisitor& visit);
 
   // Package image.
   ContentBlock content_;
@@ -197,6 +205,7 @@ class InstallerCore {
 
   uint32_t startTime_ = 0;
   std::unique_ptr<std::array<std::unique_ptr<char[]>, kSlotCount>> slots_;
+  std::array<bool, kSlotCount> reportedGone_{};
   PlatformKind platformKind_ = PlatformKind::WindowsNT;
   uint32_t bytesDone_ = 0;
   uint32_t byteTotal_ = 1;

@@ -44,5 +44,6 @@ bool InstallerCore::OnCompareError() {
 bool InstallerCore::OnReadError() {
   return false;
 }
+void InstallerCore::OnLongWork() {}
 
 }  // namespace tess

@@ -16,7 +16,7 @@ bool CompareEntry(InstallerCore& core, const char* path, const EntryView& entry,
 }  // namespace engine
 
 bool InstallerCore::CompareAllFiles(bool checkDates) {
-  return WalkEntries("Error: Compare process aborted",
+  return WalkEntries("Error: Compare process aborted", true,
                      [&](const char* path, const EntryView& entry) {
                        return engine::CompareEntry(*this, path, entry, checkDates);
                      });

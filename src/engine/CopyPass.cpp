@@ -28,9 +28,10 @@ bool CopyEntry(InstallerCore& core, const char* path, const EntryView& entry, bo
 }  // namespace engine
 
 bool InstallerCore::CopyAllFiles(bool keepExisting) {
-  return WalkEntries("Error: Copy process aborted", [&](const char* path, const EntryView& entry) {
-    return engine::CopyEntry(*this, path, entry, keepExisting);
-  });
+  return WalkEntries("Error: Copy process aborted", false,
+                     [&](const char* path, const EntryView& entry) {
+                       return engine::CopyEntry(*this, path, entry, keepExisting);
+                     });
 }
 
 bool InstallerCore::InstallPackage(const PackageDescriptor* descriptor, bool keepExisting) {

@@ -63,6 +63,7 @@ bool InstallerCore::SetDestination(uint8_t slot, const char* directory, Destinat
     stored[length++] = '\\';
   }
   stored[length] = '\0';
+  reportedGone_[slot] = false;
   return true;
 }
 

@@ -6,7 +6,8 @@
 
 namespace tess {
 
-bool InstallerCore::WalkEntries(const char* abortedText, const EntryVisitor& visit) {
+bool InstallerCore::WalkEntries(const char* abortedText, bool passOverGone,
+                                const EntryVisitor& visit) {
   if (!HasDestinationTable()) {
     RecordFailure("Destination paths are not set");
     return false;
@@ -16,7 +17,7 @@ bool InstallerCore::WalkEntries(const char* abortedText, const EntryVisitor& vis
   const bool walked = ForEachEntry(
       *this,
       [&](int32_t index, const EntryView& entry) {
-        if (entry.slot != 0) {
+        if (entry.slot != 0 && !(passOverGone && reportedGone_[entry.slot])) {
           char path[kDestinationPathSize];
           const char* directory = Destination(entry.slot);
           // A name views a NUL-terminated record, so its data is a C string too.

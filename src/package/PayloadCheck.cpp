@@ -90,7 +90,12 @@ void CheckBuiltinPayloads(const ProductStore* store, const PackageDescriptor* co
 
 PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& table,
                                       bool (*skipUnreadable)(void*), void* context,
-                                      unsigned workers) {
+                                      unsigned workers, void (*keepAlive)(void*)) {
+  auto stayAlive = [&] {
+    if (keepAlive != nullptr) {
+      keepAlive(context);
+    }
+  };
   const uint32_t count = table.descriptors != nullptr ? table.count : 0;
   std::vector<uint32_t> offsets(count);
   uint32_t offset = 0;
@@ -147,12 +152,14 @@ PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& t
       }
       batch.push_back({i, std::move(buffer)});
       bytes += size;
+      stayAlive();
     }
     ForEachOnThreads(batch.size(), workers, [&](size_t b) {
       const PackageDescriptor& descriptor = table.descriptors[batch[b].index];
       batch[b].matches =
           DigestMatches(batch[b].bytes.get(), descriptor.payloadSize, descriptor.digest);
     });
+    stayAlive();
     for (const ReadPayload& read : batch) {
       if (!read.matches) {
         return checkOf(read.index, PayloadFault::Checksum);

@@ -43,10 +43,13 @@ void CheckBuiltinPayloads(const ProductStore* store, const PackageDescriptor* co
 // The payloads of `table`, in table order, from the open package file; the first fault in that
 // order wins, whatever the number of `workers` computing the digests. `skipUnreadable` passes
 // over a payload that cannot be read, as a load whose read-error hook says go on would; it is
-// never asked about a payload after one that fails its digest.
+// never asked about a payload after one that fails its digest. `keepAlive` is called on this
+// thread after every payload read and after every round of digests, so that the caller can keep
+// its window serviced through long work; both get `context`.
 PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& table,
                                       bool (*skipUnreadable)(void*) = nullptr,
-                                      void* context = nullptr, unsigned workers = 1);
+                                      void* context = nullptr, unsigned workers = 1,
+                                      void (*keepAlive)(void*) = nullptr);
 
 // Records the fault with the text the load of that payload would record.
 void RecordPayloadFault(InstallerCore& core, const PayloadCheck& check);

@@ -148,9 +148,16 @@ TEST(ActionPlan, RefusesAPackageDirectoryThatIsNotThere) {
     std::string argument;
     bool accepted;
   };
+  // Argument 1 of `length` characters whose directory part is the test's folder, which is there:
+  // 259 characters fit the package directory, 260 are refused rather than cut.
+  const auto ofLength = [&folder](size_t length) {
+    std::string argument = folder.Path() + "\\";
+    return argument + std::string(length - argument.size(), 'n');
+  };
   for (const Case& c : {Case{folder / "missing\\", false}, Case{folder / "missing", true},
                         Case{folder.Path() + "\\", true}, Case{folder.Path() + "\\\\", true},
-                        Case{std::string(300, 'p'), false}}) {
+                        Case{std::string(300, 'p'), false}, Case{ofLength(259), true},
+                        Case{ofLength(260), false}}) {
     SCOPED_TRACE(c.argument);
     core.ClearFailure();
     const PackageSource source = SettlePackageSource(c.argument.c_str());
@@ -235,6 +242,28 @@ TEST_F(DamagedPlanText, AnUntouchedProductPasses) {
   PlanFault fault;
   EXPECT_TRUE(CheckPlanPayloads(core, plan, fault));
   EXPECT_FALSE(core.HasFailure());
+}
+
+// The digest pass is long work before the bar appears: the screen is asked to keep its window
+// alive through it, after the built-in digests and after every payload of every package file.
+TEST(DigestPass, KeepsTheWindowAliveAfterEveryPackageFilePayload) {
+  class CountingCore : public InstallerCore {
+   public:
+    void OnLongWork() override { ++longWork; }
+    int longWork = 0;
+  };
+  TestFolder folder;
+  Fixture fixture;
+  CountingCore core;
+  ActionPlan plan;
+  ASSERT_TRUE(fixture.PlanInstall(core, folder, plan));
+  PlanFault fault;
+  ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.FailureText();
+  int filePayloads = 0;
+  for (const TestPackageFile& file : fixture.files_) {
+    filePayloads += static_cast<int>(file.descriptors.size());
+  }
+  EXPECT_GE(core.longWork, 1 + filePayloads);
 }
 
 // The digest pass hands its open stream to the apply: what is installed is what was checked,

@@ -42,11 +42,5 @@ TEST(Sound, TableOfTones) {
   }
 }
 
-TEST(Sound, AMissingWaveFileStopsNothing) {
-  PlaySoundFor(1500, 5, "c:\\no such directory\\");
-  PlaySoundFor(751, 5, "");
-  SUCCEED();
-}
-
 }  // namespace
 }  // namespace tess::display

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "display/ddraw/SurfaceRecovery.h"
@@ -42,6 +43,40 @@ TEST(SurfaceRecovery, RestoresOnLossAndRetriesWhileStillDrawing) {
     EXPECT_EQ(result, c.expected) << c.name;
     EXPECT_EQ(static_cast<int>(next), c.attempts) << c.name;
     EXPECT_EQ(recoveries, c.recoveries) << c.name;
+  }
+}
+
+// Each step answers as the case says; the steps taken are written down in order.
+TEST(SurfaceRecovery, APrimaryThatWillNotRestoreIsMadeAnewAndOnlyALostImageEndsTheRun) {
+  struct RepairCase {
+    const char* name;
+    bool restorePrimary, remakePrimary, restoreImage, remakeImage;
+    SurfaceRepair expected;
+    const char* steps;
+  };
+  const RepairCase cases[] = {
+      {"both restore", true, true, true, true, SurfaceRepair::Repaired, "RP RI"},
+      {"image made anew", true, true, false, true, SurfaceRepair::Repaired, "RP RI MI"},
+      {"image gone", true, true, false, false, SurfaceRepair::ImageGone, "RP RI MI"},
+      // After a display-mode change: the primary and the image in its new format, made anew.
+      {"mode changed", false, true, true, true, SurfaceRepair::Repaired, "RP MP MI"},
+      {"mode changed, image gone", false, true, true, false, SurfaceRepair::ImageGone, "RP MP MI"},
+      {"no primary yet", false, false, true, true, SurfaceRepair::WithoutPrimary, "RP MP RI"},
+      {"no primary, image made anew", false, false, false, true, SurfaceRepair::WithoutPrimary,
+       "RP MP RI MI"},
+      {"nothing comes back", false, false, false, false, SurfaceRepair::ImageGone, "RP MP RI MI"},
+  };
+  for (const RepairCase& c : cases) {
+    std::string steps;
+    const auto step = [&steps](const char* name, bool answer) {
+      steps += steps.empty() ? name : std::string(" ") + name;
+      return answer;
+    };
+    const SurfaceRepair result = RepairSurfaces(
+        {[&] { return step("RP", c.restorePrimary); }, [&] { return step("MP", c.remakePrimary); },
+         [&] { return step("RI", c.restoreImage); }, [&] { return step("MI", c.remakeImage); }});
+    EXPECT_EQ(result, c.expected) << c.name;
+    EXPECT_EQ(steps, c.steps) << c.name;
   }
 }
 

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -82,6 +84,36 @@ TEST(TwoInstallers, TheSecondSaysSoInBothLanguagesTouchesNothingAndExitsWithOne)
   const RunResult firstRun = machine.Finish(first);
   EXPECT_EXIT_CODE(firstRun, 0);
   EXPECT_EQ(firstRun.LastProgress(), 100) << firstRun.Dump();
+}
+
+// With one transcript for both, the refusal comes with a session line of its own, right before
+// its box, instead of reading as a box of the running installer's session.
+TEST(TwoInstallers, TheRefusalHasASessionLineOfItsOwnInASharedTranscript) {
+  Machine machine;
+  const fs::path shared = machine.Root() / "shared.transcript";
+  machine.Set("TESS_TRANSCRIPT", shared.string());
+  Machine::Started first = StartAndHold(machine, kEnglish + kQuit);
+  ASSERT_NE(first.pid, 0);
+  const RunResult second = machine.Run("Enter\n", {}, kShortTimeout);
+  EXPECT_EXIT_CODE(second, 1);
+  kill(first.pid, SIGCONT);
+  EXPECT_EXIT_CODE(machine.Finish(first), 0);
+
+  std::vector<std::string> lines;
+  std::string all;
+  std::ifstream in(shared);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+    all += line + "\n";
+  }
+  const auto box = std::find(lines.begin(), lines.end(), kAlreadyRunningLine);
+  ASSERT_NE(box, lines.end()) << all;
+  ASSERT_NE(box, lines.begin()) << all;
+  EXPECT_EQ(std::prev(box)->rfind("session ", 0), 0u) << all;
+  const auto sessions = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("session ", 0) == 0;
+  });
+  EXPECT_EQ(sessions, 2) << all;
 }
 
 TEST(TwoInstallers, AKilledInstallerLeavesTheMachineFree) {

@@ -128,6 +128,48 @@ TEST(Startup, ADisplayOfEightBitsIsRefused) {
   EXPECT_EQ(run.Count("choose"), 0u) << run.Dump();
 }
 
+// A display that nobody can reach gives a clear error and exit code 1, or the terminal, instead
+// of a window SDL draws nowhere while the program waits for keys for ever. The display variables
+// are set by a script in the machine's folder, since the run inherits the test's own.
+TEST(Startup, AnUnreachableDisplayIsRefusedInsteadOfDrawnNowhere) {
+  struct Case {
+    const char* name;
+    const char* display;  // what the script sets
+    const char* kind;     // TESS_DISPLAY, "" for unset
+    const char* said;     // on standard error
+  };
+  const Case cases[] = {
+      {"window without a display", "unset DISPLAY", "window", "no window can be opened"},
+      {"window on a stale display", "export DISPLAY=:97", "window", "no window can be opened"},
+      // The default is the terminal then, which standard input (/dev/null) is not.
+      {"default on a stale display", "export DISPLAY=:97", "",
+       "the terminal display needs a terminal"},
+  };
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X97")) << "display :97 is served here";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine;
+    const fs::path script = machine.Root() / "display_setup_tess";
+    // LeakSanitizer would report what the system's D-Bus library keeps after SDL asked it.
+    WriteFile(script, std::string("#!/bin/sh\nunset WAYLAND_DISPLAY SDL_VIDEODRIVER\n") +
+                          c.display +
+                          "\nASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                          "exec '" +
+                          ProgramFile().string() + "' \"$@\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    machine.SetProgram(script);
+    if (*c.kind == '\0') {
+      machine.Unset("TESS_DISPLAY");
+    } else {
+      machine.Set("TESS_DISPLAY", c.kind);
+    }
+    const RunResult run = machine.Run(kEnglish + kQuit, {}, 30);
+    EXPECT_FALSE(run.timedOut) << run.Dump();
+    EXPECT_EXIT_CODE(run, 1);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.Dump();
+  }
+}
+
 TEST(Startup, QuitAfterAFailedActionExitsWithOne) {
   Machine machine;
   machine.Set("TESS_ADMIN", "0");

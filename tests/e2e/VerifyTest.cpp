@@ -223,6 +223,50 @@ TEST(DemoDatabase, AnAbsentPackageFileIsReported) {
   EXPECT_EXIT_CODE(run, 1);
 }
 
+// The product folders come before the look for the package file: a c:\vad that cannot be made is
+// what the operator reads, with the package file there or not, and an absent package file still
+// leaves the folders made.
+TEST(DemoDatabase, PreparesTheProductFoldersBeforeLookingForThePackageFile) {
+  struct Case {
+    const char* name;
+    bool productIsAFile;
+    bool packagePresent;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"c:\\vad a file, package present", true, true,
+       "message Setup Error | Error creating directory c:\\vad"},
+      {"c:\\vad a file, package absent", true, false,
+       "message Setup Error | Error creating directory c:\\vad"},
+      {"package absent", false, false, "message  | Demo Data Base package not present"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine;
+    const fs::path packages = machine.Root() / "elsewhere";
+    fs::create_directories(packages);
+    if (c.packagePresent) {
+      fs::copy_file(BinDir() / "qvdemodb_tess.dat", packages / "qvdemodb_tess.dat");
+    }
+    if (c.productIsAFile) {
+      WriteFile(machine.Product(), "not a folder");
+    }
+    const RunResult run =
+        machine.Run(kEnglish + Menu(kDemoDatabase) + "Enter\n" + kQuit, {packages.string() + "/"});
+    EXPECT_EQ(run.Lines("message "), std::vector<std::string>{c.box}) << run.Dump();
+    EXPECT_EQ(run.Count("progress"), 0u) << run.Dump();
+    EXPECT_EXIT_CODE(run, 1);
+    if (c.productIsAFile) {
+      EXPECT_EQ(ReadFile(machine.Product()), "not a folder");
+    } else {
+      for (const char* folder :
+           {"c:\\vad\\sty", "c:\\vad\\dbase", "c:\\vad\\dicom\\dexarch\\images"}) {
+        EXPECT_TRUE(fs::is_directory(machine.Host(folder))) << folder;
+      }
+    }
+  }
+}
+
 // A damaged demo database is refused before the first study is written.
 TEST(DemoDatabase, ADamagedPackageFileIsRefusedBeforeAnythingIsWritten) {
   Machine machine;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,61 @@ TEST_F(PayloadChecks, TheReadErrorQuestionComesInPayloadOrder) {
     EXPECT_EQ(check.fault, PayloadFault::Checksum);
     EXPECT_EQ(check.offset, offsets_[2]);
     EXPECT_TRUE(never.askedAt.empty());
+  }
+}
+
+// A package file that counts the payloads read from it.
+class CountingFile : public platform::File {
+ public:
+  explicit CountingFile(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}
+  size_t Read(void* buffer, size_t bytes) override {
+    ++reads;
+    return file_->Read(buffer, bytes);
+  }
+  size_t Write(const void* buffer, size_t bytes) override { return file_->Write(buffer, bytes); }
+  bool Seek(uint64_t offset) override { return file_->Seek(offset); }
+  bool Error() const override { return file_->Error(); }
+  bool AtEnd() const override { return file_->AtEnd(); }
+  bool ReadLine(char* buffer, size_t size) override { return file_->ReadLine(buffer, size); }
+  bool Status(platform::FileStatus& out) override { return file_->Status(out); }
+  bool Close() override { return file_->Close(); }
+
+  int reads = 0;
+
+ private:
+  std::unique_ptr<platform::File> file_;
+};
+
+struct KeepAlives {
+  CountingFile* file = nullptr;
+  std::vector<int> readsAt;  // payloads read when each keep-alive came
+};
+
+// The digest pass is long work: the caller is called back after every payload read, so that the
+// window is serviced at least as often as the copy that follows services it (after every file,
+// and every payload holds at least one).
+TEST_F(PayloadChecks, TheCallerIsCalledBackAfterEveryPayload) {
+  auto out = platform::File::Open(path_.c_str(), platform::OpenMode::WriteBinary);
+  ASSERT_TRUE(out && out->Write(bytes_.data(), bytes_.size()) == bytes_.size() && out->Close());
+  for (unsigned workers : {1u, 2u, 8u}) {
+    SCOPED_TRACE(workers);
+    CountingFile file(platform::File::Open(path_.c_str(), platform::OpenMode::ReadBinary));
+    KeepAlives alives{&file, {}};
+    auto keepAlive = [](void* context) {
+      KeepAlives* a = static_cast<KeepAlives*>(context);
+      a->readsAt.push_back(a->file->reads);
+    };
+    EXPECT_TRUE(
+        CheckPackageFilePayloads(file, table_, nullptr, &alives, workers, +keepAlive).Passed());
+    EXPECT_EQ(file.reads, kPayloads);
+    ASSERT_FALSE(alives.readsAt.empty());
+    int before = 0;
+    for (int readsAt : alives.readsAt) {
+      EXPECT_LE(readsAt - before, 1) << "more than one payload read between two keep-alives";
+      before = readsAt;
+    }
+    EXPECT_EQ(alives.readsAt.front(), 1);
+    EXPECT_EQ(alives.readsAt.back(), kPayloads) << "the last digests were left without one";
   }
 }
 

@@ -25,6 +25,11 @@ endif()
 if(NOT err MATCHES "\nmessage Setup Error \\| Setup is already running on this computer / El instalador ya se está ejecutando en este equipo\n")
   message(FATAL_ERROR "no box saying an installer is running\n${report}")
 endif()
+# Its own session line, right before the box, so that a transcript shared with the running
+# installer does not read the box as part of that installer's session.
+if(NOT err MATCHES "\nsession [^\n]*\nmessage Setup Error \\| Setup is already running")
+  message(FATAL_ERROR "the box does not follow a session line of its own\n${report}")
+endif()
 if(err MATCHES "\nchoose ")
   message(FATAL_ERROR "the second installer asked something\n${report}")
 endif()

@@ -21,4 +21,16 @@ bool RunWithRecovery(const std::function<SurfaceResult()>& attempt,
   return true;
 }
 
+SurfaceRepair RepairSurfaces(const SurfaceRepairSteps& steps) {
+  const auto imageBack = [&] { return steps.restoreImage() || steps.remakeImage(); };
+  if (steps.restorePrimary()) {
+    return imageBack() ? SurfaceRepair::Repaired : SurfaceRepair::ImageGone;
+  }
+  if (steps.remakePrimary()) {
+    // Made anew even where it would restore: after a mode change it is in the old format.
+    return steps.remakeImage() ? SurfaceRepair::Repaired : SurfaceRepair::ImageGone;
+  }
+  return imageBack() ? SurfaceRepair::WithoutPrimary : SurfaceRepair::ImageGone;
+}
+
 }  // namespace tess::display

@@ -5,20 +5,28 @@
 #include <mmsystem.h>
 
 #include "display/Sound.h"
+#include "display/win32/SoundPlayer.h"
 #include "platform/win32/SystemLibrary.h"
 
 namespace tess::display {
 namespace {
 
-using PlaySoundFunction = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
+PlaySoundFunction replacement = nullptr;
 
 PlaySoundFunction PlaySoundEntry() {
+  if (replacement != nullptr) {
+    return replacement;
+  }
   static const platform::SystemLibrary winmm("winmm.dll");
   static const PlaySoundFunction entry = winmm.Entry<PlaySoundFunction>("PlaySoundA");
   return entry;
 }
 
 }  // namespace
+
+void ReplacePlaySound(PlaySoundFunction play) {
+  replacement = play;
+}
 
 bool StartSoundService() {
   return PlaySoundEntry() != nullptr;

@@ -1,9 +1,12 @@
 // Reports on another program's top-level window, found by its class name, for the window tests
 // that drive setup_tess.exe under Wine from X:
-//   window_probe CLASS         prints one line: "window L T R B client L T R B close X Y visible V"
-//                              (screen coordinates; the close button's centre, -1 -1 when the
-//                              window has none)
+//   window_probe CLASS         prints one line: "window L T R B client L T R B close X Y visible V
+//                              style S" (screen coordinates; the close button's centre, -1 -1
+//                              when the window has none; S the window style, in decimal)
 //   window_probe CLASS close   sends the window WM_CLOSE, as an application would
+//   window_probe CLASS sysclose
+//                              sends the window the close command (WM_SYSCOMMAND SC_CLOSE),
+//                              which Alt+F4 becomes where the system, not the window, takes it
 // Exit code 0 when the window exists, 1 when it does not, 2 for wrong usage.
 #include <windows.h>
 
@@ -65,8 +68,10 @@ RECT ClientOnScreen(HWND window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "close") != 0)) {
-    std::fprintf(stderr, "usage: window_probe CLASS [close]\n");
+  const bool close = argc == 3 && std::strcmp(argv[2], "close") == 0;
+  const bool sysclose = argc == 3 && std::strcmp(argv[2], "sysclose") == 0;
+  if (argc < 2 || argc > 3 || (argc == 3 && !close && !sysclose)) {
+    std::fprintf(stderr, "usage: window_probe CLASS [close|sysclose]\n");
     return 2;
   }
   HWND window = FindWindowA(argv[1], nullptr);
@@ -74,16 +79,22 @@ int main(int argc, char** argv) {
     std::printf("no window\n");
     return 1;
   }
-  if (argc == 3) {
+  if (close) {
     PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (sysclose) {
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     return 0;
   }
   RECT outer = {};
   GetWindowRect(window, &outer);
   const RECT client = ClientOnScreen(window);
-  const POINT close = CloseButtonCentre(window, outer, client);
-  std::printf("window %ld %ld %ld %ld client %ld %ld %ld %ld close %ld %ld visible %d\n",
+  const POINT closeButton = CloseButtonCentre(window, outer, client);
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  std::printf("window %ld %ld %ld %ld client %ld %ld %ld %ld close %ld %ld visible %d style %lu\n",
               outer.left, outer.top, outer.right, outer.bottom, client.left, client.top,
-              client.right, client.bottom, close.x, close.y, IsWindowVisible(window) ? 1 : 0);
+              client.right, client.bottom, closeButton.x, closeButton.y,
+              IsWindowVisible(window) ? 1 : 0, static_cast<unsigned long>(style));
   return 0;
 }

@@ -59,6 +59,7 @@ bool DirectDrawSurfaces::Succeeded(HRESULT result, const char* step) {
 bool DirectDrawSurfaces::Create(HWND window, PresentationMode mode, const SurfaceSize& surface,
                                 int imageWidth, int imageHeight) {
   Release();
+  window_ = window;
   mode_ = mode;
   surface_ = surface;
   imageWidth_ = imageWidth;
@@ -201,18 +202,53 @@ void DirectDrawSurfaces::Release() {
   library_.reset();
 }
 
-bool DirectDrawSurfaces::RestoreAll() {
-  if (primary_ != nullptr && primary_->IsLost() == DDERR_SURFACELOST &&
-      FAILED(primary_->Restore())) {
-    return false;
+bool DirectDrawSurfaces::RemakePrimary() {
+  ReleaseInterface(palette_);
+  ReleaseInterface(clipper_);
+  ReleaseInterface(primary_);
+  const SurfaceFormat format = format_;
+  const int depth = depth_;
+  const bool layout565 = layout565_;
+  bool made = CreatePrimary(window_);
+  if (made && format_ == SurfaceFormat::Grey8) {
+    made = CreatePalette(window_);
   }
-  if (image_ != nullptr && image_->IsLost() == DDERR_SURFACELOST && FAILED(image_->Restore())) {
-    // The image cannot be given back: make it anew.
-    if (mode_ == PresentationMode::SystemMemory) {
-      return false;
-    }
+  if (!made) {
+    // The image keeps the format it was made in until a primary can be made again.
+    ReleaseInterface(palette_);
+    ReleaseInterface(clipper_);
+    ReleaseInterface(primary_);
+    format_ = format;
+    depth_ = depth;
+    layout565_ = layout565;
+  }
+  return made;
+}
+
+bool DirectDrawSurfaces::RestoreAll() {
+  if (mode_ == PresentationMode::SystemMemory) {
+    // The image is the only surface, and one that was lost cannot be made anew here.
+    return image_ != nullptr &&
+           (image_->IsLost() != DDERR_SURFACELOST || SUCCEEDED(image_->Restore()));
+  }
+  const SurfaceRepair repair = RepairSurfaces({
+      [this] {
+        return primary_ != nullptr &&
+               (primary_->IsLost() != DDERR_SURFACELOST || SUCCEEDED(primary_->Restore()));
+      },
+      [this] { return RemakePrimary(); },
+      [this] {
+        return image_ != nullptr &&
+               (image_->IsLost() != DDERR_SURFACELOST || SUCCEEDED(image_->Restore()));
+      },
+      [this] {
+        ReleaseInterface(image_);
+        return CreateImage();
+      },
+  });
+  if (repair == SurfaceRepair::ImageGone) {
     ReleaseInterface(image_);
-    return CreateImage();
+    return false;
   }
   return true;
 }
@@ -243,8 +279,21 @@ bool DirectDrawSurfaces::Draw(const uint16_t* pixels, int width, int height) {
 }
 
 bool DirectDrawSurfaces::Show(POINT screenOrigin, int width, int height, const uint16_t* pixels) {
-  if (image_ == nullptr || primary_ == nullptr) {
-    return image_ != nullptr;
+  if (image_ == nullptr) {
+    return false;
+  }
+  if (mode_ == PresentationMode::SystemMemory) {
+    return true;  // painted with GDI instead
+  }
+  if (primary_ == nullptr) {
+    // An earlier repair could not make the screen's surface again: try once more, and give
+    // this frame up while it still cannot.
+    if (!RestoreAll() || (image_ != nullptr && !Draw(pixels, imageWidth_, imageHeight_))) {
+      return false;
+    }
+    if (primary_ == nullptr) {
+      return true;
+    }
   }
   width = std::min(width, imageWidth_);
   height = std::min(height, imageHeight_);
@@ -254,6 +303,9 @@ bool DirectDrawSurfaces::Show(POINT screenOrigin, int width, int height, const u
   RECT source{0, 0, width, height};
   RECT target{screenOrigin.x, screenOrigin.y, screenOrigin.x + width, screenOrigin.y + height};
   const auto copy = [&] {
+    if (primary_ == nullptr || image_ == nullptr) {
+      return SurfaceResult::Failed;  // a repair left no screen surface: this frame is given up
+    }
     return ResultOf(primary_->Blt(&target, image_, &source, DDBLT_WAIT, nullptr));
   };
   // Lost: the surfaces are given back, the image drawn again from the toolkit's, and copied anew.

@@ -43,8 +43,9 @@ class DirectDrawSurfaces {
   // and could not be given back (the caller ends the program).
   bool Draw(const uint16_t* pixels, int width, int height);
   // Copies the off-screen image to the screen at `screenOrigin` (the client area's top-left in
-  // screen coordinates), `width` x `height` pixels of it. Lost surfaces are restored and the
-  // image is drawn again from `pixels`; false when that fails.
+  // screen coordinates), `width` x `height` pixels of it. Lost surfaces are restored, or made
+  // anew as at start-up when they will not restore (after a display-mode change), and the image
+  // is drawn again from `pixels`; false only when the image cannot be made again.
   bool Show(POINT screenOrigin, int width, int height, const uint16_t* pixels);
   // Paints the off-screen image into a device context with GDI (system-memory mode and
   // WM_PAINT where a DirectDraw copy cannot be used).
@@ -60,10 +61,13 @@ class DirectDrawSurfaces {
   bool CreatePrimary(HWND window);
   bool CreatePalette(HWND window);
   bool CreateImage();
+  // Lost surfaces given back as SurfaceRepair says; false only when the image is gone.
   bool RestoreAll();
+  bool RemakePrimary();
   bool Succeeded(HRESULT result, const char* step);
 
   std::unique_ptr<platform::SystemLibrary> library_;
+  HWND window_ = nullptr;
   PresentationMode mode_ = PresentationMode::Windowed;
   SurfaceSize surface_;
   int imageWidth_ = 0;

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "display/CodePage437.h"
+#include "display/sdl/VideoDrivers.h"
 #include "display/sdl/posix/SdlKeys.h"
 #include "platform/RunEnd.h"
 
@@ -37,7 +39,22 @@ Event KeyEvent(uint16_t key) {
 
 bool StartSdlVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return false;
+  }
+  // When no display answers, SDL falls back to a driver that draws nowhere and never sends an
+  // event: the program would show nothing and wait for keys for ever. Such a driver is taken
+  // only when SDL_VIDEODRIVER names it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && IsHeadlessVideoDriver(driver) &&
+      !VideoDriverNamed(std::getenv("SDL_VIDEODRIVER"), driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError(
+        "no display answers (SDL would fall back to its \"%s\" driver, which shows nothing)",
+        driver);
+    return false;
+  }
+  return true;
 }
 
 SdlBackend::SdlBackend(int colourBits) : colourBits_(colourBits) {}

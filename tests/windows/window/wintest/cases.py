@@ -59,22 +59,26 @@ class Context:
         options = [f"--display={xvfb.display}"] + ([f"--desktop={desktop}"] if desktop else [])
         return self.wine_program(settings, options)
 
-    def wine_program(self, settings, options):
-        self.wine_manages_windows()
+    def wine_program(self, settings, options, own_window_setting=True):
+        self.wine_manages_windows(own_window_setting)
         return WineProgram(self.args.wine_run, self.args.program, settings, options)
 
     def probe(self, xvfb):
         return Probe(self.args.wine_run, self.args.probe, xvfb.display)
 
-    def wine_manages_windows(self):
+    def wine_manages_windows(self, own=True):
+        """Wine draws setup_tess.exe's frames itself; `own` False: the program's own setting is
+        removed, so that the prefix's, which wine-run makes, decides."""
         key = "HKCU\\Software\\Wine\\AppDefaults\\setup_tess.exe\\X11 Driver"
         if self.reg is None:
             drive = subprocess.run([self.args.wine_run, "--drive-c"], capture_output=True,
                                    text=True, timeout=300)
             self.reg = str(Path(drive.stdout.strip(), "windows/system32/reg.exe"))
-        result = subprocess.run([self.args.wine_run, self.reg, "add", key, "/v", "Managed",
-                                 "/d", "N", "/f"], capture_output=True, text=True, timeout=120)
-        if result.returncode != 0:
+        change = ["add", key, "/v", "Managed", "/d", "N", "/f"] if own else \
+            ["delete", key, "/f"]
+        result = subprocess.run([self.args.wine_run, self.reg, *change], capture_output=True,
+                                text=True, timeout=120)
+        if result.returncode != 0 and own:
             raise Failure(f"cannot set {key}: {result.stdout}{result.stderr}")
 
 
@@ -143,10 +147,20 @@ def window_for(context, xvfb, program):
 
 
 def screens(context):
-    """The language chooser and the main menu; Alt+F4 leaves the window open."""
+    """The language chooser and the main menu; Alt+F4 leaves the window open, whether the
+    program takes it as a key or the system turns it into the close command."""
+    probe = []
+
+    def close_command(_position):
+        """What Alt+F4 becomes where the system takes it before the window: the close command,
+        which reaches the window's WM_CLOSE. The Enter after it must still find the chooser."""
+        if probe[0].run("sysclose").returncode != 0:
+            raise Failure("window_probe could not send the close command")
+
     steps = [Step([], LANGUAGE, "language"),
-             # Alt+F4 is taken first: the Enter after it still reaches the chooser.
-             Step(["alt+F4", "Enter"], "chosen 0", native=["Enter"]),
+             Step(["alt+F4"], None, check=close_command, native=[]),
+             # Taken after Alt+F4 and the close command: the chooser still answers.
+             Step(["Enter"], "chosen 0"),
              Step([], MENU, "menu"),
              Step(["End", "Enter"], "chosen 8")]
     shots = references(context, steps)
@@ -154,9 +168,102 @@ def screens(context):
             context.program(xvfb, context.settings()) as program:
         started(program)
         window, _ = window_for(context, xvfb, program)
+        probe.append(context.probe(xvfb))
         drive(program, window, steps, shots)
         same_product(program, shots)
         expect_exit(program, 0)
+
+
+def last_band_changed(before, after):
+    """The middle pixel row of the lowest run of rows in which two pictures of one size
+    differ."""
+    rows = [y for y in range(before.height)
+            if before.rgb[y * before.width * 3:(y + 1) * before.width * 3] !=
+            after.rgb[y * after.width * 3:(y + 1) * after.width * 3]]
+    if not rows:
+        raise Failure(f"{before.path} and {after.path} show the same screen")
+    first = len(rows) - 1
+    while first > 0 and rows[first - 1] == rows[first] - 1:
+        first -= 1
+    return (rows[first] + rows[-1]) // 2
+
+
+WS_CAPTION = 0x00C00000
+WS_THICKFRAME = 0x00040000
+WS_POPUP = 0x80000000
+
+
+def settings(context):
+    """A click on a row of the chooser chooses it; the display variables a support engineer
+    sets (the system-memory image, the GDI refresh, the two popup styles, DDRAW_HEIGHT) each
+    shows the same language chooser in a window of the shape they ask for, and the program
+    still takes its keys there."""
+    steps = [Step([], LANGUAGE, "language"), Step(["Down"], None, "language-spanish")]
+    shots = references(context, steps)
+    language = shots["language"][0]
+    # Down moves the highlight from English to Spanish: the rows that change are those two,
+    # Spanish the lower. A click in its middle chooses it.
+    spanish_y = last_band_changed(language, shots["language-spanish"][0])
+    spanish_x = language.width // 2
+
+    def default(found):
+        if found["style"] & WS_CAPTION != WS_CAPTION:
+            return f"the window has no caption: style {found['style']:#x}"
+        return None
+
+    def popup_with_border(found):
+        style = found["style"]
+        if style & WS_POPUP == 0 or style & WS_CAPTION or style & WS_THICKFRAME == 0:
+            return f"not a popup with a sizing border: style {style:#x}"
+        if found["close"][0] >= 0:
+            return f"a close button at {found['close']}"
+        if found["window"] == found["client"]:
+            return f"no border around the client area {found['client']}"
+        return None
+
+    def bare_popup(found):
+        style = found["style"]
+        if style & WS_POPUP == 0 or style & (WS_CAPTION | WS_THICKFRAME):
+            return f"not a bare popup: style {style:#x}"
+        if found["window"] != found["client"]:
+            return f"the window {found['window']} is more than its client area {found['client']}"
+        return None
+
+    def bottom_at(edge):
+        def check(found):
+            if found["window"][3] != edge:
+                return f"the window's bottom edge is at {found['window'][3]}, not {edge}"
+            return None
+        return check
+
+    runs = [
+        ("a click", {}, default, True),
+        ("SYSTEMMEMORY", {"SYSTEMMEMORY": "1"}, default, False),
+        ("USEGDI", {"USEGDI": "1"}, default, False),
+        ("FULLSCREENWINB", {"FULLSCREENWINB": "1"}, popup_with_border, False),
+        ("FULLSCREENWIN", {"FULLSCREENWIN": "1"}, bare_popup, False),
+        ("DDRAW_HEIGHT", {"DDRAW_HEIGHT": "700"}, bottom_at(700), False),
+    ]
+    for name, more, shape, click in runs:
+        with Xvfb(depth=context.args.depth) as xvfb, \
+                context.program(xvfb, context.settings(**more)) as program:
+            started(program)
+            window, found = window_for(context, xvfb, program)
+            problem = shape(found)
+            if problem:
+                raise Failure(f"{name}: {problem}\n{program.report()}")
+            window.expect_screen(f"language-{name.lower().replace(' ', '-')}", language)
+            if click:
+                left, top_edge = found["client"][0:2]
+                window.click(left + spanish_x, top_edge + spanish_y)
+                position = program.wait_line("chosen 1") + 1
+                program.wait_line("~choose  Menú de instalación de Tesselora .*", after=position)
+                window.send(["End", "Enter"])
+                program.wait_line("chosen 8", after=position)
+            else:
+                window.send(["Down", "Down", "Enter"])
+                program.wait_line("chosen 2")
+            expect_exit(program, 0)
 
 
 def lifecycle(context):
@@ -343,6 +450,34 @@ def width(context):
         raise Failure(f"window_probe: the right edge is not at 1024: {measured['1024']}")
 
 
+def caption_drawn(window, found):
+    """No window manager runs on wine-run's Xvfb: the window has its caption only when Wine
+    draws it, and its close button shows a cross (Wine's Marlett font), which looks the same
+    mirrored left to right, where without the font it is the letter "r"."""
+    area = window.area
+    window.area = None
+    whole = window.capture("window-caption")
+    window.area = area
+    x, y, _, _ = window.geometry()
+    left, top = found["client"][0:2]
+    if top - y <= 0 or whole.height <= found["client"][3] - top:
+        raise Failure(f"the window has no caption: its X window starts at {(x, y)}, the client "
+                      f"area at {(left, top)}\n  window: {whole.path}")
+    cx, cy = found["close"][0] - x, found["close"][1] - y
+    if found["close"][0] < 0:
+        raise Failure(f"the window has no close button: {found}")
+    size = 4
+    glyph = [[sum(whole.pixel(cx + dx, cy + dy)) < 200 for dx in range(-size, size + 1)]
+             for dy in range(-size, size + 1)]
+    dark = {(dx, dy) for dy, row in enumerate(glyph) for dx, on in enumerate(row) if on}
+    columns = [dx for dx, _ in dark] or [0]
+    mirrored = {(min(columns) + max(columns) - dx, dy) for dx, dy in dark} == dark
+    if len(dark) < 6 or not mirrored:
+        shown = "\n".join("".join("#" if p else "." for p in row) for row in glyph)
+        raise Failure(f"the close button shows no cross ({len(dark)} dark pixels):\n{shown}\n"
+                      f"  window: {whole.path}")
+
+
 def wine_run(context):
     """What a support engineer uses to watch the window: a private Xvfb that wine-run names, a
     screenshot on USR1, and the exit code through a virtual desktop."""
@@ -359,7 +494,9 @@ def wine_run(context):
     shots = references(context, steps)
     shot = context.work / "wine-run-screenshot.png"
     shot.unlink(missing_ok=True)
-    with context.wine_program(context.settings(), ["--xvfb", f"--screenshot={shot}"]) as program:
+    # As the README shows it: the prefix as wine-run makes it decides how the window is drawn.
+    with context.wine_program(context.settings(), ["--xvfb", f"--screenshot={shot}"],
+                              own_window_setting=False) as program:
         said = program.wait_line(r"~wine-run: Xvfb on display :[0-9]+")
         display = program.lines[said].rsplit(" ", 1)[1]
         asked = program.wait_line(r"~wine-run: kill -USR1 [0-9]+ saves the display to .*")
@@ -368,6 +505,7 @@ def wine_run(context):
 
         window, found = window_for(context, XDisplay(display), program)
         window.expect_screen("language", shots["language"][0])
+        caption_drawn(window, found)
         os.kill(pid, signal.SIGUSR1)
         program.wait_line(f"wine-run: saved {shot}")
         left, top, right, bottom = found["client"]
@@ -388,7 +526,8 @@ def wine_run(context):
         raise Failure(f"wine-run left its Xvfb {display} running")
 
 
-CASES = {"screens": screens, "lifecycle": lifecycle, "close_button": close_button,
+CASES = {"screens": screens, "settings": settings, "lifecycle": lifecycle,
+         "close_button": close_button,
          "colour_refusal": colour_refusal, "width": width, "wine_run": wine_run}
 
 

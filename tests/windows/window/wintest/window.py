@@ -29,18 +29,18 @@ class Probe:
                               timeout=120)
 
     def window(self):
-        """{"window": (l, t, r, b), "client": ..., "close": (x, y), "visible": v}, or None when
-        the program has no window."""
+        """{"window": (l, t, r, b), "client": ..., "close": (x, y), "visible": v, "style": s},
+        or None when the program has no window."""
         result = self.run()
         if result.returncode == 1:
             return None
         words = result.stdout.split()
-        if result.returncode != 0 or len(words) != 15:
+        if result.returncode != 0 or len(words) != 17:
             raise Failure(f"window_probe failed ({result.returncode}): {result.stdout}"
                           f"{result.stderr}")
         numbers = [int(w) for w in words if w.lstrip("-").isdigit()]
         return {"window": tuple(numbers[0:4]), "client": tuple(numbers[4:8]),
-                "close": tuple(numbers[8:10]), "visible": numbers[10]}
+                "close": tuple(numbers[8:10]), "visible": numbers[10], "style": numbers[11]}
 
 
 class Window:

@@ -11,6 +11,7 @@
 #include "display/CodePage437.h"
 #include "display/Settings.h"
 #include "display/Transcript.h"
+#include "platform/GuardedTree.h"
 #include "platform/InstanceLock.h"
 #include "platform/Process.h"
 #include "procedures/Shortcuts.h"
@@ -76,6 +77,9 @@ int RefuseSecondInstance(SetupTess& state) {
 
 int RunSession(SetupTess& state, int argc, char** argv) {
   Session session(state);
+  // Every write, deletion and attribute change under the product root goes through handles from
+  // the root as it is now, for the whole run (GuardedTree.h).
+  platform::GuardTree(session.productRoot.c_str());
   // The transcript's first line names the build from the stamp packed with the product, so that
   // package 0 need not be decoded before the screen opens.
   state.Transcript().BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +

@@ -56,6 +56,7 @@ struct Guard {
   PathNames rootNames;
   OwnedHandle held;  // the root as first seen, kept open so that its file index stays its own
   HandleFacts heldFacts;
+  std::wstring heldPath;  // its final path when it was checked
 };
 
 SRWLOCK g_lock = SRWLOCK_INIT;
@@ -118,9 +119,52 @@ bool OpenRootParent(const RootPlace& place, CheckedFolder& out) {
   return !out.path.empty();
 }
 
+// The root held, when there is one: its identity and final path.
+bool HeldRoot(const RootPlace& place, HandleFacts& facts, std::wstring& path) {
+  ExclusiveLock lock;
+  const Guard& guard = TheGuard();
+  if (!guard.active || !guard.held.valid() || !SameIgnoringCase(guard.root, place.root)) {
+    return false;
+  }
+  facts = guard.heldFacts;
+  path = guard.heldPath;
+  return true;
+}
+
+// The root by its name, once one is held: whatever the name leads to now (Wine follows a link
+// there, Windows opens it itself) is the root only when it has the held root's identity, which no
+// link, no folder renamed into its place and no folder made since can have.
+Reached OpenHeldRoot(const RootPlace& place, const HandleFacts& held, const std::wstring& heldPath,
+                     CheckedFolder& out) {
+  HANDLE handle =
+      CreateFileW(win32::Widen(place.root).c_str(), win32::kFolderAccess,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Reached::Missing
+                                                                          : Reached::Refused;
+  }
+  OwnedHandle opened(handle);
+  HandleFacts facts;
+  if (!win32::QueryFacts(handle, facts) || facts.IsReparsePoint() || !facts.IsDirectory() ||
+      !facts.SameEntry(held)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Reached::Refused;
+  }
+  out.handle = std::move(opened);
+  out.path = heldPath;
+  return Reached::Done;
+}
+
 // The root, reached from its folder and checked: no link, and the one held. FILE_CREATE makes
 // it; a root this call made is held from now on, whatever was held before (that one is gone).
 Reached OpenRoot(const RootPlace& place, ULONG disposition, CheckedFolder& out) {
+  HandleFacts held;
+  std::wstring heldPath;
+  if (disposition == FILE_OPEN && HeldRoot(place, held, heldPath)) {
+    return OpenHeldRoot(place, held, heldPath, out);
+  }
   CheckedFolder parent;
   if (!OpenRootParent(place, parent)) {
     return Reached::Missing;
@@ -136,7 +180,7 @@ Reached OpenRoot(const RootPlace& place, ULONG disposition, CheckedFolder& out) 
     return Reached::Refused;  // released or replaced meanwhile
   }
   if (guard.held.valid() && disposition != FILE_CREATE) {
-    if (!facts.SameEntry(guard.heldFacts)) {
+    if (!facts.SameEntry(guard.heldFacts)) {  // held by another call meanwhile
       SetLastError(ERROR_ACCESS_DENIED);
       return Reached::Refused;
     }
@@ -147,6 +191,7 @@ Reached OpenRoot(const RootPlace& place, ULONG disposition, CheckedFolder& out) 
                       DUPLICATE_SAME_ACCESS)) {
     guard.held.Reset(kept);
     guard.heldFacts = facts;
+    guard.heldPath = out.path;
   }
   return Reached::Done;
 }

@@ -30,19 +30,6 @@ ULONG KindOptions(EntryKind kind) {
   return 0;
 }
 
-// The new file checked before it is handed out: what it reached is that name of the folder and
-// nothing else shares it.
-bool ListedAsReached(const CheckedFolder& folder, const std::wstring& name,
-                     const HandleFacts& reached);
-
-bool IsOwnPlainFile(HANDLE handle, const CheckedFolder& folder, const std::wstring& name) {
-  HandleFacts facts;
-  std::wstring path;
-  return QueryFacts(handle, facts) && !facts.IsReparsePoint() && !facts.IsDirectory() &&
-         facts.links == 1 && GetFileType(handle) == FILE_TYPE_DISK &&
-         IsEntryOf(handle, folder.path, name, path) && ListedAsReached(folder, name, facts);
-}
-
 // Wine opens a name by following whatever link stands there at that moment and notes the name
 // it reached a moment later, so a link exchanged with the entry in between passes the final-path
 // check. Its listing of the folder is read through the folder's own handle, though: the entry is
@@ -56,6 +43,16 @@ bool ListedAsReached(const CheckedFolder& folder, const std::wstring& name,
   uint64_t id = 0;
   return QueryListedEntry(folder.handle.get(), name, attributes, id) &&
          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && id == reached.index;
+}
+
+// The new file checked before it is handed out: what it reached is that name of the folder and
+// nothing else shares it.
+bool IsOwnPlainFile(HANDLE handle, const CheckedFolder& folder, const std::wstring& name) {
+  HandleFacts facts;
+  std::wstring path;
+  return QueryFacts(handle, facts) && !facts.IsReparsePoint() && !facts.IsDirectory() &&
+         facts.links == 1 && GetFileType(handle) == FILE_TYPE_DISK &&
+         IsEntryOf(handle, folder.path, name, path) && ListedAsReached(folder, name, facts);
 }
 
 bool Truncate(HANDLE handle) {

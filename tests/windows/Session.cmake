@@ -1,13 +1,15 @@
 # One scripted session of setup_tess.exe under Wine, and checks on its transcript.
 #
 # tess_session(KEYS keys CODE code [ENV VAR=value ...] [ARGS argument ...] [LINES line ...]
-#              [NO_MESSAGES] [OUTPUT var] [TIMEOUT seconds])
+#              [NO_MESSAGES] [OUTPUT var] [TIMEOUT seconds] [WRAP command ...] [CODES code ...])
 #   runs the program with TESS_DISPLAY=script, the keys and any further variables, fails unless
 #   it exits with the code and
 #   the transcript holds the lines in this order (exact lines; a leading "~" makes the rest a regular
 #   expression matched against a whole line). NO_MESSAGES: no message box may appear at all.
 #   OUTPUT: the transcript lines, as a list, for further checks. ARGS: the program's arguments.
-#   TIMEOUT: how long the session may take (120 seconds unless given).
+#   TIMEOUT: how long the session may take (120 seconds unless given). WRAP: a command that runs
+#   the session's command given after it (what else happens meanwhile). CODES: the exit codes
+#   accepted, instead of CODE.
 # Needs PROGRAM (setup_tess.exe) and WINE_RUN (scripts/wine-run).
 #
 # tess_script_needs(VAR ...): stops the script unless each VAR was given (-DVAR=...).
@@ -22,21 +24,25 @@ function(tess_script_needs)
 endfunction()
 
 function(tess_session)
-  cmake_parse_arguments(ARG "NO_MESSAGES" "KEYS;CODE;OUTPUT;TIMEOUT" "LINES;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MESSAGES" "KEYS;CODE;OUTPUT;TIMEOUT" "LINES;ENV;ARGS;WRAP;CODES"
+                        ${ARGN})
+  if(NOT ARG_CODES)
+    set(ARG_CODES "${ARG_CODE}")
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   # The transcript goes to standard error ("-"): no file for the Wine user to reach.
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env TESS_DISPLAY=script "TESS_KEYS=${ARG_KEYS}" TESS_TRANSCRIPT=-
-            ${ARG_ENV} ${WINE_RUN} ${PROGRAM} ${ARG_ARGS}
+    COMMAND ${ARG_WRAP} ${CMAKE_COMMAND} -E env TESS_DISPLAY=script "TESS_KEYS=${ARG_KEYS}"
+            TESS_TRANSCRIPT=- ${ARG_ENV} ${WINE_RUN} ${PROGRAM} ${ARG_ARGS}
     RESULT_VARIABLE code
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     TIMEOUT ${ARG_TIMEOUT})
   set(report "keys: ${ARG_KEYS}\nexit code: ${code}\nstandard output:\n${out}\nstandard error:\n${err}")
-  if(NOT "${code}" STREQUAL "${ARG_CODE}")
-    message(FATAL_ERROR "expected exit code ${ARG_CODE}\n${report}")
+  if(NOT "${code}" IN_LIST ARG_CODES)
+    message(FATAL_ERROR "expected exit code ${ARG_CODES}\n${report}")
   endif()
 
   # Lines of the transcript, kept whole: semicolons and brackets would otherwise split CMake lists.

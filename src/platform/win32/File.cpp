@@ -1,7 +1,8 @@
 // File streams on Windows: the C runtime's own streams, text mode included. Writing never
 // follows a link: the file is opened with FILE_FLAG_OPEN_REPARSE_POINT after a link in its place
-// has been removed. Nothing but a disk file is read from, so that a pipe or a device named as a
-// file cannot hold the program up.
+// has been removed; in the guarded tree it is reached through the folder handles of the guarded
+// walk instead (GuardedPaths.h). Nothing but a disk file is read from, so that a pipe or a device
+// named as a file cannot hold the program up.
 #include "platform/File.h"
 
 #include <fcntl.h>
@@ -11,7 +12,9 @@
 
 #include <cstdio>
 
+#include "platform/GuardedTree.h"
 #include "platform/StdioStream.h"
+#include "platform/win32/GuardedPaths.h"
 #include "platform/win32/StatusConversion.h"
 
 namespace tess::platform {
@@ -44,10 +47,30 @@ bool IsReparsePoint(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// The stream of a handle opened for writing, which it takes over (closing it on failure).
+FILE* WritingStream(HANDLE handle, OpenMode mode) {
+  const bool text = mode == OpenMode::WriteText;
+  const int fd =
+      _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | (text ? _O_TEXT : _O_BINARY));
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  FILE* stream = _fdopen(fd, text ? "wt" : "wb");
+  if (stream == nullptr) {
+    _close(fd);
+  }
+  return stream;
+}
+
 // Opened as the C runtime opens "wb" (or "wbx"), but on the file itself: a link in its place goes
 // first (never its target), and one planted again meanwhile is opened as a link, seen and
 // refused, not followed.
 FILE* OpenForWriting(const char* path, OpenMode mode) {
+  if (IsInGuardedTree(path)) {
+    HANDLE handle = win32::GuardedOpenForWriting(path, mode == OpenMode::WriteBinaryNew);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : WritingStream(handle, mode);
+  }
   if (IsReparsePoint(GetFileAttributesA(path)) && !RemoveLink(path)) {
     return nullptr;
   }
@@ -64,18 +87,7 @@ FILE* OpenForWriting(const char* path, OpenMode mode) {
     CloseHandle(handle);
     return nullptr;
   }
-  const bool text = mode == OpenMode::WriteText;
-  const int fd =
-      _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | (text ? _O_TEXT : _O_BINARY));
-  if (fd < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  FILE* stream = _fdopen(fd, text ? "wt" : "wb");
-  if (stream == nullptr) {
-    _close(fd);
-  }
-  return stream;
+  return WritingStream(handle, mode);
 }
 
 const char* ModeText(OpenMode mode) {

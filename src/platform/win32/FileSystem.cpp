@@ -1,4 +1,5 @@
-// File, directory and time primitives over the C runtime and, for reparse points, Win32.
+// File, directory and time primitives over the C runtime and, for reparse points, Win32. In the
+// guarded tree every change goes through the guarded walk's folder handles (GuardedPaths.h).
 #include "platform/FileSystem.h"
 
 #include <direct.h>
@@ -13,7 +14,10 @@
 #include <string>
 
 #include "platform/DirectoryLevels.h"
+#include "platform/GuardedTree.h"
 #include "platform/WindowsPath.h"
+#include "platform/win32/GuardedPaths.h"
+#include "platform/win32/GuardedWalk.h"
 #include "platform/win32/StatusConversion.h"
 
 // <windows.h> maps RemoveDirectory to RemoveDirectoryA; the program's own function keeps its name.
@@ -60,14 +64,23 @@ bool IsPlainDirectory(const char* path) {
 }
 
 bool MakeDirectory(const char* path) {
+  if (path != nullptr && IsInGuardedTree(path)) {
+    return win32::GuardedMakeDirectory(path);
+  }
   return path != nullptr && _mkdir(path) == 0;
 }
 
 bool RemoveDirectory(const char* path) {
+  if (path != nullptr && IsInGuardedTree(path)) {
+    return win32::GuardedRemove(path, win32::EntryKind::EmptyFolder);
+  }
   return path != nullptr && _rmdir(path) == 0;
 }
 
 bool RemoveFile(const char* path) {
+  if (path != nullptr && IsInGuardedTree(path)) {
+    return win32::GuardedRemove(path, win32::EntryKind::NonDirectory);
+  }
   return path != nullptr && std::remove(path) == 0;
 }
 
@@ -76,6 +89,9 @@ bool RemoveFile(const char* path) {
 bool SetPermission(const char* path, uint16_t mode) {
   if (path == nullptr) {
     return false;
+  }
+  if (IsInGuardedTree(path)) {
+    return win32::GuardedSetReadOnly(path, (mode & kModeWrite) == 0);
   }
   HANDLE held = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING,
@@ -101,16 +117,21 @@ bool SetFileTimes(const char* path, int64_t accessTime, int64_t modificationTime
   if (path == nullptr) {
     return false;
   }
-  HANDLE handle =
-      CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return false;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (IsInGuardedTree(path)) {
+    handle = win32::GuardedOpenForTimes(path);
+  } else {
+    handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle != INVALID_HANDLE_VALUE &&
+        (!GetFileInformationByHandle(handle, &info) ||
+         (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
+      CloseHandle(handle);
+      handle = INVALID_HANDLE_VALUE;
+    }
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    CloseHandle(handle);
+  if (handle == INVALID_HANDLE_VALUE) {
     return false;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
@@ -137,6 +158,9 @@ bool RemoveLink(const char* path) {
   if (path == nullptr) {
     return false;
   }
+  if (IsInGuardedTree(path)) {
+    return win32::GuardedRemove(path, win32::EntryKind::Link);
+  }
   DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     return false;
@@ -149,6 +173,10 @@ bool RemoveLink(const char* path) {
 }
 
 bool CreateAllDirectories(const char* filePath) {
+  std::string folder;
+  if (filePath != nullptr && win32::FolderOfFileIsGuarded(filePath, folder)) {
+    return win32::MakeGuardedFolders(folder);
+  }
   return CreateDirectoryLevels(filePath);
 }
 

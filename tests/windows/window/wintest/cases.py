@@ -11,6 +11,7 @@ desktop draws the frames too, but it shows every window inside one X window, whi
 cannot tell apart: only the colour refusal, which needs a display-mode change, runs in one."""
 import concurrent.futures
 import os
+import shutil
 import signal
 import subprocess
 from pathlib import Path
@@ -526,9 +527,98 @@ def wine_run(context):
         raise Failure(f"wine-run left its Xvfb {display} running")
 
 
+def swapped_root(context):
+    """c:\\vad renamed aside and a link to a folder outside put in its place while a screen waits
+    for the operator: Install's scanner question (the product's folders are made and checked
+    before it) and Uninstall's last confirmation. The action that follows must refuse with a
+    folder's error and leave the folder outside exactly as it was; between the two, a plain
+    Install with the root back in place. The folder outside holds the product's own names, with
+    other bytes, so that a write or a deletion through the link would show."""
+    prefix = Prefix(context.args.wine_run, context.args.clsid)
+    blocked = LINKS[3]
+    outside = prefix.drive_c.parent / "swapped-root-target"
+    aside = prefix.drive_c / "vad-aside"
+    kept = {}
+
+    def contents(folder):
+        return {str(path.relative_to(folder)): None if path.is_dir() else path.read_bytes()
+                for path in sorted(folder.rglob("*"))}
+
+    def swap(names_from):
+        def check(_position):
+            shutil.rmtree(outside, ignore_errors=True)
+            outside.mkdir()
+            for path in sorted(names_from.rglob("*")) if names_from.is_dir() else []:
+                target = outside / path.relative_to(names_from)
+                if path.is_dir():
+                    target.mkdir()
+                else:
+                    target.write_bytes(b"not the product's")
+            subprocess.run(["chmod", "-R", "a+rwX", str(outside)], check=True)
+            kept["outside"] = contents(outside)
+            prefix.root.rename(aside)
+            prefix.root.symlink_to(outside, target_is_directory=True)
+        return check
+
+    def untouched_then_back(what):
+        def check(position):
+            print(f"{what}, the root swapped while a screen waited: {program.lines[position - 1]}")
+            try:
+                after = contents(outside)
+                if after != kept["outside"]:
+                    changed = sorted(name for name in set(after) | set(kept["outside"])
+                                     if after.get(name, 0) != kept["outside"].get(name, 0))
+                    raise Failure(f"{what} through the link changed the folder outside: "
+                                  f"{changed[:20]} ({len(changed)} entries)")
+            finally:
+                prefix.root.unlink()
+                aside.rename(prefix.root)
+        return check
+
+    down = lambda n: ["Down"] * n  # noqa: E731
+    refused = r"~message Setup Error \| Error .*"
+    steps = [
+        Step([], LANGUAGE),
+        Step(["Enter"], MENU),
+        Step(["Enter"], r"~choose Select Ultrasound Scanner Preset \|.*",
+             check=swap(Path("/nonexistent"))),
+        Step(["Enter"], refused, check=untouched_then_back("Install")),
+        Step(["Enter"], MENU),
+        Step(["Enter"], r"~choose Select Ultrasound Scanner Preset \|.*"),
+        Step(["Enter"], "message  | Error creating Quick Launch shortcut(s)"),
+        Step(["Enter"], MENU, check=lambda _: prefix.expect_installed(blocked)),
+        Step(down(7) + ["Enter"],
+             "choose  Warning: This procedure will erase all programs |  Continue |  "
+             "Return to menu"),
+        Step(["Up", "Enter"],
+             "choose  Do you really want to erase all programs? |  Continue |  Return to menu",
+             check=swap(prefix.root)),
+        Step(["Up", "Enter"], refused, check=untouched_then_back("Uninstall")),
+        Step(["Enter"], MENU, check=lambda _: prefix.expect_installed(blocked)),
+        Step(["End", "Enter"], "chosen 8"),
+    ]
+    prefix.reset()
+    prefix.link(blocked).mkdir(parents=True)
+    try:
+        with Xvfb(depth=context.args.depth) as xvfb, \
+                context.program(xvfb, context.settings()) as program:
+            started(program)
+            window, _ = window_for(context, xvfb, program)
+            drive(program, window, steps, {})
+            expect_exit(program, 1)
+    finally:
+        if prefix.root.is_symlink():
+            prefix.root.unlink()
+        if aside.is_dir():
+            aside.rename(prefix.root)
+        shutil.rmtree(outside, ignore_errors=True)
+        prefix.link(blocked).rmdir()
+
+
 CASES = {"screens": screens, "settings": settings, "lifecycle": lifecycle,
          "close_button": close_button,
-         "colour_refusal": colour_refusal, "width": width, "wine_run": wine_run}
+         "colour_refusal": colour_refusal, "width": width, "wine_run": wine_run,
+         "swapped_root": swapped_root}
 
 
 def run(case, args):

@@ -14,6 +14,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/GuardedTree.h"
 
 namespace tess::platform {
 namespace {
@@ -30,9 +31,19 @@ std::vector<std::string> Entries(const std::string& hostFolder) {
   return names;
 }
 
-class FileReplacementTest : public ::testing::Test {
+// Every case twice: in a folder of no guarded tree, and in the guarded tree (the product's
+// folder), where the replacement goes through the tree's checked folder handles.
+class FileReplacementTest : public ::testing::TestWithParam<bool> {
  protected:
-  void TearDown() override { ClearWriteFaults(); }
+  void SetUp() override {
+    if (GetParam()) {
+      GuardTree(folder_.Path().c_str());
+    }
+  }
+  void TearDown() override {
+    ClearWriteFaults();
+    ReleaseGuardedTree();
+  }
 
   Replacement Replace(const std::string& relative, const std::string& bytes, ContentMode mode,
                       const ReplacementTimes* times = nullptr) {
@@ -65,7 +76,7 @@ enum class Fault { FirstByte, MidWay, Flush };
 
 // The save fails before the first byte, in the middle of the content, and once every byte was
 // taken but pushing them to the disk fails.
-TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+TEST_P(FileReplacementTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   for (const SavedFile& file : kSavedFiles) {
     for (Fault fault : {Fault::FirstByte, Fault::MidWay, Fault::Flush}) {
       for (bool existed : {true, false}) {
@@ -98,7 +109,7 @@ TEST_F(FileReplacementTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   }
 }
 
-TEST_F(FileReplacementTest, ASaveThatSucceedsLeavesTheNewContentAlone) {
+TEST_P(FileReplacementTest, ASaveThatSucceedsLeavesTheNewContentAlone) {
   for (const SavedFile& file : kSavedFiles) {
     for (bool existed : {true, false}) {
       SCOPED_TRACE(std::string(file.name) + (existed ? " over a file" : " with no file"));
@@ -116,13 +127,13 @@ TEST_F(FileReplacementTest, ASaveThatSucceedsLeavesTheNewContentAlone) {
   }
 }
 
-TEST_F(FileReplacementTest, AnEmptyContentLeavesAnEmptyFile) {
+TEST_P(FileReplacementTest, AnEmptyContentLeavesAnEmptyFile) {
   testing::WriteHostFile(Host("clinic.cnf"), "old\r\n");
   EXPECT_EQ(Replace("clinic.cnf", "", ContentMode::Text), Replacement::Done);
   EXPECT_EQ(testing::ReadHostFile(Host("clinic.cnf")), "");
 }
 
-TEST_F(FileReplacementTest, AReadOnlyFileIsRefusedAndKept) {
+TEST_P(FileReplacementTest, AReadOnlyFileIsRefusedAndKept) {
   testing::WriteHostFile(Host("stygrab1.cnf"), "old preset");
   testing::MakeHostFileReadOnly(Host("stygrab1.cnf"));
   EXPECT_EQ(Replace("stygrab1.cnf", "new preset", ContentMode::Binary), Replacement::ReadOnly);
@@ -133,7 +144,7 @@ TEST_F(FileReplacementTest, AReadOnlyFileIsRefusedAndKept) {
   EXPECT_EQ(Entries(folder_.HostPath()), std::vector<std::string>{"stygrab1.cnf"});
 }
 
-TEST_F(FileReplacementTest, TheTimesAskedForAreTheNewFilesTimes) {
+TEST_P(FileReplacementTest, TheTimesAskedForAreTheNewFilesTimes) {
   testing::WriteHostFile(Host("stygrab1.cnf"), "old");
   const ReplacementTimes times{1700000000, 1000000000};
   ASSERT_EQ(Replace("stygrab1.cnf", "new", ContentMode::Binary, &times), Replacement::Done);
@@ -144,7 +155,7 @@ TEST_F(FileReplacementTest, TheTimesAskedForAreTheNewFilesTimes) {
 }
 
 // Found in another case, the file keeps its name; no second file appears beside it.
-TEST_F(FileReplacementTest, TheFileIsReplacedUnderTheNameItHas) {
+TEST_P(FileReplacementTest, TheFileIsReplacedUnderTheNameItHas) {
   testing::WriteHostFile(Host("CLINIC.CNF"), "old\r\n");
   ASSERT_EQ(Replace("clinic.cnf", "new\n", ContentMode::Text), Replacement::Done);
   EXPECT_EQ(Entries(folder_.HostPath()), std::vector<std::string>{"CLINIC.CNF"});
@@ -153,7 +164,7 @@ TEST_F(FileReplacementTest, TheFileIsReplacedUnderTheNameItHas) {
 
 // Windows refuses to replace a file that is held open without delete sharing, as the C runtime
 // holds every file it opens; the simulated host keeps the rule for this process's own files.
-TEST_F(FileReplacementTest, AFileHeldOpenIsNotReplaced) {
+TEST_P(FileReplacementTest, AFileHeldOpenIsNotReplaced) {
   testing::WriteHostFile(Host("clinic.cnf"), "held\r\n");
   auto held = File::Open((folder_ / "clinic.cnf").c_str(), OpenMode::ReadBinary);
   ASSERT_NE(held, nullptr);
@@ -163,7 +174,7 @@ TEST_F(FileReplacementTest, AFileHeldOpenIsNotReplaced) {
   EXPECT_EQ(Entries(folder_.HostPath()), std::vector<std::string>{"clinic.cnf"});
 }
 
-TEST_F(FileReplacementTest, AFolderOrAMissingFolderIsNoFileToReplace) {
+TEST_P(FileReplacementTest, AFolderOrAMissingFolderIsNoFileToReplace) {
   ASSERT_TRUE(MakeDirectory((folder_ / "clinic.cnf").c_str()));
   EXPECT_EQ(Replace("clinic.cnf", "new\n", ContentMode::Text), Replacement::Failed);
   EXPECT_TRUE(std::filesystem::is_directory(Host("clinic.cnf")));
@@ -172,7 +183,7 @@ TEST_F(FileReplacementTest, AFolderOrAMissingFolderIsNoFileToReplace) {
 }
 
 // A folder on the way that is a link (a junction on Windows) is never written through.
-TEST_F(FileReplacementTest, AFolderThatIsALinkIsRefused) {
+TEST_P(FileReplacementTest, AFolderThatIsALinkIsRefused) {
   std::filesystem::create_directory(Host("outside"));
   testing::WriteHostFile(Host("outside\\clinic.cnf"), "outside\r\n");
   if (!testing::MakeHostLink(Host("outside"), Host("vad"), true)) {
@@ -182,6 +193,11 @@ TEST_F(FileReplacementTest, AFolderThatIsALinkIsRefused) {
   EXPECT_EQ(testing::ReadHostFile(Host("outside\\clinic.cnf")), "outside\r\n");
   EXPECT_EQ(Entries(Host("outside")), std::vector<std::string>{"clinic.cnf"});
 }
+
+INSTANTIATE_TEST_SUITE_P(GuardedOrNot, FileReplacementTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "InTheGuardedTree" : "OutsideIt";
+                         });
 
 }  // namespace
 }  // namespace tess::platform

@@ -19,28 +19,17 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
-#include "platform/StdioStream.h"
+#include "platform/GuardedTree.h"
+#include "platform/win32/GuardedReplacement.h"
+#include "platform/win32/TemporaryStream.h"
 
 namespace tess::platform {
 namespace {
 
+using win32::kKeptAttributes;
+using win32::TemporaryStream;
+
 constexpr int kNameAttempts = 64;
-// The attributes a replaced file keeps; read-only is refused, and the rest are the system's.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-class TemporaryStream final : public StdioStream {
- public:
-  explicit TemporaryStream(FILE* stream) : StdioStream(stream, false) {}
-
-  HANDLE Handle() const { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(Stream()))); }
-  int Descriptor() const { return _fileno(Stream()); }
-  bool FlushBuffer() { return Stream() != nullptr && !Error() && fflush(Stream()) == 0; }
-
-  bool SeekStream(uint64_t) override { return false; }
-  bool Status(FileStatus&) override { return false; }
-};
-
 // The temporary file beside the target, removed with the object unless it was moved.
 class TemporaryFile {
  public:
@@ -147,6 +136,9 @@ Replacement ReplaceFileContents(const char* path, const void* bytes, size_t size
                                 const ReplacementTimes* times) {
   if (path == nullptr || path[0] == '\0' || (bytes == nullptr && size != 0)) {
     return Replacement::Failed;
+  }
+  if (IsInGuardedTree(path)) {
+    return win32::ReplaceInGuardedTree(path, bytes, size, mode, times);
   }
   char full[MAX_PATH];
   char* leaf = nullptr;

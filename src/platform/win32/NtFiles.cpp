@@ -1,11 +1,16 @@
 #include "platform/win32/NtFiles.h"
 
+#include <cstring>
+#include <vector>
+
 namespace tess::platform::win32 {
 namespace {
 
 using NtCreateFileFunction = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES,
                                               PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG, ULONG,
                                               ULONG, PVOID, ULONG);
+using NtSetInformationFileFunction = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                                      FILE_INFORMATION_CLASS);
 using StatusToErrorFunction = ULONG(NTAPI*)(NTSTATUS);
 using NtQueryDirectoryFileFunction = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID,
                                                       PIO_STATUS_BLOCK, PVOID, ULONG,
@@ -119,6 +124,37 @@ void SetLastErrorFromStatus(NTSTATUS status) {
   static const StatusToErrorFunction convert =
       NtEntry<StatusToErrorFunction>("RtlNtStatusToDosError");
   SetLastError(convert != nullptr ? convert(status) : ERROR_ACCESS_DENIED);
+}
+
+bool RenameRelative(HANDLE handle, HANDLE folder, const std::wstring& name, bool replace) {
+  static const auto entry = NtEntry<NtSetInformationFileFunction>("NtSetInformationFile");
+  if (entry == nullptr) {
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return false;
+  }
+  // FILE_RENAME_INFORMATION, the native form: the name relative to the root directory's handle.
+  struct RenameInformation {
+    BOOLEAN replaceIfExists;
+    HANDLE rootDirectory;
+    ULONG fileNameLength;
+    WCHAR fileName[1];
+  };
+  constexpr ULONG kFileRenameInformation = 10;
+  const size_t nameBytes = name.size() * sizeof(WCHAR);
+  std::vector<unsigned char> buffer(sizeof(RenameInformation) + nameBytes);
+  auto* info = reinterpret_cast<RenameInformation*>(buffer.data());
+  info->replaceIfExists = replace ? TRUE : FALSE;
+  info->rootDirectory = folder;
+  info->fileNameLength = static_cast<ULONG>(nameBytes);
+  std::memcpy(info->fileName, name.data(), nameBytes);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status = entry(handle, &io, buffer.data(), static_cast<ULONG>(buffer.size()),
+                                static_cast<FILE_INFORMATION_CLASS>(kFileRenameInformation));
+  if (status != 0) {
+    SetLastErrorFromStatus(status);
+    return false;
+  }
+  return true;
 }
 
 bool MarkForDeletion(HANDLE handle) {

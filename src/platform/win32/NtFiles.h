@@ -70,6 +70,12 @@ void SetLastErrorFromStatus(NTSTATUS status);
 // the handle was opened as goes, never a name looked up again.
 bool MarkForDeletion(HANDLE handle);
 
+// Renames the file of `handle` (opened with DELETE) to `name` in the folder of `folder`'s
+// handle, replacing a file of that name when `replace` is set: the folder is named by its handle,
+// never by a path looked up again (NtSetInformationFile with a root directory; the kernel32 call
+// takes the name as a path of its own).
+bool RenameRelative(HANDLE handle, HANDLE folder, const std::wstring& name, bool replace);
+
 // True under Wine, which follows a host symbolic link whatever the program asks and records the
 // names of what it opened by path: the checks of FolderEntries.h then add the ones that hold there.
 bool LinksFollowedWhateverAsked();

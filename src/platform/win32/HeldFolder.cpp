@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/AsciiCase.h"
 #include "platform/GuardedTree.h"
+#include "platform/ListingOrder.h"
 #include "platform/Wildcard.h"
 #include "platform/win32/GuardedWalk.h"
 
@@ -18,19 +18,6 @@ using win32::CheckedFolder;
 using win32::EntryKind;
 using win32::Reached;
 
-// By name ignoring A-Z case, as an NTFS folder lists them (and as the simulated host sorts).
-bool ListedBefore(const ListingEntry& a, const ListingEntry& b) {
-  const size_t length = std::min(a.name.size(), b.name.size());
-  for (size_t i = 0; i < length; ++i) {
-    const char x = FoldCase(a.name[i]);
-    const char y = FoldCase(b.name[i]);
-    if (x != y) {
-      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    }
-  }
-  return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
-}
-
 ListingEntry Describe(const FILE_ID_BOTH_DIR_INFO& found) {
   ListingEntry entry;
   entry.name =
@@ -38,6 +25,7 @@ ListingEntry Describe(const FILE_ID_BOTH_DIR_INFO& found) {
   const DWORD attributes = found.FileAttributes;
   entry.isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   entry.isDirectory = !entry.isLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry.linksToFolder = entry.isLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   entry.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   return entry;
 }

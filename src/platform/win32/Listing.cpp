@@ -18,6 +18,7 @@ ListingEntry Describe(const WIN32_FIND_DATAA& data) {
   entry.isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   // A junction is a folder to the shell, but never one to enter.
   entry.isDirectory = !entry.isLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry.linksToFolder = entry.isLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   entry.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   return entry;
 }

@@ -66,6 +66,34 @@ int OpenLevel(int folder, const std::string& hostPath, std::string_view name, st
   return openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
 }
 
+// From `folder` (whose host path is `hostPath`, both taken), the levels `from` to `levels` of
+// `path`, each opened with OpenLevel; with `make`, a level not there in any case is made and
+// opened like any other, link check and all (made by another process meanwhile serves as well).
+bool WalkLevels(int folder, std::string hostPath, const DrivePath& path, size_t from, size_t levels,
+                bool make, FolderHandle& out) {
+  for (size_t i = from; folder >= 0 && i < levels; ++i) {
+    std::string actual;
+    int below = OpenLevel(folder, hostPath, path.names[i], actual);
+    if (below < 0 && errno == ENOENT && make) {
+      actual.assign(path.names[i]);
+      if (mkdirat(folder, actual.c_str(), 0777) == 0) {
+        NoteCreatedIn(folder, hostPath, actual);
+      }
+      below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
+    }
+    const int error = errno;
+    close(folder);
+    errno = error;
+    folder = below;
+    AppendName(hostPath, actual);
+  }
+  if (folder < 0) {
+    return false;
+  }
+  out.Reset(folder, std::move(hostPath));
+  return true;
+}
+
 }  // namespace
 
 bool SplitDrivePath(std::string_view windowsPath, DrivePath& out) {
@@ -176,20 +204,7 @@ bool OpenFolderAsLookedUp(const DrivePath& path, size_t levels, FolderHandle& ou
   if (levels > path.names.size()) {
     return false;
   }
-  int folder = OpenDriveFolder(path);
-  std::string hostPath = path.driveFolder;
-  for (size_t i = 0; folder >= 0 && i < levels; ++i) {
-    std::string actual;
-    const int below = OpenLevel(folder, hostPath, path.names[i], actual);
-    close(folder);
-    folder = below;
-    AppendName(hostPath, actual);
-  }
-  if (folder < 0) {
-    return false;
-  }
-  out.Reset(folder, std::move(hostPath));
-  return true;
+  return WalkLevels(OpenDriveFolder(path), path.driveFolder, path, 0, levels, false, out);
 }
 
 bool EntryIn(const FolderHandle& folder, std::string_view name, std::string& actual,
@@ -237,30 +252,8 @@ bool OpenTreeLevels(char drive, const DrivePath& path, size_t rootDepth, size_t 
     return true;
   }
   std::string hostPath;
-  int folder = OpenRootParent(drive, path, rootDepth, hostPath);
-  for (size_t i = rootDepth - 1; folder >= 0 && i < levels; ++i) {
-    std::string actual;
-    int below = OpenLevel(folder, hostPath, path.names[i], actual);
-    if (below < 0 && errno == ENOENT && make) {
-      // Made here, or by another process meanwhile (EEXIST); either way opened like any other
-      // level, link check and all.
-      actual.assign(path.names[i]);
-      if (mkdirat(folder, actual.c_str(), 0777) == 0) {
-        NoteCreatedIn(folder, hostPath, actual);
-      }
-      below = openat(folder, actual.c_str(), kFolderFlags | O_NOFOLLOW);
-    }
-    const int error = errno;
-    close(folder);
-    errno = error;
-    folder = below;
-    AppendName(hostPath, actual);
-  }
-  if (folder < 0) {
-    return false;
-  }
-  out.Reset(folder, std::move(hostPath));
-  return true;
+  const int parent = OpenRootParent(drive, path, rootDepth, hostPath);
+  return WalkLevels(parent, std::move(hostPath), path, rootDepth - 1, levels, make, out);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "package/Bzip2BlockEncoder.h"
+#include "compress/Bzip2BlockEncoder.h"
+#include "compress/Bzip2ParallelCompress.h"
 #include "package/Bzip2Blocks.h"
-#include "package/Bzip2ParallelCompress.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "compress/PayloadEncoder.h"
 #include "core/InstallerCore.h"
-#include "package/PayloadEncoder.h"
 #include "platform/HostSettings.h"
 
 namespace fs = std::filesystem;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "compress/PayloadEncoder.h"
 #include "core/InstallerCore.h"
-#include "package/PayloadEncoder.h"
 #include "platform/Process.h"
 
 namespace {

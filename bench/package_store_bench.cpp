@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "compress/PayloadEncoder.h"
 #include "core/InstallerCore.h"
 #include "package/Blowfish.h"
 #include "package/Md5.h"
-#include "package/PayloadEncoder.h"
 
 namespace {
 

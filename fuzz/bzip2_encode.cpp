@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzTarget.h"
-#include "package/Bzip2BlockEncoder.h"
+#include "compress/Bzip2BlockEncoder.h"
 #include "package/Bzip2Blocks.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Bzip2Reference.h"
-#include "package/Bzip2BlockEncoder.h"
+#include "compress/Bzip2BlockEncoder.h"
+#include "compress/Bzip2ParallelCompress.h"
 #include "package/Bzip2Blocks.h"
-#include "package/Bzip2ParallelCompress.h"
 
 namespace tess::bzip2 {
 namespace {

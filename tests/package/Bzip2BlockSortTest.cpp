@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "package/Bzip2BlockSort.h"
+#include "compress/Bzip2BlockSort.h"
 
 namespace tess::bzip2 {
 namespace {

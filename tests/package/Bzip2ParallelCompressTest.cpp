@@ -10,10 +10,10 @@
 
 #include "Bzip2Reference.h"
 #include "TestPackage.h"
+#include "compress/Bzip2ParallelCompress.h"
+#include "compress/PayloadEncoder.h"
 #include "package/Blowfish.h"
 #include "package/Bzip2Blocks.h"
-#include "package/Bzip2ParallelCompress.h"
-#include "package/PayloadEncoder.h"
 
 namespace tess {
 namespace {

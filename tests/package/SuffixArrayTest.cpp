@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "package/SuffixArray.h"
+#include "compress/SuffixArray.h"
 
 namespace tess {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "package/Bzip2ParallelCompress.h"
+#include "compress/Bzip2ParallelCompress.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::atoi(argv[1]) < 1) {

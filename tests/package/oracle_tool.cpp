@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "compress/PayloadEncoder.h"
 #include "core/InstallerCore.h"
 #include "package/Blowfish.h"
 #include "package/Bzip2BlockDecode.h"
 #include "package/Md5.h"
-#include "package/PayloadEncoder.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "compress/PayloadEncoder.h"
 #include "package/Blowfish.h"
 #include "package/Md5.h"
-#include "package/PayloadEncoder.h"
 
 namespace tess::testing {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "ParallelEncoder.h"
-#include "package/PayloadEncoder.h"
+#include "compress/PayloadEncoder.h"
 
 namespace tess::pack {
 

@@ -1,8 +1,8 @@
 #include "ParallelEncoder.h"
 
-#include "package/Bzip2ParallelCompress.h"
+#include "compress/Bzip2ParallelCompress.h"
+#include "compress/PayloadEncoder.h"
 #include "package/DecodeAhead.h"
-#include "package/PayloadEncoder.h"
 
 namespace tess::pack {
 

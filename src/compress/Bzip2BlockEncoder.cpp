@@ -1,11 +1,11 @@
-#include "package/Bzip2BlockEncoder.h"
+#include "compress/Bzip2BlockEncoder.h"
 
 #include <array>
 #include <cstring>
 
-#include "package/Bzip2BlockSort.h"
+#include "compress/Bzip2BlockSort.h"
+#include "compress/Bzip2Huffman.h"
 #include "package/Bzip2Blocks.h"
-#include "package/Bzip2Huffman.h"
 
 namespace tess::bzip2 {
 
@@ -83,19 +83,17 @@ uint32_t BlockCrc(const uint8_t* data, size_t size) {
   return ~crc;
 }
 
-bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
-  stream.clear();
-  stream.reserve(size / 3 + 64);
-  BitWriter out(stream);
-  PutHeader(out, kBestLevel);
-  if (size == 0) {
-    PutEnd(out, 0);
-    return true;
-  }
+// The Huffman side of one block: its alphabet, the tables with their lengths and codes.
+struct BlockEncoder::Tables {
+  int alphabet = 0;
+  int count = 0;  // tables in use, 2 to 6
+  uint8_t length[kMaxTables][kMaxAlphabet];
+  uint32_t code[kMaxTables][kMaxAlphabet];
+};
 
-  // The first run-length stage, as libbz2 takes the input: before each byte, a block holding
-  // the limit closes, and the run being counted then starts the next block.
-  bool used[256] = {};
+size_t BlockEncoder::FirstRunLength(const uint8_t* data, size_t size, bool* used) {
+  // As libbz2 takes the input: before each byte, a block holding the limit closes, and the run
+  // being counted then starts the next block.
   const size_t limit = MaxBlockBytes(kBestLevel);
   // A run codes as at most 5 bytes, 5 for 4 bytes at worst, so a block holds at most the limit
   // and two runs more.
@@ -113,38 +111,31 @@ bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<ui
     // The block's size changes only here, so testing it once per run is testing it before each
     // of the run's bytes after the first, and before this one.
     if (static_cast<size_t>(end - first) >= limit) {
-      return false;  // more than one block
+      return 0;  // more than one block
     }
     end = AppendRun(end, symbol, run, used);
     symbol = byte;
     run = 1;
   }
   if (run > 1 && static_cast<size_t>(end - first) >= limit) {
-    return false;
+    return 0;
   }
   end = AppendRun(end, symbol, run, used);
-  const uint32_t crc = BlockCrc(data, size);
+  return static_cast<size_t>(end - first);
+}
 
-  const size_t n = static_cast<size_t>(end - first);
-  last_.resize(n);
-  uint32_t origin = 0;
-  if (!TransformBlock(block_.data(), n, last_.data(), origin, sortWork_, rotated_)) {
-    return false;
-  }
-
-  // Move-to-front over the bytes in use (numbered in byte order), a run of zeros written as
-  // its length in bijective base 2 with RUNA and RUNB as the digits 1 and 2, other positions
-  // j as j + 1, and EOB after all.
+size_t BlockEncoder::MoveToFront(size_t n, const bool* used, int& inUse, int32_t* frequency) {
+  // Over the bytes in use (numbered in byte order), a run of zeros written as its length in
+  // bijective base 2 with RUNA and RUNB as the digits 1 and 2, other positions j as j + 1, and
+  // EOB after all.
   uint8_t rank[256];
-  int inUse = 0;
+  inUse = 0;
   for (int c = 0; c < 256; ++c) {
     if (used[c]) {
       rank[c] = static_cast<uint8_t>(inUse++);
     }
   }
-  const int alphabet = inUse + 2;
   const uint16_t endOfBlock = static_cast<uint16_t>(inUse + 1);
-  int32_t frequency[kMaxAlphabet] = {};
   // Past the bytes in use, numbers no byte in use has: a search never stops there.
   uint8_t front[256];
   for (int i = 0; i < 256; ++i) {
@@ -186,84 +177,90 @@ bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<ui
   putZeros();
   values[count++] = endOfBlock;
   ++frequency[endOfBlock];
+  return count;
+}
 
-  // The first tables: the symbol range cut into parts of about equal frequency, from the top
-  // table down; every other part but the first and last gives back its last symbol.
-  const int tables = TableCount(count);
-  uint8_t length[kMaxTables][kMaxAlphabet];
-  {
-    int32_t remaining = static_cast<int32_t>(count);
-    int start = 0;
-    for (int part = tables; part > 0; --part) {
-      const int32_t target = remaining / part;
-      int end = start - 1;
-      int32_t taken = 0;
-      while (taken < target && end < alphabet - 1) {
-        taken += frequency[++end];
-      }
-      if (end > start && part != tables && part != 1 && (tables - part) % 2 == 1) {
-        taken -= frequency[end--];
-      }
-      for (int v = 0; v < alphabet; ++v) {
-        length[part - 1][v] = v >= start && v <= end ? kInPart : kOutOfPart;
-      }
-      start = end + 1;
-      remaining -= taken;
+// The first tables: the symbol range cut into parts of about equal frequency, from the top table
+// down; every other part but the first and last gives back its last symbol.
+void BlockEncoder::FirstTables(const int32_t* frequency, size_t values, Tables& tables) {
+  int32_t remaining = static_cast<int32_t>(values);
+  int start = 0;
+  for (int part = tables.count; part > 0; --part) {
+    const int32_t target = remaining / part;
+    int end = start - 1;
+    int32_t taken = 0;
+    while (taken < target && end < tables.alphabet - 1) {
+      taken += frequency[++end];
     }
+    if (end > start && part != tables.count && part != 1 && (tables.count - part) % 2 == 1) {
+      taken -= frequency[end--];
+    }
+    for (int v = 0; v < tables.alphabet; ++v) {
+      tables.length[part - 1][v] = v >= start && v <= end ? kInPart : kOutOfPart;
+    }
+    start = end + 1;
+    remaining -= taken;
   }
+}
 
-  // Refinements: each group of 50 takes the first table that codes it shortest, and each table
-  // is rebuilt from the symbols of its groups.
-  const size_t groups = (count + kGroupSize - 1) / kGroupSize;
+// Refinements: each group of 50 takes the first table that codes it shortest, and each table is
+// rebuilt from the symbols of its groups; then the codes of the last lengths.
+void BlockEncoder::RefineTables(size_t values, Tables& tables) {
+  const size_t groups = (values + kGroupSize - 1) / kGroupSize;
   selectors_.resize(groups);
+  const uint16_t* value = values_.data();
   for (int round = 0; round < kRefinements; ++round) {
     // Every table's length of a symbol in one word, 10 bits each: a group's 50 lengths of at
     // most 17 add up to less than 1024, so one addition per symbol costs the group in all tables.
     uint64_t packed[kMaxAlphabet];
-    for (int v = 0; v < alphabet; ++v) {
+    for (int v = 0; v < tables.alphabet; ++v) {
       uint64_t lanes = 0;
-      for (int t = 0; t < tables; ++t) {
-        lanes |= static_cast<uint64_t>(length[t][v]) << (kCostBits * t);
+      for (int t = 0; t < tables.count; ++t) {
+        lanes |= static_cast<uint64_t>(tables.length[t][v]) << (kCostBits * t);
       }
       packed[v] = lanes;
     }
     int32_t counts[kMaxTables][kMaxAlphabet] = {};
     for (size_t g = 0; g < groups; ++g) {
       const size_t begin = g * kGroupSize;
-      const size_t end = begin + kGroupSize < count ? begin + kGroupSize : count;
+      const size_t end = begin + kGroupSize < values ? begin + kGroupSize : values;
       uint64_t lanes = 0;
       for (size_t i = begin; i < end; ++i) {
-        lanes += packed[values[i]];
+        lanes += packed[value[i]];
       }
       uint32_t cost[kMaxTables];
-      for (int t = 0; t < tables; ++t) {
+      for (int t = 0; t < tables.count; ++t) {
         cost[t] = static_cast<uint32_t>(lanes >> (kCostBits * t)) & ((1u << kCostBits) - 1);
       }
       int best = 0;
-      for (int t = 1; t < tables; ++t) {
+      for (int t = 1; t < tables.count; ++t) {
         if (cost[t] < cost[best]) {
           best = t;
         }
       }
       selectors_[g] = static_cast<uint8_t>(best);
       for (size_t i = begin; i < end; ++i) {
-        ++counts[best][values[i]];
+        ++counts[best][value[i]];
       }
     }
-    for (int t = 0; t < tables; ++t) {
-      MakeCodeLengths(counts[t], alphabet, kMaxCodeLength, length[t]);
+    for (int t = 0; t < tables.count; ++t) {
+      MakeCodeLengths(counts[t], tables.alphabet, kMaxCodeLength, tables.length[t]);
     }
   }
-  uint32_t code[kMaxTables][kMaxAlphabet];
-  for (int t = 0; t < tables; ++t) {
-    AssignCodes(length[t], alphabet, code[t]);
+  for (int t = 0; t < tables.count; ++t) {
+    AssignCodes(tables.length[t], tables.alphabet, tables.code[t]);
   }
+}
 
+namespace {
+
+// The block's head: magic, CRC, origin and the bytes in use, which of the 16 ranges of 16 hold
+// any, then those ranges bit by bit.
+void PutBlockHead(BitWriter& out, uint32_t crc, uint32_t origin, const bool* used) {
   out.Put(kBlockMagic, kMagicBits);
   out.Put(crc, kCrcBits);
   out.Put(0, 1);  // not randomised
   out.Put(origin, 24);
-  // The bytes in use: which of the 16 ranges of 16 hold any, then those ranges bit by bit.
   uint32_t rangesInUse = 0;
   for (int r = 0; r < 16; ++r) {
     bool any = false;
@@ -282,48 +279,85 @@ bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<ui
       out.Put(bits, 16);
     }
   }
+}
+
+}  // namespace
+
+void BlockEncoder::PutTablesAndData(BitWriter& out, size_t values, const Tables& tables) const {
   // The selectors, move-to-front coded, each in unary.
-  out.Put(static_cast<uint32_t>(tables), 3);
+  const size_t groups = selectors_.size();
+  out.Put(static_cast<uint32_t>(tables.count), 3);
   out.Put(static_cast<uint32_t>(groups), 15);
-  {
-    uint8_t recent[kMaxTables];
-    for (int t = 0; t < kMaxTables; ++t) {
-      recent[t] = static_cast<uint8_t>(t);
-    }
-    for (size_t g = 0; g < groups; ++g) {
-      int j = 0;
-      while (recent[j] != selectors_[g]) {
-        ++j;
-      }
-      std::memmove(recent + 1, recent, static_cast<size_t>(j));
-      recent[0] = selectors_[g];
-      out.Put(((1u << j) - 1) << 1, j + 1);
-    }
+  uint8_t recent[kMaxTables];
+  for (int t = 0; t < kMaxTables; ++t) {
+    recent[t] = static_cast<uint8_t>(t);
   }
-  // Each table's lengths: the first in 5 bits, then per symbol steps of +1 (10) or -1 (11)
-  // from the previous length, closed by a 0.
-  for (int t = 0; t < tables; ++t) {
-    int current = length[t][0];
+  for (size_t g = 0; g < groups; ++g) {
+    int j = 0;
+    while (recent[j] != selectors_[g]) {
+      ++j;
+    }
+    std::memmove(recent + 1, recent, static_cast<size_t>(j));
+    recent[0] = selectors_[g];
+    out.Put(((1u << j) - 1) << 1, j + 1);
+  }
+  // Each table's lengths: the first in 5 bits, then per symbol steps of +1 (10) or -1 (11) from
+  // the previous length, closed by a 0.
+  for (int t = 0; t < tables.count; ++t) {
+    int current = tables.length[t][0];
     out.Put(static_cast<uint32_t>(current), 5);
-    for (int v = 0; v < alphabet; ++v) {
-      for (; current < length[t][v]; ++current) {
+    for (int v = 0; v < tables.alphabet; ++v) {
+      for (; current < tables.length[t][v]; ++current) {
         out.Put(2, 2);
       }
-      for (; current > length[t][v]; --current) {
+      for (; current > tables.length[t][v]; --current) {
         out.Put(3, 2);
       }
       out.Put(0, 1);
     }
   }
+  const uint16_t* value = values_.data();
   for (size_t g = 0; g < groups; ++g) {
     const size_t begin = g * kGroupSize;
-    const size_t end = begin + kGroupSize < count ? begin + kGroupSize : count;
-    const uint8_t* lengths = length[selectors_[g]];
-    const uint32_t* codes = code[selectors_[g]];
+    const size_t end = begin + kGroupSize < values ? begin + kGroupSize : values;
+    const uint8_t* lengths = tables.length[selectors_[g]];
+    const uint32_t* codes = tables.code[selectors_[g]];
     for (size_t i = begin; i < end; ++i) {
-      out.Put(codes[values[i]], lengths[values[i]]);
+      out.Put(codes[value[i]], lengths[value[i]]);
     }
   }
+}
+
+bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
+  stream.clear();
+  stream.reserve(size / 3 + 64);
+  BitWriter out(stream);
+  PutHeader(out, kBestLevel);
+  if (size == 0) {
+    PutEnd(out, 0);
+    return true;
+  }
+  bool used[256] = {};
+  const size_t n = FirstRunLength(data, size, used);
+  if (n == 0) {
+    return false;
+  }
+  const uint32_t crc = BlockCrc(data, size);
+  last_.resize(n);
+  uint32_t origin = 0;
+  if (!TransformBlock(block_.data(), n, last_.data(), origin, sortWork_, rotated_)) {
+    return false;
+  }
+  int inUse = 0;
+  int32_t frequency[kMaxAlphabet] = {};
+  const size_t values = MoveToFront(n, used, inUse, frequency);
+  Tables tables;
+  tables.alphabet = inUse + 2;
+  tables.count = TableCount(values);
+  FirstTables(frequency, values, tables);
+  RefineTables(values, tables);
+  PutBlockHead(out, crc, origin, used);
+  PutTablesAndData(out, values, tables);
   PutEnd(out, CombineCrc(0, crc));
   return true;
 }

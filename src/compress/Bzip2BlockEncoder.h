@@ -14,6 +14,8 @@
 
 namespace tess::bzip2 {
 
+class BitWriter;
+
 // Keeps its work areas between blocks; one per thread.
 class BlockEncoder {
  public:
@@ -23,6 +25,16 @@ class BlockEncoder {
   bool EncodeStream(const uint8_t* data, size_t size, std::vector<uint8_t>& stream);
 
  private:
+  struct Tables;
+  // The stages of a block, in order. FirstRunLength fills block_ and gives its length (0 when
+  // the input holds more than one block); MoveToFront codes last_ into values_ and gives their
+  // count; the tables are then chosen, refined and written with the data.
+  size_t FirstRunLength(const uint8_t* data, size_t size, bool* used);
+  size_t MoveToFront(size_t n, const bool* used, int& inUse, int32_t* frequency);
+  static void FirstTables(const int32_t* frequency, size_t values, Tables& tables);
+  void RefineTables(size_t values, Tables& tables);
+  void PutTablesAndData(BitWriter& out, size_t values, const Tables& tables) const;
+
   std::vector<uint8_t> block_;    // after the first run-length stage
   std::vector<uint8_t> last_;     // the transform's last column
   std::vector<uint16_t> values_;  // move-to-front values, zero runs coded, EOB last

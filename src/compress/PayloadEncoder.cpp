@@ -1,10 +1,10 @@
-#include "package/PayloadEncoder.h"
+#include "compress/PayloadEncoder.h"
 
 #include <cstring>
 #include <limits>
 
+#include "compress/Bzip2ParallelCompress.h"
 #include "package/Blowfish.h"
-#include "package/Bzip2ParallelCompress.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
 #include "package/Record.h"

@@ -1,6 +1,6 @@
-#include "package/Bzip2BlockSort.h"
+#include "compress/Bzip2BlockSort.h"
 
-#include "package/SuffixArray.h"
+#include "compress/SuffixArray.h"
 
 namespace tess::bzip2 {
 

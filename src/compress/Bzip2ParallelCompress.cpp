@@ -1,11 +1,11 @@
-#include "package/Bzip2ParallelCompress.h"
+#include "compress/Bzip2ParallelCompress.h"
 
 #include <bzlib.h>
 
 #include <limits>
 #include <memory>
 
-#include "package/Bzip2BlockEncoder.h"
+#include "compress/Bzip2BlockEncoder.h"
 #include "package/Bzip2Blocks.h"
 
 namespace tess {

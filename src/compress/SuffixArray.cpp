@@ -1,4 +1,4 @@
-#include "package/SuffixArray.h"
+#include "compress/SuffixArray.h"
 
 #include <algorithm>
 #include <vector>

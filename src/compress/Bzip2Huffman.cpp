@@ -1,4 +1,4 @@
-#include "package/Bzip2Huffman.h"
+#include "compress/Bzip2Huffman.h"
 
 namespace tess::bzip2 {
 

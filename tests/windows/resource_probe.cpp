@@ -63,9 +63,5 @@ int main(int argc, char** argv) {
   }
   const bool ok = PrintVersion(argv[1], argc - 2, argv + 2);
   PrintIcons(argv[1]);
-  // Everything asked is printed: the probe ends here without the libraries' detach, in which
-  // Wine's user32 (loaded for the icons) was seen to wait a minute and more on a loaded machine.
-  std::fflush(stdout);
-  TerminateProcess(GetCurrentProcess(), ok ? 0 : 1);
   return ok ? 0 : 1;
 }

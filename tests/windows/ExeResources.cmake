@@ -11,9 +11,16 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "the resources are not as they must be:\n${out}${err}")
 endif()
 
+# Into files rather than pipes: a Wine helper process that the probe's user32 starts (the
+# desktop) inherits its output and may keep a pipe open long after the probe has ended, which
+# held the test until its time-out on a loaded machine, the probe's lines all printed.
+set(probe_out ${CMAKE_CURRENT_BINARY_DIR}/resource_probe.out)
+set(probe_err ${CMAKE_CURRENT_BINARY_DIR}/resource_probe.err)
 execute_process(COMMAND ${WINE_RUN} ${PROBE} ${PROGRAM} ProductName FileDescription ProductVersion
                         FileVersion
-                RESULT_VARIABLE code OUTPUT_VARIABLE probe ERROR_VARIABLE err TIMEOUT 60)
+                RESULT_VARIABLE code OUTPUT_FILE ${probe_out} ERROR_FILE ${probe_err} TIMEOUT 60)
+file(READ ${probe_out} probe)
+file(READ ${probe_err} err)
 string(REPLACE "\r" "" probe "${probe}")
 set(report "resource_probe exit code ${code}:\n${probe}${err}")
 if(NOT code EQUAL 0)

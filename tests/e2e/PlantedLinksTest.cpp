@@ -33,28 +33,6 @@ const Action kUninstallTwice{"Uninstall", Menu(kUninstall) + kContinue + kContin
 const Action kVerifyAll{"Verify", Menu(kVerify)};
 const Action kEditClinicName{"Edit Clinic Name", Menu(kClinicName)};
 
-// Every entry below a folder with what it is: bytes of files, the target of links, the
-// read-only bit. A snapshot that also sees folders, links and attributes.
-std::map<std::string, std::string> Tree(const fs::path& folder) {
-  std::map<std::string, std::string> tree;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error);
-       it != fs::recursive_directory_iterator(); it.increment(error)) {
-    const std::string name = fs::relative(it->path(), folder).string();
-    struct stat status {};
-    lstat(it->path().c_str(), &status);
-    const std::string readOnly = (status.st_mode & S_IWUSR) == 0 ? " read-only" : "";
-    if (it->is_symlink()) {
-      tree[name] = "link to " + fs::read_symlink(it->path()).string();
-    } else if (it->is_directory()) {
-      tree[name] = "folder" + readOnly;
-    } else {
-      tree[name] = ReadFile(it->path()) + readOnly;
-    }
-  }
-  return tree;
-}
-
 class PlantedLinks : public InstalledMachine {
  protected:
   void SetUp() override {

@@ -1,6 +1,9 @@
 #include "Session.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
 
 namespace tess::e2e {
 
@@ -76,6 +79,26 @@ std::string MainMenuLine(int language, const std::string& stamp) {
          "presets to factory defaults.  WARNING! |  Select Ultrasound Scanner.  WARNING! |  "
          "Reset all presets to factory defaults.  WARNING! |  Edit Clinic Name |  Verify "
          "Tesselora Installation |  Unistall TESSELORA.  WARNING! |  Quit.";
+}
+
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const std::string name = fs::relative(it->path(), folder).string();
+    struct stat status {};
+    lstat(it->path().c_str(), &status);
+    const std::string readOnly = (status.st_mode & S_IWUSR) == 0 ? " read-only" : "";
+    if (it->is_symlink()) {
+      tree[name] = "link to " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      tree[name] = "folder" + readOnly;
+    } else {
+      tree[name] = ReadFile(it->path()) + readOnly;
+    }
+  }
+  return tree;
 }
 
 std::vector<std::pair<std::string, std::string>> Snapshot(const fs::path& folder) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ ExpectedFile EntryNamed(const std::string& package, const std::string& name);
 
 // The main menu's transcript line for the language.
 std::string MainMenuLine(int language, const std::string& stamp = kBuildStamp);
+
+// Every entry below a folder with what it is: bytes of files, the target of links, the read-only
+// bit. A snapshot that also sees folders, links and attributes.
+std::map<std::string, std::string> Tree(const fs::path& folder);
 
 // Every regular file below a folder, as relative paths with their bytes: a snapshot to compare.
 std::vector<std::pair<std::string, std::string>> Snapshot(const fs::path& folder);

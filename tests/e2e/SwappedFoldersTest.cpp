@@ -20,18 +20,6 @@ namespace {
 
 constexpr int kRuns = 3;
 
-// Every regular file below the folder with its bytes, and every folder.
-std::map<std::string, std::string> Tree(const fs::path& folder) {
-  std::map<std::string, std::string> tree;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error);
-       it != fs::recursive_directory_iterator(); it.increment(error)) {
-    const std::string name = fs::relative(it->path(), folder).string();
-    tree[name] = it->is_directory() ? std::string("folder") : ReadFile(it->path());
-  }
-  return tree;
-}
-
 // Names in `after` that differ from `before`, either way.
 size_t Changed(const std::map<std::string, std::string>& before,
                const std::map<std::string, std::string>& after) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Bzip2Reference.h"
 #include "DiskFiles.h"
 #include "RecordingCore.h"
 #include "TestFolder.h"
@@ -28,17 +29,6 @@ using testing::RecordingCore;
 using testing::TestEntry;
 using testing::TestFolder;
 
-// Text of many words: several bzip2 blocks once it passes a megabyte.
-std::string Words(size_t size, unsigned seed) {
-  static const char* const kWords[] = {"probe ", "gain ", "depth ", "frame ", "\r\n"};
-  std::string out;
-  for (unsigned i = seed; out.size() < size; i = i * 1103515245u + 12345u) {
-    out += kWords[(i >> 16) % 5];
-  }
-  out.resize(size);
-  return out;
-}
-
 std::vector<TestEntry> Entries(const std::string& prefix, int count, size_t big) {
   std::vector<TestEntry> entries;
   for (int i = 0; i < count; ++i) {
@@ -47,7 +37,7 @@ std::vector<TestEntry> Entries(const std::string& prefix, int count, size_t big)
                        std::string(50 * (i + 1), static_cast<char>('a' + i % 26))});
   }
   if (big > 0) {
-    entries.push_back({prefix + "\\atlas.txt", 1, 1262304000u, Words(big, 7)});
+    entries.push_back({prefix + "\\atlas.txt", 1, 1262304000u, testing::WordString(big, 7)});
   }
   return entries;
 }
@@ -119,7 +109,7 @@ class DecodeShortage : public ::testing::Test {
 TEST_F(DecodeShortage, FewerThreadsOrWorkersWithoutMemoryInstallTheSame) {
   const Outcome plain = Install("plain");
   ASSERT_EQ(plain.failure, "");
-  ASSERT_EQ(plain.atlas, Words(1200000, 7));
+  ASSERT_EQ(plain.atlas, testing::WordString(1200000, 7));
   const std::vector<Shortage> cases = {
       {"no thread at all", 0u, std::nullopt},
       {"one thread", 1u, std::nullopt},

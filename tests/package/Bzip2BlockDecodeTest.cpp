@@ -19,19 +19,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr unsigned kThreads = 4;
 
-Bytes Text(size_t size, uint32_t seed) {
-  static const char* const kWords[] = {"volume ", "render ", "slice ", "probe ", "gain ",
-                                       "image ",  "study ",  "of ",    "the ",   "\r\n"};
-  std::mt19937 rng(seed);
-  Bytes out;
-  while (out.size() < size) {
-    const char* word = kWords[rng() % 10];
-    out.insert(out.end(), word, word + std::char_traits<char>::length(word));
-  }
-  out.resize(size);
-  return out;
-}
-
 Bytes Noise(size_t size, uint32_t seed) {
   std::mt19937 rng(seed);
   Bytes out(size);
@@ -94,13 +81,14 @@ struct GoodCase {
 
 TEST(Bzip2BlockDecode, TakesGoodStreamsApartAndGivesTheOneShotBytes) {
   const std::vector<GoodCase> cases = {
-      {"two blocks of text", 1, [] { return Text(150000, 1); }},
-      {"a full block and a few bytes", 1, [] { return Text(MaxBlockBytes(1) + 100, 2); }},
-      {"many blocks of text", 1, [] { return Text(900000, 3); }},
+      {"two blocks of text", 1, [] { return testing::WordText(150000, 1); }},
+      {"a full block and a few bytes", 1,
+       [] { return testing::WordText(MaxBlockBytes(1) + 100, 2); }},
+      {"many blocks of text", 1, [] { return testing::WordText(900000, 3); }},
       {"random bytes", 1, [] { return Noise(450000, 4); }},
       {"runs across block boundaries", 1, [] { return Runs(6000000, 600, 5); }},
       {"a false block magic inside each block", 1, [] { return FalseMagicInside(350000, 6); }},
-      {"two blocks of the best level", 9, [] { return Text(1300000, 7); }},
+      {"two blocks of the best level", 9, [] { return testing::WordText(1300000, 7); }},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,7 +115,7 @@ TEST(Bzip2BlockDecode, TakesGoodStreamsApartAndGivesTheOneShotBytes) {
 
 TEST(Bzip2BlockDecode, LeavesSingleBlocksToTheOneShotDecode) {
   for (const size_t size : {size_t{0}, size_t{1}, size_t{70000}}) {
-    const Bytes input = Text(size, 8);
+    const Bytes input = testing::WordText(size, 8);
     const Bytes stream = testing::LibBz2Compress(input, 1);
     Bytes out(input.size() + 1);
     EXPECT_FALSE(DecodeBlocksApart(stream.data(), stream.size(), out.data(), input.size(), 4))

@@ -25,19 +25,6 @@ namespace {
 
 using testing::Bytes;
 
-Bytes Text(size_t size, uint32_t seed) {
-  static const char* const kWords[] = {"volume ", "render ", "slice ", "probe ", "gain ",
-                                       "image ",  "study ",  "of ",    "the ",   "\r\n"};
-  std::mt19937 rng(seed);
-  Bytes out;
-  while (out.size() < size) {
-    const char* word = kWords[rng() % 10];
-    out.insert(out.end(), word, word + std::strlen(word));
-  }
-  out.resize(size);
-  return out;
-}
-
 // Refuses the allocations for `place` after the first `skip` of them, `count` of them (0: all),
 // only on threads other than the test's when `workersOnly`; counts how often `place` was asked.
 class Refusal {
@@ -84,7 +71,7 @@ struct StreamCase {
 };
 
 TEST(DecodeMemory, ARefusedAllocationInTheBlockDecodeFallsBackToOnePiece) {
-  const Bytes input = Text(700000, 1);
+  const Bytes input = testing::WordText(700000, 1);
   const Bytes stream = testing::LibBz2Compress(input, 1);
   ASSERT_GE(bzip2::BlockStarts(input.data(), input.size(), 1).size(), 5u);
   using bzip2::StreamResult;
@@ -128,7 +115,7 @@ struct PayloadCase {
 
 TEST(DecodeMemory, APayloadThatFindsNoMemoryIsOutOfMemoryNotDamaged) {
   const Bytes content = testing::ContentOf({{"atlas.txt", 1, 1262304000, [] {
-                                               const Bytes text = Text(2000000, 2);
+                                               const Bytes text = testing::WordText(2000000, 2);
                                                return std::string(text.begin(), text.end());
                                              }()}});
   const testing::Payload payload = testing::Encode(content);
@@ -289,7 +276,7 @@ TEST(DecodeMemory, CraftedStreamsDecodeAsTheOneShotWithinABoundedMemory) {
 // payload's size) is most of what their decoders hold, and the look-ahead's budget must count
 // it. The taking thread may decode one more itself.
 TEST(DecodeMemory, TheLookAheadBudgetCountsTheDecodersState) {
-  const Bytes text = Text(300000, 3);
+  const Bytes text = testing::WordText(300000, 3);
   const testing::Payload one = testing::Encode(
       testing::ContentOf({{"slice.txt", 1, 1262304000, std::string(text.begin(), text.end())}}));
   const std::vector<testing::Payload> payloads(24, one);

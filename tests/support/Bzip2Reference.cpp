@@ -2,7 +2,9 @@
 
 #include <bzlib.h>
 
+#include <cstring>
 #include <random>
+#include <string>
 
 namespace tess::testing {
 
@@ -38,6 +40,29 @@ std::vector<uint8_t> NoRuns(size_t size, uint32_t seed) {
       out[i] = static_cast<uint8_t>(rng());
     } while (i > 0 && out[i] == out[i - 1]);
   }
+  return out;
+}
+
+std::vector<uint8_t> WordText(size_t size, uint32_t seed) {
+  static const char* const kWords[] = {"volume ", "render ", "slice ", "probe ", "gain ",
+                                       "image ",  "study ",  "of ",    "the ",   "\r\n"};
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out;
+  while (out.size() < size) {
+    const char* word = kWords[rng() % 10];
+    out.insert(out.end(), word, word + std::strlen(word));
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string WordString(size_t size, unsigned seed) {
+  static const char* const kWords[] = {"probe ", "gain ", "depth ", "frame ", "\r\n"};
+  std::string out;
+  for (unsigned i = seed; out.size() < size; i = i * 1103515245u + 12345u) {
+    out += kWords[(i >> 16) % 5];
+  }
+  out.resize(size);
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tess::testing {
@@ -19,5 +20,11 @@ bool LibBz2Decompress(const std::vector<uint8_t>& stream, size_t expected,
 // Seeded random bytes without two equal neighbours: bzip2's first run-length stage leaves each as
 // one byte, so the size of a block is the size of its input.
 std::vector<uint8_t> NoRuns(size_t size, uint32_t seed);
+
+// Seeded text of short words and line ends, which bzip2 packs as text packs: several blocks of
+// the best level once it passes a megabyte.
+std::vector<uint8_t> WordText(size_t size, uint32_t seed);
+// The same kind of text as a string, from a sequence of its own (the engine tests' entries).
+std::string WordString(size_t size, unsigned seed);
 
 }  // namespace tess::testing

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Bzip2Reference.h"
 #include "DiskFiles.h"
 #include "RecordingCore.h"
 #include "TestFolder.h"
@@ -33,16 +34,6 @@ using testing::TestEntry;
 
 constexpr int kNotEnoughMemory = 3;  // the child's exit code for that failure text
 constexpr int kOtherFailure = 4;
-
-std::string Words(size_t size, unsigned seed) {
-  static const char* const kWords[] = {"probe ", "gain ", "depth ", "frame ", "\r\n"};
-  std::string out;
-  for (unsigned i = seed; out.size() < size; i = i * 1103515245u + 12345u) {
-    out += kWords[(i >> 16) % 5];
-  }
-  out.resize(size);
-  return out;
-}
 
 uint64_t AddressSpaceInUse() {
   std::ifstream statm("/proc/self/statm");
@@ -144,7 +135,7 @@ TEST(SystemLimits, APackageFileInstallsOrSaysNotEnoughMemoryNeverAborts) {
   std::vector<std::vector<TestEntry>> payloads;
   for (int n = 0; n < 6; ++n) {
     const std::string dir = "d" + std::to_string(n);
-    payloads.push_back({{dir + "\\atlas.txt", 1, 1262304000u, Words(1500000, n + 1)},
+    payloads.push_back({{dir + "\\atlas.txt", 1, 1262304000u, testing::WordString(1500000, n + 1)},
                         {dir + "\\note.txt", 1, 1262304001u, std::string(700, 'n')}});
   }
   const testing::TestPackageFile file = testing::MakePackageFile("qvtutor_tess", payloads);
@@ -189,7 +180,8 @@ TEST(SystemLimits, APackageFileInstallsOrSaysNotEnoughMemoryNeverAborts) {
     ++installed;
     for (int n = 0; n < 6; ++n) {
       const std::string dir = target + "\\d" + std::to_string(n);
-      EXPECT_TRUE(testing::ReadDiskFile(dir + "\\atlas.txt") == Words(1500000, n + 1)) << n;
+      EXPECT_TRUE(testing::ReadDiskFile(dir + "\\atlas.txt") == testing::WordString(1500000, n + 1))
+          << n;
       EXPECT_EQ(testing::ReadDiskFile(dir + "\\note.txt"), std::string(700, 'n'));
     }
   }

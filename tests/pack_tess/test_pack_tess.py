@@ -220,6 +220,52 @@ class BuildTest(PackTessCase):
         pairs = [(d["key"], d["iv"]) for d in p.index()["builtin"]]
         self.assertEqual(len(set(pairs)), 16)  # one fresh pair per built-in package
 
+    def test_key_file_option_replaces_the_manifests(self):
+        p = self.p
+        key = bytes(range(60, 100))
+        p.file("release.keys", key)
+        p.file("manifest.keys", bytes(40))
+        files = {"qvtutor_tess": [{"source": p.file("src/t.txt", TEXT), "slot": 1}]}
+        release_keys = os.path.join(self.tmp, "release.keys")
+        depfile = os.path.join(self.tmp, "pack.d")
+        for manifest_keys in (None, "manifest.keys"):
+            with self.subTest(manifest_keys=manifest_keys):
+                extra = {"key_file": manifest_keys} if manifest_keys else {}
+                p.basic(files=files, **extra)
+                outputs = []
+                for options in (["--key-file", release_keys, "--depfile", depfile],
+                                ["--depfile", depfile, "--key-file", release_keys]):
+                    result = run("build", p.manifest_path, p.out, *options)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertNotIn("random", result.stdout)
+                    self.assertEqual(pack_oracle.check(p.out, p.manifest_path), [])
+                    every = p.index()["builtin"] + p.index()["files"]["qvtutor_tess"]
+                    self.assertEqual({(d["key"], d["iv"]) for d in every},
+                                     {(key[:32].hex(), key[32:].hex())})
+                    self.assertIn(release_keys, read_text(depfile))
+                    outputs.append({name: read_bytes(os.path.join(p.out, name))
+                                    for name in ("builtin_payloads.bin", "qvtutor_tess.dat")})
+                self.assertEqual(outputs[0], outputs[1])
+
+    def test_key_file_option_is_checked_like_the_manifests(self):
+        p = self.p
+        p.basic()
+        p.file("keys39.bin", bytes(39))
+        cases = [
+            (["--key-file", os.path.join(self.tmp, "keys39.bin")], 1),
+            (["--key-file", os.path.join(self.tmp, "absent.bin")], 1),
+            (["--key-file"], 2),
+            (["--key-file", ""], 2),
+            (["--key-file", "a", "--key-file", "b"], 2),
+            (["--depfile", "a", "--depfile", "b"], 2),
+            (["--keys", "a"], 2),
+        ]
+        for options, code in cases:
+            with self.subTest(options=options):
+                result = run("build", p.manifest_path, p.out, *options)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertFalse(os.path.exists(p.out))
+
     def test_any_number_of_workers_packs_the_same_bytes(self):
         p = self.p
         p.file("keys.bin", bytes(range(100, 140)))

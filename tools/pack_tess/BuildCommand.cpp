@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "BuildStamp.h"
 #include "Commands.h"
@@ -17,11 +18,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pack_tess build MANIFEST OUTDIR [--depfile FILE]\n"
+    "usage: pack_tess build MANIFEST OUTDIR [--depfile FILE] [--key-file FILE]\n"
     "Packs the product that MANIFEST (JSON) describes. OUTDIR receives the generated sources the\n"
     "installer compiles in, builtin_payloads.bin, one .dat file per package file of the\n"
     "manifest and packages.json, which lists every descriptor with its key. --depfile writes a\n"
-    "make-style list of every file the build read, for build systems.\n";
+    "make-style list of every file the build read, for build systems. --key-file names the\n"
+    "40-byte key file (the Blowfish key, then the IV) instead of the manifest's key_file.\n";
 
 // Packs the built-in packages and every package file through one pipeline, so that the workers
 // go on from one package file to the next instead of waiting for the slowest payload of each.
@@ -106,13 +108,28 @@ std::vector<std::string> ObsoleteFiles(const Manifest& manifest) {
   return names;
 }
 
-// MANIFEST OUTDIR, optionally followed by --depfile FILE.
-bool ParseBuildArguments(const Arguments& args, std::string& depFile) {
-  if (args.size() == 4 && args[2] == "--depfile") {
-    depFile = args[3];
-    return true;
+struct BuildOptions {
+  std::string depFile;
+  std::optional<fs::path> keyFile;
+};
+
+// MANIFEST OUTDIR, then --depfile FILE and --key-file FILE in any order, each at most once.
+bool ParseBuildArguments(const Arguments& args, BuildOptions& options) {
+  if (args.size() < 2 || args.size() % 2 != 0) {
+    return false;
   }
-  return args.size() == 2;
+  bool sawDepFile = false;
+  for (size_t i = 2; i < args.size(); i += 2) {
+    if (args[i] == "--depfile" && !sawDepFile && !args[i + 1].empty()) {
+      options.depFile = args[i + 1];
+      sawDepFile = true;
+    } else if (args[i] == "--key-file" && !options.keyFile && !args[i + 1].empty()) {
+      options.keyFile = fs::path(args[i + 1]);
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool WriteDepFile(const std::string& depFile, const fs::path& manifestPath,
@@ -131,11 +148,20 @@ bool WriteDepFile(const std::string& depFile, const fs::path& manifestPath,
   return true;
 }
 
+// A key file given on the command line replaces the manifest's: a release names its keys without
+// editing the product's manifest. The build's depfile then lists that file.
+bool UseKeyFile(const std::optional<fs::path>& keyFile, Manifest& manifest) {
+  if (keyFile) {
+    manifest.keyFile = *keyFile;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunBuild(const Arguments& args) {
-  std::string depFile;
-  if (AsksForHelp(args) || !ParseBuildArguments(args, depFile)) {
+  BuildOptions options;
+  if (AsksForHelp(args) || !ParseBuildArguments(args, options)) {
     return Usage(kUsage, AsksForHelp(args));
   }
   const fs::path manifestPath(args[0]);
@@ -146,20 +172,21 @@ int RunBuild(const Arguments& args) {
   std::string error;
   StagedOutput out{fs::path(args[1])};
   const bool ok =
-      ReadManifest(manifestPath, manifest, error) && keys.Load(manifest.keyFile, error) &&
+      ReadManifest(manifestPath, manifest, error) && UseKeyFile(options.keyFile, manifest) &&
+      keys.Load(manifest.keyFile, error) &&
       PackProduct(manifest, keys, out, builtin, index, error) &&
       WriteBuiltin(builtin, out, index, error) &&
       WriteSources(manifest, index, static_cast<uint32_t>(builtin.blob.size()), out, error) &&
       out.Commit(ObsoleteFiles(manifest), error) &&
-      WriteDepFile(depFile, manifestPath, manifest, out, error);
+      WriteDepFile(options.depFile, manifestPath, manifest, out, error);
   if (!ok) {
     return Fail(error);
   }
   if (!manifest.keyFile) {
     // Random keys tie the package files to this build's installer: say so where it is built.
     std::printf(
-        "pack_tess: keys drawn at random (no key_file in the manifest): the package files work "
-        "only with the installer of this build\n");
+        "pack_tess: keys drawn at random (no key_file in the manifest, no --key-file): the package "
+        "files work only with the installer of this build\n");
   }
   return kExitOk;
 }

@@ -10,7 +10,7 @@ if(NOT MINGW)
 endif()
 
 # Stack cookies in every function with an array or an address taken (GCC's libssp, linked
-# statically by the driver), and the checked forms of the C library's copy functions.
+# statically by the driver when it links with the flag too), and the checked forms of the C library's copy functions.
 add_compile_options(-fstack-protector-strong)
 add_compile_definitions(_FORTIFY_SOURCE=2)
 
@@ -25,7 +25,7 @@ add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=src
 # are DWARF-2 here), so the loader may refuse any handler found in it; the release check
 # disassembles the exe to hold this true. --build-id: a CodeView record that ties the shipped
 # exe to its symbols file. The PE time stamp is SOURCE_DATE_EPOCH, which ld reads.
-add_link_options(-Wl,--tsaware -Wl,--no-seh -Wl,--build-id)
+add_link_options(-fstack-protector-strong -Wl,--tsaware -Wl,--no-seh -Wl,--build-id)
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   message(WARNING "TESS_RELEASE without SOURCE_DATE_EPOCH: the PE time stamp is the link's time "
                   "(scripts/release.sh sets it from the commit)")

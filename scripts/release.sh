@@ -142,6 +142,8 @@ step symbols "$triple-objcopy" --only-keep-debug "$bin/setup_tess.exe" "$stage/s
 step strip "$triple-objcopy" --strip-all --add-gnu-debuglink="$stage/symbols/setup_tess.exe.debug" \
   "$bin/setup_tess.exe" "$stage/setup_tess.exe"
 
+step pad-and-checksum /usr/bin/python3 "$src/scripts/pe-pad-and-checksum.py" "$stage/setup_tess.exe"
+
 shipped=(setup_tess.exe)
 for file in "$bin"/*.dat "$bin"/logotess.icn "$bin"/chime*.wav; do
   [ -f "$file" ] || continue

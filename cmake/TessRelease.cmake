@@ -10,15 +10,18 @@ if(NOT MINGW)
 endif()
 
 # Stack cookies in every function with an array or an address taken (GCC's libssp, linked
-# statically by the driver when it links with the flag too), and the checked forms of the C library's copy functions.
+# statically by the driver when it links with the flag too), and the checked forms of the C
+# library's copy functions.
 add_compile_options(-fstack-protector-strong)
 add_compile_definitions(_FORTIFY_SOURCE=2)
 
 # No path of the build machine in the objects, the debug information or __FILE__: the source
-# tree reads as "src", the build tree as "build". GCC applies the last matching map, and the build
-# tree may lie inside the source tree, so the build tree's map comes last.
+# tree reads as "src", the build tree as "build", the target's libraries (their headers) as
+# "mingw-deps". GCC applies the last matching map, and the others may lie inside the source tree,
+# so theirs come after its.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=src
-                    -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}=build
+                    -ffile-prefix-map=${TESS_MINGW_DEPS}=mingw-deps)
 
 # --tsaware: no terminal-server compatibility shims (the installer keeps nothing per user in the
 # Windows folder). --no-seh: the image registers no structured exception handler (C++ exceptions

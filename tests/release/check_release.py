@@ -125,7 +125,7 @@ def check_code(exe, symbols):
            "\n  ".join(writes[:5]))
     fail = symbol_address(symbols, "___stack_chk_fail")
     if expect(fail is not None, "no __stack_chk_fail: built without the stack protector"):
-        calls = len(re.findall(r"\tcall\s+%x\b" % fail, code))
+        calls = len(re.findall(r"\tcall\s+0x%x\b" % fail, code))
         expect(calls >= MIN_STACK_CHECKS,
                "%d functions check a stack cookie, wanted at least %d" % (calls,
                                                                            MIN_STACK_CHECKS))

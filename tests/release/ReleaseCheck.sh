@@ -119,17 +119,20 @@ cmp "$work/b-unsigned.exe" "$work/a/setup_tess.exe" ||
 say "both releases alike, signature verified"
 
 wait "$wine_setup" || { cat "$work/wine-setup.log"; fail "Wine prefix setup"; }
+# As root, wine-run runs the exe as the Wine user, who reads the release and writes the transcript.
 chmod -R o+rX "$work/b"
 chmod o+x "$work"
+mkdir "$work/session"
+if [ "$(id -u)" = 0 ]; then chown tess-wine: "$work/session"; fi
 # English, Install (the Terason scanner), Verify, Quit: exit code 0 only when Verify found the
 # installation as the exe carries it.
 code=0
 TESS_DISPLAY=script TESS_KEYS="Enter Enter Down Down Enter Down Down Down Down Down Down Enter End Enter" \
-  TESS_TRANSCRIPT="$work/session.log" "$wine_run" "$work/b/setup_tess.exe" >"$work/session.out" 2>&1 ||
+  TESS_TRANSCRIPT="$work/session/transcript.log" "$wine_run" "$work/b/setup_tess.exe" >"$work/session.out" 2>&1 ||
   code=$?
-if [ "$code" != 0 ] || grep -q '^message ' "$work/session.log" ||
-  [ "$(grep -c '^chosen ' "$work/session.log")" != 5 ]; then
-  cat "$work/session.out" "$work/session.log" 2>/dev/null | grep -v '^progress' || true
+if [ "$code" != 0 ] || grep -q '^message ' "$work/session/transcript.log" ||
+  [ "$(grep -c '^chosen ' "$work/session/transcript.log")" != 5 ]; then
+  cat "$work/session.out" "$work/session/transcript.log" 2>/dev/null | grep -v '^progress' || true
   fail "the signed exe's session under Wine (exit code $code)"
 fi
 drive_c=$("$wine_run" --drive-c)

@@ -34,7 +34,7 @@ native=(
 tests=(
   clang-format libclang-rt-14-dev dpkg-dev
   bzip2 googletest libbenchmark-dev
-  python3-pycryptodome liblnk-utils openssl osslsigncode
+  python3-pycryptodome python3-pefile liblnk-utils openssl osslsigncode
   tmux xvfb xauth imagemagick libxtst6 x11-utils xdotool
   passwd util-linux procps strace lbzip2
 )

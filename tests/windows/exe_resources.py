@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Checks what Windows reads from setup_tess.exe before it runs it, with a PE reader of its own
-(no Windows code):
+"""Checks what Windows reads from setup_tess.exe before it runs it, with Debian's PE reader
+pefile (no Windows code):
 
     exe_resources.py SETUP_TESS.exe VERSION MANIFEST.json
 
 - the subsystem: a windowed program, for which Windows opens no console;
-- the manifest (RT_MANIFEST 1): highestAvailable without uiAccess, no common-controls
+- the manifest (RT_MANIFEST 1): requireAdministrator without uiAccess, no common-controls
   dependency, not DPI-aware, supportedOS for Windows 7, 8, 8.1 and 10/11;
 - the icon group "APPICON" with 16, 32 and 48 pixel images that exist;
 - the version (RT_VERSION 1): numbers and strings from VERSION, and the product's build stamp,
@@ -18,6 +18,8 @@ import os
 import struct
 import sys
 import xml.etree.ElementTree as ET
+
+import pefile
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 SUPPORTED_OS = {
@@ -36,56 +38,26 @@ def expect(condition, text):
 
 
 class Pe:
-    def __init__(self, data):
-        self.data = data
-        pe = struct.unpack_from("<I", data, 0x3C)[0]
-        if data[pe:pe + 4] != b"PE\0\0":
-            raise ValueError("not a PE file")
-        sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
-        optional = pe + 24
-        magic = struct.unpack_from("<H", data, optional)[0]
-        directories = optional + (96 if magic == 0x10B else 112)
-        self.resource_rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
-        self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
-        self.sections = []
-        table = optional + optional_size
-        for i in range(sections):
-            size, rva, raw_size, raw = struct.unpack_from("<IIII", data, table + 40 * i + 8)
-            self.sections.append((rva, max(size, raw_size), raw))
+    """The resources of a PE file as Debian's pefile reads them."""
 
-    def offset(self, rva):
-        for start, size, raw in self.sections:
-            if start <= rva < start + size:
-                return raw + rva - start
-        raise ValueError("RVA %#x outside every section" % rva)
-
-    def entries(self, directory):
-        """(name or id, is_directory, offset from the resource start) of one directory."""
-        base = self.offset(self.resource_rva)
-        named, numbered = struct.unpack_from("<HH", self.data, base + directory + 12)
-        for i in range(named + numbered):
-            name, target = struct.unpack_from("<II", self.data, base + directory + 16 + 8 * i)
-            if name & 0x80000000:
-                at = base + (name & 0x7FFFFFFF)
-                length = struct.unpack_from("<H", self.data, at)[0]
-                name = self.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
-            yield name, bool(target & 0x80000000), target & 0x7FFFFFFF
+    def __init__(self, path):
+        self.pe = pefile.PE(path)
+        self.subsystem = self.pe.OPTIONAL_HEADER.Subsystem
 
     def resource(self, kind, name):
         """The bytes of the first language of resource `name` of type `kind`, or None."""
-        if self.resource_rva == 0:
+        if not hasattr(self.pe, "DIRECTORY_ENTRY_RESOURCE"):
             return None
-        base = self.offset(self.resource_rva)
-        for type_id, _, types in self.entries(0):
-            if type_id != kind:
+        for type_entry in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            if type_entry.id != kind:
                 continue
-            for item, _, languages in self.entries(types):
-                if item != name:
+            for item in type_entry.directory.entries:
+                item_name = str(item.name) if item.name is not None else item.id
+                if item_name != name:
                     continue
-                for _, _, leaf in self.entries(languages):
-                    rva, size = struct.unpack_from("<II", self.data, base + leaf)
-                    start = self.offset(rva)
-                    return self.data[start:start + size]
+                for language in item.directory.entries:
+                    data = language.data.struct
+                    return self.pe.get_data(data.OffsetToData, data.Size)
         return None
 
 
@@ -98,7 +70,8 @@ def check_manifest(pe):
     levels = root.findall(".//%srequestedExecutionLevel" % v3)
     expect(len(levels) == 1, "one requestedExecutionLevel wanted, found %d" % len(levels))
     for level in levels:
-        expect(level.get("level") == "highestAvailable", "execution level %s" % level.get("level"))
+        expect(level.get("level") == "requireAdministrator",
+               "execution level %s" % level.get("level"))
         expect(level.get("uiAccess") == "false", "uiAccess %s" % level.get("uiAccess"))
     expect(b"Common-Controls" not in text, "the manifest asks for the common controls")
     expect(root.find(".//{urn:schemas-microsoft-com:asm.v1}dependency") is None,
@@ -210,8 +183,7 @@ def check_version(pe, version, stamp):
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
-    with open(sys.argv[1], "rb") as f:
-        pe = Pe(f.read())
+    pe = Pe(sys.argv[1])
     expect(pe.subsystem == 2, "subsystem %d, not a windowed program (2)" % pe.subsystem)
     check_manifest(pe)
     check_icon(pe)

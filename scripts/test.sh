@@ -3,8 +3,8 @@
 # (native clang with ASan+UBSan and the fuzz targets, then the MinGW i686 build, which packs its
 # product with the native build's pack_tess), and runs both test suites side by side, the MinGW one
 # under Wine, with a small ThreadSanitizer build of the engine and package tests (the decoding
-# workers) beside them. Also checks the formatting of the sources. Prints each suite's ctest summary; exits
-# non-zero when anything fails.
+# workers) beside them, and two release builds with their checks (tests/release). Also checks the
+# formatting of the sources. Prints each suite's ctest summary; exits non-zero when anything fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -61,8 +61,10 @@ bash scripts/check-format.sh || format_status=1
 export TESS_WINE_ROOT
 TESS_WINE_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tess-wine-run.XXXXXX")
 wine_setup=""
+release_check=""
 cleanup() {
   if [ -n "$wine_setup" ]; then kill "$wine_setup" 2>/dev/null || true; fi
+  if [ -n "$release_check" ]; then kill "$release_check" 2>/dev/null || true; fi
   scripts/wine-run --teardown || true
 }
 trap cleanup EXIT
@@ -82,6 +84,14 @@ cmake --build --preset native-tsan -j "$jobs"
 
 step "mingw: libraries for the target"
 bash scripts/build-mingw-deps.sh "$root/build/mingw-deps"
+
+# The release (tests/release): two release builds compared byte for byte, one signed, and the
+# signed exe's session under Wine in a prefix of its own. It needs only the target's libraries,
+# so it runs beside the MinGW build and the suites.
+step "release: building and checking two releases in the background"
+bash tests/release/ReleaseCheck.sh "$root/build/release-check" "$root/build/mingw-deps" \
+  >"$logs/release-check.log" 2>&1 &
+release_check=$!
 
 step "mingw: configure and build"
 cmake --preset mingw >"$logs/mingw-configure.log" || { cat "$logs/mingw-configure.log"; exit 1; }
@@ -118,8 +128,19 @@ summary native-asan "$native_status"
 summary mingw "$mingw_status"
 summary native-tsan "$tsan_status"
 
+release_status=0
+wait "$release_check" || release_status=$?
+release_check=""
+printf '\n== release\n'
+if [ "$release_status" != 0 ]; then
+  cat "$logs/release-check.log"
+else
+  tail -n 1 "$logs/release-check.log"
+fi
+
 status=0
-[ "$native_status" = 0 ] && [ "$mingw_status" = 0 ] && [ "$tsan_status" = 0 ] || status=1
+[ "$native_status" = 0 ] && [ "$mingw_status" = 0 ] && [ "$tsan_status" = 0 ] &&
+  [ "$release_status" = 0 ] || status=1
 if [ "$format_status" != 0 ]; then
   printf '\n== formatting\n'
   bash scripts/check-format.sh || true

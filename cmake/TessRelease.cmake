@@ -16,12 +16,13 @@ add_compile_options(-fstack-protector-strong)
 add_compile_definitions(_FORTIFY_SOURCE=2)
 
 # No path of the build machine in the objects, the debug information or __FILE__: the source
-# tree reads as "src", the build tree as "build", the target's libraries (their headers) as
-# "mingw-deps". GCC applies the last matching map, and the others may lie inside the source tree,
-# so theirs come after its.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=src
-                    -ffile-prefix-map=${CMAKE_BINARY_DIR}=build
-                    -ffile-prefix-map=${TESS_MINGW_DEPS}=mingw-deps)
+# tree reads as /setup_tess, the build tree as /setup_tess/build, the target's libraries (their
+# headers) as /setup_tess/mingw-deps, whatever folders they were in. Absolute, so that a debugger
+# shows whole paths, which one substitute-path rule points at a checkout. GCC applies the last
+# matching map, and the others may lie inside the source tree, so theirs come after its.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/setup_tess
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}=/setup_tess/build
+                    -ffile-prefix-map=${TESS_MINGW_DEPS}=/setup_tess/mingw-deps)
 
 # --tsaware: no terminal-server compatibility shims (the installer keeps nothing per user in the
 # Windows folder). --no-seh: the image registers no structured exception handler (C++ exceptions

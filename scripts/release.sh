@@ -20,7 +20,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 triple=i686-w64-mingw32
 
+# The usage lines of the comment above; on standard output for --help, else an error.
 usage() {
+  if [ "${1:-}" = help ]; then
+    sed -n '4,5p' "${BASH_SOURCE[0]}" | sed 's/^#  //'
+    exit 0
+  fi
   sed -n '4,5p' "${BASH_SOURCE[0]}" | sed 's/^#  //' >&2
   exit 2
 }
@@ -48,7 +53,7 @@ while [ $# -gt 0 ]; do
       esac
       shift 2
       ;;
-    -h | --help) usage ;;
+    -h | --help) usage help ;;
     -*) usage ;;
     *)
       [ -z "$out" ] || usage
@@ -85,8 +90,8 @@ fi
 if [ -e "$out" ] && { [ ! -d "$out" ] || [ -n "$(ls -A "$out")" ]; }; then
   fail "$out exists and is not an empty folder"
 fi
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+[ -d "$(dirname "$out")" ] || fail "$(dirname "$out") is not a folder"
+out=$(absolute "$out")
 
 commit=$(git -C "$root" rev-parse --verify HEAD) || fail "$root is not a git clone with a commit"
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
@@ -97,7 +102,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 jobs=${TESS_RELEASE_JOBS:-$jobs}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tess-release.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+part=$out.part.$$
+trap 'rm -rf "$work" "$part"' EXIT
 src=$work/src
 logs=$work/logs
 mkdir -p "$src" "$logs"
@@ -113,7 +119,7 @@ step() {
   fi
 }
 
-git -C "$root" archive --format=tar "$commit" | tar -x -C "$src"
+git -C "$root" archive --format=tar "$commit" | tar -x -C "$src" || fail "cannot export commit $commit"
 cd "$src"
 
 if [ -n "${TESS_MINGW_DEPS:-}" ]; then
@@ -166,10 +172,10 @@ fi
 find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # Into OUTDIR in one step: a move within its file system (the stage is copied next to it first).
-mkdir "$out.part.$$"
-cp -a "$stage/." "$out.part.$$/"
-rmdir "$out"
-mv "$out.part.$$" "$out"
+mkdir "$part"
+cp -a "$stage/." "$part/"
+[ ! -d "$out" ] || rmdir "$out" || fail "$out is no longer empty"
+mv "$part" "$out"
 
 echo "release.sh: commit $commit, SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH, in $out:"
 (cd "$out" && sed 's/^/  /' SHA256SUMS && sed 's|  |  symbols/|; s/^/  /' symbols/SHA256SUMS)

@@ -65,6 +65,7 @@ refusals=(
   "2|$work/refused/new --keys"
   "2|$work/refused/new --colour blue"
   "1|$work/refused/full"
+  "1|$work/refused/missing/new"
   "1|$work/refused/new --keys $work/short.keys"
   "1|$work/refused/new --keys $work/absent.keys"
   "1|$work/refused/new --cert $work/signer.crt"

@@ -10,7 +10,8 @@ and binutils' objdump rather than the project's own code:
 - the PE flags a binary scanner reads: ASLR with its relocations, DEP, terminal-server aware,
   no SEH (and no code that registers a handler), and stack cookies checked in many functions;
 - the PE time stamp is EPOCH; no TEXT (paths of the build machine) in any file of the release;
-- the checksum is right and the file is padded for a signature.
+- the checksum is right and the file is padded for a signature;
+- the manifest (asking for an administrator), version and icon resources are still there.
 Prints what it finds wrong and exits 1, else prints the flags it read and exits 0.
 """
 
@@ -154,6 +155,19 @@ def check_headers(pe, data, epoch):
     return names, load_config
 
 
+def check_resources(pe):
+    """The stripping keeps what Windows reads before it starts the exe (tests/windows reads the
+    resources of the build in full)."""
+    types = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
+    found = {entry.id: entry for entry in types.entries} if types else {}
+    for kind, name in ((24, "manifest"), (16, "version"), (14, "icon group")):
+        expect(kind in found, "the exe has no %s resource" % name)
+    if 24 in found:
+        leaf = found[24].directory.entries[0].directory.entries[0].data.struct
+        expect(b'level="requireAdministrator"' in pe.get_data(leaf.OffsetToData, leaf.Size),
+               "the manifest does not ask for an administrator")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("outdir")
@@ -170,6 +184,7 @@ def main():
     pe = pefile.PE(data=data)
     flags, load_config = check_headers(pe, data, args.epoch)
     check_symbols(pe, exe, symbols)
+    check_resources(pe)
     calls = check_code(exe, symbols)
     for folder, _, files in os.walk(args.outdir):
         for name in files:

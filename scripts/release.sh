@@ -108,12 +108,13 @@ src=$work/src
 logs=$work/logs
 mkdir -p "$src" "$logs"
 
-# Runs a step with its output in a log, shown only when the step fails.
+# Runs a step with its output in a log, shown only when the step fails. Nothing waits for input
+# (a key's password comes from --cert-pass, never from a prompt).
 step() {
   local name=$1
   shift
   echo "release.sh: $name"
-  if ! "$@" >"$logs/$name.log" 2>&1; then
+  if ! "$@" >"$logs/$name.log" 2>&1 </dev/null; then
     tail -n 60 "$logs/$name.log" >&2
     fail "$name failed"
   fi

@@ -26,7 +26,7 @@ rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 commit=$(git -C "$root" rev-parse HEAD)
-epoch=$(git -C "$root" log -1 --format=%ct "$commit")
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct "$commit")}
 
 # The Wine prefix of the session at the end is made while the releases build.
 export TESS_WINE_ROOT=$work/wine

@@ -3,7 +3,8 @@
 # clone and signed (with a certificate made for the run) from a second clone, at another time in
 # another folder. Every shipped file and the symbols must be the same bytes, the signed exe with
 # its signature removed the unsigned one; the signature verifies against the run's CA; both
-# folders pass check_release.py (pefile, hashlib, objdump); the signed exe installs and verifies
+# folders pass check_release.py (pefile, hashlib, objdump); the exe imports only KnownDLLs
+# (tests/windows/SystemDllsOnly.cmake); the signed exe installs and verifies
 # the product under Wine in a prefix of its own. Also the script's refusals of wrong arguments.
 #
 #   ReleaseCheck.sh WORK [MINGW_DEPS]    (WORK is emptied first; MINGW_DEPS is reused if given)
@@ -117,7 +118,12 @@ osslsigncode verify -CAfile "$work/ca.crt" -in "$work/b/setup_tess.exe" >"$work/
 osslsigncode remove-signature -in "$work/b/setup_tess.exe" -out "$work/b-unsigned.exe" >/dev/null
 cmp "$work/b-unsigned.exe" "$work/a/setup_tess.exe" ||
   fail "the signed exe without its signature is not the unsigned release"
-say "both releases alike, signature verified"
+# The hardened exe still imports only KnownDLLs (the stack protector's random cookie comes from
+# advapi32), as the build's exe does.
+cmake -DOBJDUMP="$(command -v i686-w64-mingw32-objdump)" -DFILES="$work/b/setup_tess.exe" \
+  -DKNOWN_DLLS_ONLY="$work/b/setup_tess.exe" -P "$root/tests/windows/SystemDllsOnly.cmake" ||
+  fail "the signed exe imports a DLL that is not a KnownDLL"
+say "both releases alike, signature verified, only KnownDLLs imported"
 
 wait "$wine_setup" || { cat "$work/wine-setup.log"; fail "Wine prefix setup"; }
 # As root, wine-run runs the exe as the Wine user, who reads the release and writes the transcript.

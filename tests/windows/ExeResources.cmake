@@ -1,5 +1,5 @@
-# setup_tess.exe's manifest, icon and version, read by a PE reader of our own and by Windows
-# (Wine) itself.
+# setup_tess.exe's manifest, icon and version, read by Debian's pefile and by Windows (Wine)
+# itself.
 # cmake -DPROGRAM=setup_tess.exe -DPROBE=resource_probe.exe -DWINE_RUN=wine-run -DPYTHON=python3
 #       -DVERSION=x.y.z -DMANIFEST=product.json -P ExeResources.cmake
 cmake_minimum_required(VERSION 3.25)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The release as CI proves it: scripts/release.sh run twice with one key file, unsigned from this
-# clone and signed (with a certificate made for the run) from a second clone, at another time in
-# another folder. Every shipped file and the symbols must be the same bytes, the signed exe with
+# The release as CI proves it: scripts/release.sh run twice with one key file, from two clones of
+# this clone's commit, one after the other in other folders: unsigned, then signed with a
+# certificate made for the run. Every shipped file and the symbols must be the same bytes, the signed exe with
 # its signature removed the unsigned one; the signature verifies against the run's CA; both
 # folders pass check_release.py (pefile, hashlib, objdump); the exe imports only KnownDLLs
 # (tests/windows/SystemDllsOnly.cmake); the signed exe installs and verifies
@@ -87,16 +87,19 @@ done
 [ "$(ls -A "$work/refused/full")" = old-release.txt ] || fail "a refused run changed a full OUTDIR"
 say "wrong arguments refused"
 
-say "release A: unsigned, from $root"
-env "${deps_env[@]}" bash "$root/scripts/release.sh" "$work/a" --keys "$work/keys.bin" \
+# Clones of the commit this check started with, whatever the clone's HEAD does meanwhile.
+for clone in clone-a clone-b; do
+  git clone -q --shared "$root" "$work/$clone"
+  git -C "$work/$clone" checkout -q --detach "$commit"
+done
+say "release A: unsigned, from $work/clone-a"
+env "${deps_env[@]}" bash "$work/clone-a/scripts/release.sh" "$work/a" --keys "$work/keys.bin" \
   >"$work/a.log" 2>&1 || { cat "$work/a.log"; fail "release A"; }
 grep -q "setup_tess.exe is UNSIGNED" "$work/a.log" || fail "release A does not say it is unsigned"
 
 # Another clone, another folder, later: the second release must come out the same.
-git clone -q --shared "$root" "$work/clone"
-git -C "$work/clone" checkout -q --detach "$commit"
-say "release B: signed, from $work/clone"
-env "${deps_env[@]}" bash "$work/clone/scripts/release.sh" "$work/b" --keys "$work/keys.bin" \
+say "release B: signed, from $work/clone-b"
+env "${deps_env[@]}" bash "$work/clone-b/scripts/release.sh" "$work/b" --keys "$work/keys.bin" \
   --cert "$work/signer.crt" --cert-key "$work/signer.key" >"$work/b.log" 2>&1 ||
   { cat "$work/b.log"; fail "release B"; }
 grep -q "signed WITHOUT a time stamp" "$work/b.log" || fail "release B does not say it has no time stamp"

@@ -32,7 +32,7 @@ DLL = pefile.DLL_CHARACTERISTICS
 WANTED_FLAGS = ["IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE", "IMAGE_DLLCHARACTERISTICS_NX_COMPAT",
                 "IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE",
                 "IMAGE_DLLCHARACTERISTICS_NO_SEH"]
-# Far fewer functions hold an array than this; the build without the flag has none.
+# The release checks a cookie in about 250 functions; a build without the flag in none.
 MIN_STACK_CHECKS = 100
 problems = []
 

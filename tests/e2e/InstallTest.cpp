@@ -1,5 +1,6 @@
 // The Install action on a fresh machine and on the faults that matter.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -468,6 +469,75 @@ TEST(Install, OneDecodingWorkerAndEightLeaveTheSameTreeAndTranscript) {
   EXPECT_EQ(transcripts[0], transcripts[1]);
   EXPECT_EQ(trees[0], trees[1]);
   EXPECT_FALSE(trees[0].empty());
+}
+
+// The system refuses most of the threads the installer asks for: 256 workers for a user allowed
+// a few processes (its threads count), down to none to spare. Install, then a Verify that finds
+// a changed file, end as with one worker: the same exit codes, the same files and the same
+// transcript, never an abort.
+TEST(Install, UnderAProcessLimitEndsAsWithOneWorker) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root can run the program as a user of its own";
+  }
+  struct Outcome {
+    int installExit = -1;
+    int verifyExit = -1;
+    std::vector<std::string> transcript;
+    std::map<std::string, std::string> product;
+    // Everything on the disk, by name: shortcuts carry the time they were made and the
+    // component's registration the machine's folder.
+    std::vector<std::string> names;
+  };
+  auto run = [](const char* threads, unsigned processes) {
+    Outcome outcome;
+    Machine machine;
+    machine.Set("TESS_THREADS", threads);
+    if (processes > 0) {
+      // A user of this test process's own, so that no other process's threads count against
+      // its limit.
+      EXPECT_TRUE(
+          machine.RunAsLimitedUser(0x40000000u + static_cast<unsigned>(getpid()), processes));
+      if (processes == 1) {
+        // AddressSanitizer's leak check needs a thread of its own at exit; the program has none.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        machine.Set("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+      }
+    }
+    const fs::path packages = CopyPackageFiles(machine);
+    const RunResult install =
+        machine.Run(kEnglish + InstallKeys() + kQuit, {packages.string() + "/"});
+    WriteFile(machine.Host("c:\\vad\\doc\\manual\\ch03\\page080.htm"), "changed");
+    const RunResult verify =
+        machine.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit, {packages.string() + "/"});
+    outcome.installExit = install.exitCode;
+    outcome.verifyExit = verify.exitCode;
+    for (const RunResult* result : {&install, &verify}) {
+      EXPECT_EQ(result->err, "") << result->Dump();
+      for (const std::string& line : result->transcript) {
+        if (line.rfind("session ", 0) != 0) {  // it carries the time of the run
+          outcome.transcript.push_back(line);
+        }
+      }
+    }
+    outcome.product = Tree(machine.Product());
+    for (const auto& [name, what] : Tree(machine.DriveC())) {
+      outcome.names.push_back(name);
+    }
+    return outcome;
+  };
+  const Outcome one = run("1", 0);
+  ASSERT_EQ(one.installExit, 0);
+  ASSERT_EQ(one.verifyExit, 1);
+  ASSERT_FALSE(one.product.empty());
+  for (const unsigned processes : {60u, 8u, 1u}) {
+    SCOPED_TRACE(processes);
+    const Outcome limited = run("256", processes);
+    EXPECT_EQ(limited.installExit, one.installExit);
+    EXPECT_EQ(limited.verifyExit, one.verifyExit);
+    EXPECT_EQ(limited.transcript, one.transcript);
+    EXPECT_TRUE(limited.product == one.product) << "the product's files differ";
+    EXPECT_EQ(limited.names, one.names);
+  }
 }
 
 TEST(Install, AMissingPackageFileIsSkippedAndLeftOutOfTheTotal) {

@@ -1,12 +1,15 @@
 // The Install action on a fresh machine and on the faults that matter.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Machine.h"
@@ -537,6 +540,74 @@ TEST(Install, UnderAProcessLimitEndsAsWithOneWorker) {
     EXPECT_EQ(limited.transcript, one.transcript);
     EXPECT_TRUE(limited.product == one.product) << "the product's files differ";
     EXPECT_EQ(limited.names, one.names);
+  }
+}
+
+// The most threads the program had at once, counted every millisecond until it ends.
+size_t MostThreadsWhileRunning(int pid) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
+  size_t most = 0;
+  for (;;) {
+    std::ifstream in(stat);
+    std::string fields;
+    std::getline(in, fields);
+    const size_t state = fields.rfind(')');
+    if (!in || state == std::string::npos || fields.compare(state, 3, ") Z") == 0) {
+      return most;
+    }
+    std::error_code error;
+    size_t count = 0;
+    for (auto it = fs::directory_iterator(tasks, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+      ++count;
+    }
+    most = std::max(most, count);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Without TESS_THREADS, the workers are the processors the process may run on (its affinity, as
+// taskset sets it), not the machine's cores: on one processor the installer decodes on its own
+// thread and starts none. TESS_THREADS still decides when it is set.
+TEST(Install, ByDefaultDecodesWithTheProcessorsTheProcessMayUse) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  unsigned first = 0;
+  while (!CPU_ISSET(first, &allowed)) {
+    ++first;
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  struct Case {
+    const char* threads;  // null: unset
+    bool helpers;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{"8", true}}) {
+    SCOPED_TRACE(c.threads != nullptr ? c.threads : "unset");
+    Machine machine;
+    if (c.threads != nullptr) {
+      machine.Set("TESS_THREADS", c.threads);
+    } else {
+      machine.Unset("TESS_THREADS");
+    }
+    const fs::path packages = CopyPackageFiles(machine);
+    // The program takes the affinity of the thread that starts it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const Machine::Started started =
+        machine.Start(kEnglish + InstallKeys() + kQuit, {packages.string() + "/"});
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    ASSERT_NE(started.pid, 0) << started.startError;
+    const size_t most = MostThreadsWhileRunning(started.pid);
+    const RunResult install = machine.Finish(started);
+    EXPECT_EXIT_CODE(install, 0);
+    EXPECT_EQ(install.LastProgress(), 100) << install.Dump();
+    if (c.helpers) {
+      EXPECT_GT(most, 1u);
+    } else {
+      EXPECT_EQ(most, 1u);
+    }
   }
 }
 

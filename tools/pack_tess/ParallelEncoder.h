@@ -79,7 +79,8 @@ class EncodePipeline {
   std::vector<std::thread> threads_;
 };
 
-// Workers for a pack: TESS_THREADS as the installer reads it, by default the core count.
+// Workers for a pack: TESS_THREADS as the installer reads it, by default the processors the
+// process may run on.
 unsigned EncodeWorkerCount();
 
 }  // namespace tess::pack

@@ -1,7 +1,8 @@
 // The helper threads of the package layer (the look-ahead's workers, the parallel loop's helpers
-// in the digest pass and the block decode). They come from one pool for the whole process: a
-// thread that finished one body waits a little for the next, so the digest rounds, the block
-// decodes and one package file after another reuse the same threads instead of starting new ones.
+// in the digest pass and the block decode) and of the packer's compressor. They come from one
+// pool for the whole process: a thread that finished one body waits a little for the next, so the
+// digest rounds, the block decodes and one package file after another reuse the same threads
+// instead of starting new ones.
 // The system may refuse a thread (a process limit, no room for its stack): the owner then works
 // with the threads it got, down to none, and its own thread does the rest.
 #pragma once

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "TestPackage.h"
+#include "WaitUntil.h"
 #include "package/DecodeAhead.h"
 #include "package/ForEachOnThreads.h"
 #include "package/WorkerThreads.h"
@@ -159,6 +161,39 @@ TEST(WorkerThreads, ALoopFindsNoThreadWhileALookAheadHoldsThemAll) {
     }
     ExpectDecodedInOrder(ahead, payloads);
   }
+}
+
+// The threads of this process as Linux lists them; 0 where nothing lists them.
+size_t ProcessThreads() {
+#if defined(_WIN32)
+  return 0;  // a Windows process has no such list, and under Wine /proc is the host's
+#else
+  std::error_code error;
+  size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    ++count;
+  }
+  return error ? 0 : count;
+#endif
+}
+
+// Idle threads give their stacks back: once nobody has used them for a while they end on their
+// own, however many a look-ahead or a loop had.
+TEST(WorkerThreads, IdleThreadsEndOnTheirOwn) {
+  RetireIdleWorkerThreads();
+  const size_t before = ProcessThreads();
+  if (before == 0) {
+    GTEST_SKIP() << "no list of the process's threads here";
+  }
+  ForEachOnThreads(100, 8, [](size_t) {});
+  {
+    DecodeAhead ahead(6, kDecodeAheadBudget);
+    EXPECT_EQ(ahead.Workers(), 6u);
+  }
+  EXPECT_GE(ProcessThreads(), before + 6) << "the threads wait for another user";
+  EXPECT_TRUE(testing::WaitUntil([&] { return ProcessThreads() == before; }, 60))
+      << ProcessThreads() << " threads, " << before << " before";
 }
 
 }  // namespace

@@ -141,25 +141,20 @@ void WorkerPool::RetireIdle() {
   std::list<Thread> retired;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    size_t retiring = 0;
-    for (Thread& thread : threads_) {
-      if (thread.owner == nullptr && !thread.retiring) {
-        thread.retiring = true;
-        thread.wake.notify_one();
-        ++retiring;
+    // The ones this call ends and joins (another call at the same time joins its own).
+    std::vector<std::list<Thread>::iterator> mine;
+    for (auto it = threads_.begin(); it != threads_.end(); ++it) {
+      if (it->owner == nullptr && !it->retiring) {
+        it->retiring = true;
+        it->wake.notify_one();
+        mine.push_back(it);
       }
     }
     retired_.wait(lock, [&] {
-      return static_cast<size_t>(std::count_if(threads_.begin(), threads_.end(),
-                                               [](const Thread& t) { return t.retired; })) ==
-             retiring;
+      return std::all_of(mine.begin(), mine.end(), [](auto it) { return it->retired; });
     });
-    for (auto it = threads_.begin(); it != threads_.end();) {
-      auto next = std::next(it);
-      if (it->retired) {
-        retired.splice(retired.end(), threads_, it);
-      }
-      it = next;
+    for (auto it : mine) {
+      retired.splice(retired.end(), threads_, it);
     }
   }
   for (Thread& thread : retired) {

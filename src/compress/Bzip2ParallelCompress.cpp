@@ -103,9 +103,7 @@ bool Bzip2Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& strea
 
 Bzip2BlockPool::Bzip2BlockPool(unsigned threads)
     : limit_(3 * static_cast<size_t>(threads > 0 ? threads : 1)) {
-  for (unsigned i = 0; i < (threads > 0 ? threads : 1); ++i) {
-    threads_.emplace_back([this] { Work(); });
-  }
+  started_ = threads_.Start(threads > 0 ? threads : 1, [this] { Work(); });
 }
 
 Bzip2BlockPool::~Bzip2BlockPool() {
@@ -114,9 +112,7 @@ Bzip2BlockPool::~Bzip2BlockPool() {
     stopping_ = true;
   }
   queued_.notify_all();
-  for (std::thread& thread : threads_) {
-    thread.join();
-  }
+  threads_.Join();
 }
 
 void Bzip2BlockPool::Work() {
@@ -147,6 +143,10 @@ void Bzip2BlockPool::Enqueue(Block* block, std::unique_lock<std::mutex>& lock) {
 }
 
 bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
+  if (started_ == 0) {
+    // No thread to queue the blocks for: queued, they would wait for ever.
+    return Bzip2Compress(data, size, stream);
+  }
   const std::vector<size_t> starts = bzip2::BlockStarts(data, size, bzip2::kBestLevel);
   std::vector<Block> blocks(starts.size() > 0 ? starts.size() : 1);
   for (size_t i = 0; i < starts.size(); ++i) {

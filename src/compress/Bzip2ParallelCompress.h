@@ -12,13 +12,16 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "package/WorkerThreads.h"
 
 namespace tess {
 
 // Threads that compress blocks for any number of callers at once. Memory stays bounded: at most
 // a few blocks per thread are compressed and not yet spliced, whatever the number of callers.
+// The threads are the ones the system grants (WorkerThreads.h); with none, each caller
+// compresses its blocks itself, into the same stream.
 class Bzip2BlockPool {
  public:
   explicit Bzip2BlockPool(unsigned threads);
@@ -50,7 +53,8 @@ class Bzip2BlockPool {
   size_t held_ = 0;  // blocks queued, being compressed, or compressed and not yet spliced
   const size_t limit_;
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  WorkerThreads threads_;
+  unsigned started_ = 0;  // set once, before any caller
 };
 
 // The same stream as Bzip2BlockPool::Compress, its blocks one after the other on the calling

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "package/Bzip2Blocks.h"
 #include "package/DecodeCores.h"
 #include "package/DecodeMemory.h"
 #include "platform/Environment.h"
 #include "platform/File.h"
+#include "platform/Processors.h"
 
 namespace tess {
 
@@ -30,7 +30,7 @@ unsigned DecodeWorkerCount() {
   static const unsigned count = [] {
     std::string value;
     const bool set = platform::GetEnvironmentUtf8("TESS_THREADS", value);
-    return WorkerCountFrom(set ? value.c_str() : nullptr, std::thread::hardware_concurrency());
+    return WorkerCountFrom(set ? value.c_str() : nullptr, platform::UsableProcessorCount());
   }();
   return count;
 }

@@ -21,10 +21,11 @@ namespace platform {
 class File;
 }
 
-// Workers to decode with: TESS_THREADS when it is a number from 1 up, otherwise the number of
-// cores. 1 means no worker at all: each payload is decoded when it is loaded, as one thread does.
+// Workers to decode with: TESS_THREADS when it is a number from 1 up, otherwise the processors
+// the process may run on (its affinity, not every core of the machine). 1 means no worker at
+// all: each payload is decoded when it is loaded, as one thread does.
 unsigned DecodeWorkerCount();
-// The rule behind it: `value` is TESS_THREADS (null when unset), `cores` the number of cores.
+// The rule behind it: `value` is TESS_THREADS (null when unset), `cores` the usable processors.
 unsigned WorkerCountFrom(const char* value, unsigned cores);
 
 // What the look-ahead may hold at once (encoded and decoded bytes of the payloads waiting to be

@@ -11,8 +11,9 @@
 namespace tess {
 
 // fn(i) for every i below `count`, on up to `threads` threads, the calling one among them.
-// Each i is taken once, in rising order across the threads. When the system refuses a thread,
-// the ones that started (and the caller) do its share. `fn` must not throw.
+// Each i is taken once, in rising order across the threads. The helpers are the pool's
+// (WorkerThreads.h): idle ones are reused. When the system refuses a thread, the ones that
+// started (and the caller) do its share. `fn` must not throw.
 template <typename Fn>
 void ForEachOnThreads(size_t count, unsigned threads, Fn&& fn) {
   std::atomic<size_t> next{0};

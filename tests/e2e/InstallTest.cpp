@@ -1,11 +1,15 @@
 // The Install action on a fresh machine and on the faults that matter.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Machine.h"
@@ -468,6 +472,143 @@ TEST(Install, OneDecodingWorkerAndEightLeaveTheSameTreeAndTranscript) {
   EXPECT_EQ(transcripts[0], transcripts[1]);
   EXPECT_EQ(trees[0], trees[1]);
   EXPECT_FALSE(trees[0].empty());
+}
+
+// The system refuses most of the threads the installer asks for: 256 workers for a user allowed
+// a few processes (its threads count), down to none to spare. Install, then a Verify that finds
+// a changed file, end as with one worker: the same exit codes, the same files and the same
+// transcript, never an abort.
+TEST(Install, UnderAProcessLimitEndsAsWithOneWorker) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root can run the program as a user of its own";
+  }
+  struct Outcome {
+    int installExit = -1;
+    int verifyExit = -1;
+    std::vector<std::string> transcript;
+    std::map<std::string, std::string> product;
+    // Everything on the disk, by name: shortcuts carry the time they were made and the
+    // component's registration the machine's folder.
+    std::vector<std::string> names;
+  };
+  auto run = [](const char* threads, unsigned processes) {
+    Outcome outcome;
+    Machine machine;
+    machine.Set("TESS_THREADS", threads);
+    if (processes > 0) {
+      // A user of this test process's own, so that no other process's threads count against
+      // its limit.
+      EXPECT_TRUE(
+          machine.RunAsLimitedUser(0x40000000u + static_cast<unsigned>(getpid()), processes));
+      if (processes == 1) {
+        // AddressSanitizer's leak check needs a thread of its own at exit; the program has none.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        machine.Set("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
+      }
+    }
+    const fs::path packages = CopyPackageFiles(machine);
+    const RunResult install =
+        machine.Run(kEnglish + InstallKeys() + kQuit, {packages.string() + "/"});
+    WriteFile(machine.Host("c:\\vad\\doc\\manual\\ch03\\page080.htm"), "changed");
+    const RunResult verify =
+        machine.Run(kEnglish + Menu(kVerify) + "Enter\n" + kQuit, {packages.string() + "/"});
+    outcome.installExit = install.exitCode;
+    outcome.verifyExit = verify.exitCode;
+    for (const RunResult* result : {&install, &verify}) {
+      EXPECT_EQ(result->err, "") << result->Dump();
+      for (const std::string& line : result->transcript) {
+        if (line.rfind("session ", 0) != 0) {  // it carries the time of the run
+          outcome.transcript.push_back(line);
+        }
+      }
+    }
+    outcome.product = Tree(machine.Product());
+    for (const auto& [name, what] : Tree(machine.DriveC())) {
+      outcome.names.push_back(name);
+    }
+    return outcome;
+  };
+  const Outcome one = run("1", 0);
+  ASSERT_EQ(one.installExit, 0);
+  ASSERT_EQ(one.verifyExit, 1);
+  ASSERT_FALSE(one.product.empty());
+  for (const unsigned processes : {60u, 8u, 1u}) {
+    SCOPED_TRACE(processes);
+    const Outcome limited = run("256", processes);
+    EXPECT_EQ(limited.installExit, one.installExit);
+    EXPECT_EQ(limited.verifyExit, one.verifyExit);
+    EXPECT_EQ(limited.transcript, one.transcript);
+    EXPECT_TRUE(limited.product == one.product) << "the product's files differ";
+    EXPECT_EQ(limited.names, one.names);
+  }
+}
+
+// The most threads the program had at once, counted every millisecond until it ends.
+size_t MostThreadsWhileRunning(int pid) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
+  size_t most = 0;
+  for (;;) {
+    std::ifstream in(stat);
+    std::string fields;
+    std::getline(in, fields);
+    const size_t state = fields.rfind(')');
+    if (!in || state == std::string::npos || fields.compare(state, 3, ") Z") == 0) {
+      return most;
+    }
+    std::error_code error;
+    size_t count = 0;
+    for (auto it = fs::directory_iterator(tasks, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+      ++count;
+    }
+    most = std::max(most, count);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Without TESS_THREADS, the workers are the processors the process may run on (its affinity, as
+// taskset sets it), not the machine's cores: on one processor the installer decodes on its own
+// thread and starts none. TESS_THREADS still decides when it is set.
+TEST(Install, ByDefaultDecodesWithTheProcessorsTheProcessMayUse) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  unsigned first = 0;
+  while (!CPU_ISSET(first, &allowed)) {
+    ++first;
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  struct Case {
+    const char* threads;  // null: unset
+    bool helpers;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{"8", true}}) {
+    SCOPED_TRACE(c.threads != nullptr ? c.threads : "unset");
+    Machine machine;
+    if (c.threads != nullptr) {
+      machine.Set("TESS_THREADS", c.threads);
+    } else {
+      machine.Unset("TESS_THREADS");
+    }
+    const fs::path packages = CopyPackageFiles(machine);
+    // The program takes the affinity of the thread that starts it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const Machine::Started started =
+        machine.Start(kEnglish + InstallKeys() + kQuit, {packages.string() + "/"});
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    ASSERT_NE(started.pid, 0) << started.startError;
+    const size_t most = MostThreadsWhileRunning(started.pid);
+    const RunResult install = machine.Finish(started);
+    EXPECT_EXIT_CODE(install, 0);
+    EXPECT_EQ(install.LastProgress(), 100) << install.Dump();
+    if (c.helpers) {
+      EXPECT_GT(most, 1u);
+    } else {
+      EXPECT_EQ(most, 1u);
+    }
+  }
 }
 
 TEST(Install, AMissingPackageFileIsSkippedAndLeftOutOfTheTotal) {

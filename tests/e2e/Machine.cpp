@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -101,7 +104,8 @@ std::vector<std::string> ReadLines(const fs::path& path) {
   return lines;
 }
 
-// The parent's environment without any setting of the program, then the run's own.
+// The parent's environment without any setting of the program, then the run's own, which
+// replace the parent's of the same name.
 std::vector<std::string> RunEnvironment(const std::map<std::string, std::string>& own) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -110,7 +114,7 @@ std::vector<std::string> RunEnvironment(const std::map<std::string, std::string>
     const bool programSetting = name.rfind("TESS_", 0) == 0 || name.rfind("DDRAW_", 0) == 0 ||
                                 name == "TZ" || name == "FULLSCREEN" || name == "USEGDI" ||
                                 name == "SYSTEMMEMORY" || name.rfind("FULLSCREENWIN", 0) == 0;
-    if (!programSetting) {
+    if (!programSetting && own.count(name) == 0) {
       result.push_back(text);
     }
   }
@@ -127,6 +131,36 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   }
   pointers.push_back(nullptr);
   return pointers;
+}
+
+// Every entry from `folder` down (links themselves, not what they name) given to `uid`.
+void GiveTo(const fs::path& folder, unsigned uid) {
+  (void)!lchown(folder.c_str(), uid, uid);
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
+    (void)!lchown(it->path().c_str(), uid, uid);
+  }
+}
+
+// The child's side of a limited run: only calls that are safe between fork and exec.
+[[noreturn]] void ExecLimited(unsigned uid, unsigned processes, const char* out, const char* err,
+                              char* const* argv, char* const* environment) {
+  const int in = open("/dev/null", O_RDONLY);
+  const int outFile = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int errFile = open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || outFile < 0 || errFile < 0 || dup2(in, 0) < 0 || dup2(outFile, 1) < 0 ||
+      dup2(errFile, 2) < 0) {
+    _exit(126);
+  }
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = processes;
+  if (setrlimit(RLIMIT_NPROC, &limit) != 0 || setgroups(0, nullptr) != 0 || setgid(uid) != 0 ||
+      setuid(uid) != 0) {
+    _exit(126);
+  }
+  execve(argv[0], argv, environment);
+  _exit(127);
 }
 
 // Waits for the child; kills it when it outlives the timeout.
@@ -187,6 +221,15 @@ fs::path Machine::Host(const std::string& windowsPath) const {
   return DriveC() / rest;
 }
 
+bool Machine::RunAsLimitedUser(unsigned uid, unsigned processes) {
+  if (geteuid() != 0 || uid == 0) {
+    return false;
+  }
+  limitedUid_ = uid;
+  processLimit_ = processes;
+  return true;
+}
+
 fs::path Machine::QuickLaunch() const {
   return Host(std::string(kAppData) + "\\Microsoft\\Internet Explorer\\Quick Launch");
 }
@@ -216,6 +259,22 @@ Machine::Started Machine::Start(const std::string& keys,
   std::vector<std::string> argv{program_.empty() ? ProgramFile().string() : program_.string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> argvPointers = Pointers(argv);
+
+  if (limitedUid_ != 0) {
+    // The user reaches the machine through the private temporary folder that holds it.
+    GiveTo(root_.parent_path(), limitedUid_);
+    const pid_t child = fork();
+    if (child == 0) {
+      ExecLimited(limitedUid_, processLimit_, out.c_str(), err.c_str(), argvPointers.data(),
+                  environmentPointers.data());
+    }
+    if (child < 0) {
+      started.startError = std::string("cannot start the program: ") + std::strerror(errno);
+      return started;
+    }
+    started.pid = child;
+    return started;
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -56,6 +56,11 @@ class Machine {
   // Runs another copy of the program (a patched one) instead of the build's.
   void SetProgram(const fs::path& program) { program_ = program; }
 
+  // The next runs as the unprivileged user `uid` (who owns the machine's files from then on),
+  // allowed `processes` processes, its threads counted among them: a limit that binds only a user
+  // without the right to exceed it. Only root may start them; false otherwise.
+  bool RunAsLimitedUser(unsigned uid, unsigned processes);
+
   // Runs the program with TESS_DISPLAY=script and the given key script; arguments after the
   // program name as given. Waits at most `timeoutSeconds`.
   RunResult Run(const std::string& keys, const std::vector<std::string>& arguments = {},
@@ -83,6 +88,8 @@ class Machine {
   fs::path program_;
   std::map<std::string, std::string> environment_;
   int runs_ = 0;
+  unsigned limitedUid_ = 0;  // 0: runs as the test does
+  unsigned processLimit_ = 0;
 };
 
 // Whole-file helpers.

@@ -10,6 +10,7 @@ import ctypes.util
 import json
 import os
 import random
+import resource
 import shutil
 import subprocess
 import sys
@@ -311,6 +312,46 @@ class BuildTest(PackTessCase):
             several += len(content) > 2 * 900000  # with the text, more than two blocks
             self.assertEqual(stream, one_shot_bzip2(libbz2, content), label)
         self.assertGreater(several, 2)  # payloads of several blocks were compared
+
+    @unittest.skipUnless(os.geteuid() == 0, "only root can run pack_tess as a user of its own")
+    def test_threads_the_system_refuses_change_no_byte(self):
+        """16 workers for a user allowed a few processes (its threads count), down to none to
+        spare: the pack ends as with one worker, with the same bytes, never an abort."""
+        p = self.p
+        p.file("keys.bin", bytes(range(60, 100)))
+        rng = random.Random(13)
+        entries = [{"source": p.file("src/text.txt", TEXT * 28), "slot": 1}]  # several blocks
+        entries += [{"source": p.file("src/t%d.txt" % i, TEXT[:rng.randrange(1, len(TEXT))]),
+                     "slot": 2} for i in range(12)]
+        p.manifest({"key_file": "keys.bin", "payload_size": 20000,
+                    "builtin": {str(n): entries[1 + n % 4:3 + n % 4] for n in range(16)},
+                    "files": {"qvdemodb_tess": entries}})
+        expected = self.build_with_workers("1")
+        # A user of this test's own, so that no other process's threads count against its limit.
+        uid = 0x40000000 + os.getpid()
+        for processes in (30, 4, 1):
+            shutil.rmtree(p.out)
+            for folder, dirs, files in os.walk(self.tmp):
+                for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                    os.lchown(name, uid, uid)
+
+            def limited(processes=processes):
+                resource.setrlimit(resource.RLIMIT_NPROC, (processes, processes))
+                os.setgroups([])
+                os.setgid(uid)
+                os.setuid(uid)
+
+            env = dict(os.environ, TESS_THREADS="16")
+            if processes == 1:
+                # AddressSanitizer's leak check needs a thread of its own at exit.
+                env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+            result = subprocess.run([PACK_TESS, "build", p.manifest_path, p.out],
+                                    capture_output=True, text=True, env=env, preexec_fn=limited)
+            self.assertEqual(result.returncode, 0, "%d processes: %s" % (processes, result.stderr))
+            self.assertEqual(result.stderr, "", processes)
+            outputs = {name: read_bytes(os.path.join(p.out, name))
+                       for name in sorted(os.listdir(p.out))}
+            self.assertEqual(outputs, expected, processes)
 
     def test_oracle_notices_a_difference_from_the_manifest(self):
         p = self.p

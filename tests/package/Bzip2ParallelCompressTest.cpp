@@ -14,6 +14,7 @@
 #include "compress/PayloadEncoder.h"
 #include "package/Blowfish.h"
 #include "package/Bzip2Blocks.h"
+#include "package/WorkerThreads.h"
 
 namespace tess {
 namespace {
@@ -74,29 +75,47 @@ TEST(Bzip2ParallelCompress, SameStreamAsOneShotLibbz2) {
   }
 }
 
-TEST(Bzip2ParallelCompress, ManyCallersOnFewThreadsGetTheirOwnStreams) {
-  // Six callers of four blocks each on two threads: more blocks wanted than the pool holds.
+// Six callers of four blocks each at once on `pool`: each gets libbz2's stream of its own input.
+void ExpectEachCallersOwnStream(Bzip2BlockPool& pool) {
   std::vector<Bytes> inputs, expected(6), got(6);
   for (uint32_t i = 0; i < 6; ++i) {
     inputs.push_back(i % 2 == 0 ? testing::NoRuns(3 * kLimit + 77 * i, 10 + i)
                                 : Text(4 * kLimit + i));
     ASSERT_TRUE(Bzip2CompressOneShot(inputs[i].data(), inputs[i].size(), expected[i]));
   }
+  std::vector<std::thread> callers;
+  bool ok[6] = {};
+  for (size_t i = 0; i < 6; ++i) {
+    callers.emplace_back(
+        [&, i] { ok[i] = pool.Compress(inputs[i].data(), inputs[i].size(), got[i]); });
+  }
+  for (std::thread& caller : callers) {
+    caller.join();
+  }
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_TRUE(ok[i]);
+    EXPECT_TRUE(got[i] == expected[i]) << "caller " << i;
+  }
+}
+
+TEST(Bzip2ParallelCompress, ManyCallersOnFewThreadsGetTheirOwnStreams) {
+  // On one and two threads: more blocks wanted than the pool holds.
   for (unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
     Bzip2BlockPool pool(threads);
-    std::vector<std::thread> callers;
-    bool ok[6] = {};
-    for (size_t i = 0; i < 6; ++i) {
-      callers.emplace_back(
-          [&, i] { ok[i] = pool.Compress(inputs[i].data(), inputs[i].size(), got[i]); });
-    }
-    for (std::thread& caller : callers) {
-      caller.join();
-    }
-    for (size_t i = 0; i < 6; ++i) {
-      EXPECT_TRUE(ok[i]);
-      EXPECT_TRUE(got[i] == expected[i]) << "caller " << i << " on " << threads << " threads";
-    }
+    ExpectEachCallersOwnStream(pool);
+  }
+}
+
+// A pool of four whose threads the system refuses, all of them or all but one: the callers
+// compress with what it got, or themselves, into the same streams.
+TEST(Bzip2ParallelCompress, ThreadsTheSystemRefusesChangeNoStream) {
+  for (unsigned granted : {0u, 1u}) {
+    SCOPED_TRACE(granted);
+    const RefuseThreadsForTesting refuse(granted);
+    Bzip2BlockPool pool(4);
+    ExpectEachCallersOwnStream(pool);
+    EXPECT_EQ(refuse.Refused(), 1u);
   }
 }
 

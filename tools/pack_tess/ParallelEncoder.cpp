@@ -28,9 +28,10 @@ EncodePipeline::EncodePipeline(unsigned workers, uint64_t budget)
     return;
   }
   blocks_ = std::make_unique<Bzip2BlockPool>(workers_);
-  for (unsigned i = 0; i < workers_; ++i) {
-    threads_.emplace_back([this] { Work(); });
-  }
+  const unsigned started = threads_.Start(workers_, [this] { Work(); });
+  // Without a worker, Submit encodes each job itself (its blocks still on the block pool's
+  // threads, if it got any); with fewer, the window is theirs.
+  workers_ = started > 0 ? started : 1;
 }
 
 EncodePipeline::~EncodePipeline() {
@@ -39,9 +40,7 @@ EncodePipeline::~EncodePipeline() {
     stopping_ = true;
   }
   queued_.notify_all();
-  for (std::thread& thread : threads_) {
-    thread.join();
-  }
+  threads_.Join();
 }
 
 void EncodePipeline::Work() {
@@ -74,8 +73,8 @@ bool EncodePipeline::TakeOldest(std::string& error) {
 }
 
 bool EncodePipeline::Submit(EncodeJob job, Sink sink, std::string& error) {
-  if (workers_ == 1) {
-    Encode(job, nullptr);
+  if (threads_.Count() == 0) {
+    Encode(job, blocks_.get());
     return sink(job, error);
   }
   // Its content now, about as much again once encoded.

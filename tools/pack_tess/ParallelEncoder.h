@@ -13,11 +13,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "KeySource.h"
 #include "core/PackageDescriptor.h"
+#include "package/WorkerThreads.h"
 
 namespace tess {
 class Bzip2BlockPool;
@@ -43,7 +43,8 @@ class EncodePipeline {
   // Takes an encoded job, in submission order; false with `error` stops the pack.
   using Sink = std::function<bool(EncodeJob& job, std::string& error)>;
 
-  // `workers` 1 encodes each job inside Submit, on the calling thread.
+  // `workers` 1 encodes each job inside Submit, on the calling thread; so does a pipeline whose
+  // threads the system refused. With fewer than asked, the ones granted encode.
   EncodePipeline(unsigned workers, uint64_t budget);
   ~EncodePipeline();
   EncodePipeline(const EncodePipeline&) = delete;
@@ -66,7 +67,7 @@ class EncodePipeline {
   bool TakeOldest(std::string& error);
   void Work();
 
-  const unsigned workers_;
+  unsigned workers_;  // the threads that started; 1 when none did
   const uint64_t budget_;
   std::mutex mutex_;
   std::condition_variable queued_;            // a job to encode, or stopping
@@ -76,10 +77,11 @@ class EncodePipeline {
   uint64_t held_ = 0;                         // bytes of the window's jobs
   bool stopping_ = false;
   std::unique_ptr<Bzip2BlockPool> blocks_;  // declared before the workers, who use it
-  std::vector<std::thread> threads_;
+  WorkerThreads threads_;
 };
 
-// Workers for a pack: TESS_THREADS as the installer reads it, by default the core count.
+// Workers for a pack: TESS_THREADS as the installer reads it, by default the processors the
+// process may run on.
 unsigned EncodeWorkerCount();
 
 }  // namespace tess::pack

@@ -183,7 +183,7 @@ int RunSetup(int argc, char** argv) {
     PrepareUnattendedScreen(*state, line, &answers);
   }
   const int code = machine.HeldElsewhere() ? RefuseSecondInstance(*state, unattended)
-                                            : RunSession(*state, line, answers);
+                                           : RunSession(*state, line, answers);
   if (unattended) {
     lines.Result(code);
   }

@@ -108,8 +108,8 @@ bool SelectScannerPreset(InstallerCore& core, MainWindow& screen, bool& terason,
   screen.SetInitialChoice(0);
   const int choice = screen.Ask(QuestionKind::ScannerPreset,
                                 "Select Ultrasound Scanner Preset|Seleccionar Ec\xA2grafo",
-                                   {kScanners[0].text, kScanners[1].text, kScanners[2].text,
-                                    kScanners[3].text, kScanners[4].text});
+                                {kScanners[0].text, kScanners[1].text, kScanners[2].text,
+                                 kScanners[3].text, kScanners[4].text});
   if (choice < 0 || choice >= static_cast<int>(std::size(kScanners)) ||
       kScanners[choice].file == nullptr) {
     return true;

@@ -49,14 +49,24 @@ INSTANTIATE_TEST_SUITE_P(
         // A host path is argument 1: a switch's name holds no slash.
         Accepted{{"/srv/packages"}, A::None, kNone, kNone, false, "/srv/packages", kNone},
         Accepted{{"/lang=es"}, A::None, kNone, 1, false, kNone, kNone},
-        Accepted{{"/log=c:\\logs\\run.log"}, A::None, kNone, kNone, false, kNone,
-                 "c:\\logs\\run.log"},
-        Accepted{{"/install", "/lang=en", "/scanner=terason"}, A::Install, 2, 0, false, kNone,
+        Accepted{
+            {"/log=c:\\logs\\run.log"}, A::None, kNone, kNone, false, kNone, "c:\\logs\\run.log"},
+        Accepted{
+            {"/install", "/lang=en", "/scanner=terason"}, A::Install, 2, 0, false, kNone, kNone},
+        Accepted{{"-INSTALL", "-Lang:ES", "/Scanner:Keep", "/QUIET"},
+                 A::Install,
+                 4,
+                 1,
+                 true,
+                 kNone,
                  kNone},
-        Accepted{{"-INSTALL", "-Lang:ES", "/Scanner:Keep", "/QUIET"}, A::Install, 4, 1, true,
-                 kNone, kNone},
         Accepted{{"\\\\server\\share\\tess", "/verify", "/quiet", "/log:/var/log/t.log"},
-                 A::Verify, kNone, kNone, true, "\\\\server\\share\\tess", "/var/log/t.log"},
+                 A::Verify,
+                 kNone,
+                 kNone,
+                 true,
+                 "\\\\server\\share\\tess",
+                 "/var/log/t.log"},
         Accepted{{"/demodb"}, A::DemoDatabase, kNone, kNone, false, kNone, kNone},
         Accepted{{"/uninstall", "/quiet"}, A::Uninstall, kNone, kNone, true, kNone, kNone},
         Accepted{{"/reset-presets", "/lang=en"}, A::ResetPresets, kNone, 0, false, kNone, kNone},
@@ -82,37 +92,34 @@ TEST_P(RefusedCommandLine, SaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedCommandLine,
-    ::testing::Values(Refused{{"/instal"}, "unknown switch \"/instal\""},
-                      Refused{{"--install"}, "unknown switch"},
-                      Refused{{"/install", "/uninstall"}, "two actions: /install and /uninstall"},
-                      Refused{{"/verify", "/demodb"}, "two actions"},
-                      Refused{{"/clinic=A", "/verify"}, "two actions"},
-                      Refused{{"/uninstall", "/scanner=keep"}, "/scanner goes alone or with"},
-                      Refused{{"/verify", "/verify"}, "/verify is given twice"},
-                      Refused{{"/lang=en", "/lang=es"}, "/lang is given twice"},
-                      Refused{{"/lang"}, "/lang needs a value"},
-                      Refused{{"/lang="}, "/lang needs a value"},
-                      Refused{{"/lang=fr"}, "the language is en or es"},
-                      Refused{{"/log"}, "/log needs a value"},
-                      Refused{{"/clinic"}, "/clinic needs a value"},
-                      Refused{{"/clinic="}, "/clinic needs a value"},
-                      Refused{{"/scanner=color", "/lang=en"}, "composite, svideo"},
-                      Refused{{"/install=yes", "/lang=en"}, "/install takes no value"},
-                      Refused{{"/quiet"}, "/quiet needs an action"},
-                      Refused{{"/quiet", "/lang=en", "/log=x"}, "/quiet needs an action"},
-                      Refused{{"/install"}, "give /lang=en or /lang=es"},
-                      Refused{{"/scanner=keep"}, "give /lang"},
-                      Refused{{"/reset-presets"}, "give /lang"},
-                      Refused{{"/reset-anatomy"}, "give /lang"},
-                      Refused{{"a", "b"}, "two package directories"},
-                      // 30 characters: one past the form's field.
-                      Refused{{"/clinic=123456789012345678901234567890"}, "at most 29"},
-                      Refused{{"/clinic=Clinic \xE2\x82\xAC"}, "cannot hold"},
-                      Refused{{"/clinic=Two\nLines"}, "control character"}));
+    ::testing::Values(
+        Refused{{"/instal"}, "unknown switch \"/instal\""},
+        Refused{{"--install"}, "unknown switch"},
+        Refused{{"/install", "/uninstall"}, "two actions: /install and /uninstall"},
+        Refused{{"/verify", "/demodb"}, "two actions"},
+        Refused{{"/clinic=A", "/verify"}, "two actions"},
+        Refused{{"/uninstall", "/scanner=keep"}, "/scanner goes alone or with"},
+        Refused{{"/verify", "/verify"}, "/verify is given twice"},
+        Refused{{"/lang=en", "/lang=es"}, "/lang is given twice"},
+        Refused{{"/lang"}, "/lang needs a value"}, Refused{{"/lang="}, "/lang needs a value"},
+        Refused{{"/lang=fr"}, "the language is en or es"}, Refused{{"/log"}, "/log needs a value"},
+        Refused{{"/clinic"}, "/clinic needs a value"},
+        Refused{{"/clinic="}, "/clinic needs a value"},
+        Refused{{"/scanner=color", "/lang=en"}, "composite, svideo"},
+        Refused{{"/install=yes", "/lang=en"}, "/install takes no value"},
+        Refused{{"/quiet"}, "/quiet needs an action"},
+        Refused{{"/quiet", "/lang=en", "/log=x"}, "/quiet needs an action"},
+        Refused{{"/install"}, "give /lang=en or /lang=es"},
+        Refused{{"/scanner=keep"}, "give /lang"}, Refused{{"/reset-presets"}, "give /lang"},
+        Refused{{"/reset-anatomy"}, "give /lang"}, Refused{{"a", "b"}, "two package directories"},
+        // 30 characters: one past the form's field.
+        Refused{{"/clinic=123456789012345678901234567890"}, "at most 29"},
+        Refused{{"/clinic=Clinic \xE2\x82\xAC"}, "cannot hold"},
+        Refused{{"/clinic=Two\nLines"}, "control character"}));
 
 TEST(CommandLine, HelpAnywhereAsksForTheUsageAlone) {
-  for (const Args& args : {Args{"/?"}, Args{"/HELP"}, Args{"-help", "/bogus"},
-                           Args{"/install", "/uninstall", "/?"}}) {
+  for (const Args& args :
+       {Args{"/?"}, Args{"/HELP"}, Args{"-help", "/bogus"}, Args{"/install", "/uninstall", "/?"}}) {
     CommandLine line;
     std::string reason;
     ASSERT_TRUE(ParseCommandLine(args, {}, line, reason)) << reason;
@@ -120,9 +127,9 @@ TEST(CommandLine, HelpAnywhereAsksForTheUsageAlone) {
     EXPECT_EQ(line.action, CommandAction::None);
   }
   const std::string usage = UsageText();
-  for (const char* name : {"/install", "/demodb", "/verify", "/uninstall", "/reset-presets",
-                           "/reset-anatomy", "/scanner=", "/clinic=", "/lang=", "/log=",
-                           "/quiet", "/help"}) {
+  for (const char* name :
+       {"/install", "/demodb", "/verify", "/uninstall", "/reset-presets", "/reset-anatomy",
+        "/scanner=", "/clinic=", "/lang=", "/log=", "/quiet", "/help"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }
@@ -136,8 +143,8 @@ TEST(CommandLine, ClinicNameIsTakenFromTheUnicodeArgumentsInCodePage437) {
       << reason;
   EXPECT_EQ(line.clinicName, "Cl\x82nica");
   // Exactly 29 characters fit, the accented ones counted once.
-  ASSERT_TRUE(ParseCommandLine({"/clinic=x"}, {"/clinic=\xC3\xA9" + std::string(28, 'a')}, line,
-                               reason))
+  ASSERT_TRUE(
+      ParseCommandLine({"/clinic=x"}, {"/clinic=\xC3\xA9" + std::string(28, 'a')}, line, reason))
       << reason;
   EXPECT_EQ(line.clinicName.size(), 29u);
 }

@@ -11,7 +11,6 @@
 
 namespace tess::display {
 
-
 class HeadlessBackend : public Backend {
  public:
   bool Open(const ScreenRequest& request) override;

@@ -14,7 +14,7 @@ FILE* OpenLogForAppending(const char* path, LogOpen& result) {
   const int fd =
       open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
-    result = errno == ELOOP ? LogOpen::NotPlain : LogOpen::Failed;
+    result = errno == ELOOP || errno == EISDIR ? LogOpen::NotPlain : LogOpen::Failed;
     return nullptr;
   }
   struct stat status;

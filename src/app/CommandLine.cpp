@@ -133,9 +133,9 @@ class Parser {
         return Refuse("/scanner goes alone or with /install, not with another action");
       }
     }
-    if (!out_.language && WritesLanguagePresets(out_.action)) {
+    if (!out_.language && DependsOnLanguage(out_.action)) {
       return Refuse(std::string("/") + ActionSwitch() +
-                    " writes the presets of a language: give /lang=en or /lang=es");
+                    " works on the files of one language: give /lang=en or /lang=es");
     }
     if (out_.quiet && out_.action == CommandAction::None) {
       return Refuse("/quiet needs an action: without one the menu waits for an operator");
@@ -144,11 +144,13 @@ class Parser {
   }
 
  private:
-  // The language question decides which presets these write; every other action uses the
-  // language for its texts alone (Verify also for which documentation it compares).
-  static bool WritesLanguagePresets(CommandAction action) {
-    return action == CommandAction::Install || action == CommandAction::SelectScanner ||
-           action == CommandAction::ResetPresets || action == CommandAction::ResetAnatomy;
+  // The language decides which presets these write, and which documentation Install writes and
+  // Verify compares (a Spanish workstation verified in English fails on every page); the other
+  // actions use it for their texts alone.
+  static bool DependsOnLanguage(CommandAction action) {
+    return action == CommandAction::Install || action == CommandAction::Verify ||
+           action == CommandAction::SelectScanner || action == CommandAction::ResetPresets ||
+           action == CommandAction::ResetAnatomy;
   }
 
   const char* ActionSwitch() const {
@@ -270,8 +272,8 @@ std::string UsageText() {
          "  /clinic=\"NAME\"           save the clinic name (at most 29 characters)\n"
          "Options:\n"
          "  /lang=en|es              the language, instead of the language question;\n"
-         "                           needed by /install, /scanner and the two resets,\n"
-         "                           which write the language's presets; else English\n"
+         "                           needed by /install, /verify, /scanner and the two\n"
+         "                           resets, whose files are the language's; else English\n"
          "  /log=FILE                append the run's transcript to FILE\n"
          "  /quiet                   no window at all\n"
          "  /? or /help              this text\n"

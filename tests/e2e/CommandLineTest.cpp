@@ -141,28 +141,42 @@ TEST_P(ActionThroughSwitches, DoesWhatTheMenuDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ActionThroughSwitches,
     ::testing::Values(
-        ActionCase{"Install", false, kEnglish + InstallKeys(),
+        ActionCase{"Install",
+                   false,
+                   kEnglish + InstallKeys(),
                    {"/install", "/lang=en", "/scanner=composite"}},
-        ActionCase{"InstallSpanishTerason", false,
+        ActionCase{"InstallSpanishTerason",
+                   false,
                    kSpanish + Menu(kInstall) + "Down Down Enter\n",
                    {"-INSTALL", "-Lang:ES", "/Scanner:Terason"}},
-        ActionCase{"InstallAgainKeepsTheScanner", true, kEnglish + Menu(kInstall),
+        ActionCase{"InstallAgainKeepsTheScanner",
+                   true,
+                   kEnglish + Menu(kInstall),
                    {"/install", "/lang=en"}},
         ActionCase{"DemoDatabase", false, kEnglish + Menu(kDemoDatabase), {"/demodb"}},
-        ActionCase{"Verify", true, kEnglish + Menu(kVerify), {"/verify"}},
-        ActionCase{"Uninstall", true, kEnglish + Menu(kUninstall) + kContinue + kContinue,
-                   {"/uninstall"}},
-        ActionCase{"ResetPresets", true, kEnglish + Menu(kResetAll) + kContinue,
+        ActionCase{"Verify", true, kEnglish + Menu(kVerify), {"/verify", "/lang=en"}},
+        ActionCase{
+            "Uninstall", true, kEnglish + Menu(kUninstall) + kContinue + kContinue, {"/uninstall"}},
+        ActionCase{"ResetPresets",
+                   true,
+                   kEnglish + Menu(kResetAll) + kContinue,
                    {"/reset-presets", "/lang=en"}},
-        ActionCase{"ResetAnatomy", true, kSpanish + Menu(kResetAnatomy) + kContinue,
+        ActionCase{"ResetAnatomy",
+                   true,
+                   kSpanish + Menu(kResetAnatomy) + kContinue,
                    {"/reset-anatomy", "/lang=es"}},
-        ActionCase{"SelectScanner", true, kEnglish + Menu(kSelectScanner) + "Down Down Down Enter\n",
+        ActionCase{"SelectScanner",
+                   true,
+                   kEnglish + Menu(kSelectScanner) + "Down Down Down Enter\n",
                    {"/scanner=trainer", "/lang=en"}},
-        ActionCase{"ClinicName", true,
+        ActionCase{"ClinicName",
+                   true,
                    kEnglish + Menu(kClinicName) + "\"Clínica Central\" Tab Enter\n",
                    {"/clinic=Clínica Central"}},
         // A failing action: the same box, the same failure code.
-        ActionCase{"ClinicNameWithoutProduct", false, kEnglish + Menu(kClinicName) + "Enter\n",
+        ActionCase{"ClinicNameWithoutProduct",
+                   false,
+                   kEnglish + Menu(kClinicName) + "Enter\n",
                    {"/clinic=Clinica"}}),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
 
@@ -196,7 +210,8 @@ TEST_F(CommandLineVerify, AChangedByteExitsOneNamingTheFile) {
   SetModificationTime(file, time);
 
   const fs::path log = machine_.Root() / "verify.log";
-  const RunResult run = machine_.Run(kNoKeys, {"/verify", "/quiet", "/log=" + log.string()});
+  const RunResult run =
+      machine_.Run(kNoKeys, {"/verify", "/lang=en", "/quiet", "/log=" + log.string()});
   EXPECT_EXIT_CODE(run, 1);
   const std::vector<std::string> lines = LogLines(log);
   std::vector<std::string> boxes;
@@ -217,7 +232,8 @@ TEST_F(CommandLineVerify, AnUntouchedInstallationExitsZeroAndTheLogIsAppended) {
   const fs::path log = machine_.Root() / "verify.log";
   WriteFile(log, "an earlier line\n");
   for (int k = 0; k < 2; ++k) {
-    const RunResult run = machine_.Run(kNoKeys, {"/verify", "/quiet", "/log:" + log.string()});
+    const RunResult run =
+        machine_.Run(kNoKeys, {"/verify", "/lang=en", "/quiet", "/log:" + log.string()});
     EXPECT_EXIT_CODE(run, 0);
   }
   const std::vector<std::string> lines = LogLines(log);
@@ -265,19 +281,20 @@ TEST_P(RefusedCommandLine, DoesNothingAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedCommandLine,
-    ::testing::Values(
-        RefusedCase{{"/instal", "LOG"}, "unknown switch \"/instal\""},
-        RefusedCase{{"/install", "/uninstall", "/lang=en", "LOG"}, "two actions"},
-        RefusedCase{{"/verify", "/lang", "LOG"}, "/lang needs a value"},
-        RefusedCase{{"/verify", "/lang=de"}, "en or es"},
-        RefusedCase{{"/quiet", "LOG"}, "/quiet needs an action"},
-        RefusedCase{{"/install", "/quiet", "LOG"}, "give /lang=en or /lang=es"},
-        // No scanner preset is installed yet, so Install would ask for one.
-        RefusedCase{{"/install", "/lang=en", "/quiet", "LOG"}, "give /scanner="},
-        RefusedCase{{"/clinic=" + std::string(30, 'x'), "LOG"}, "at most 29"},
-        RefusedCase{{"/uninstall", "FOLDER"}, "not a plain file"},
-        RefusedCase{{"/uninstall", "/log=/nonexistent/folder/x.log"}, "cannot be opened"},
-        RefusedCase{{"packages", "other", "/verify"}, "two package directories"}));
+    ::testing::Values(RefusedCase{{"/instal", "LOG"}, "unknown switch \"/instal\""},
+                      RefusedCase{{"/install", "/uninstall", "/lang=en", "LOG"}, "two actions"},
+                      RefusedCase{{"/verify", "/lang", "LOG"}, "/lang needs a value"},
+                      RefusedCase{{"/verify", "/lang=de"}, "en or es"},
+                      RefusedCase{{"/quiet", "LOG"}, "/quiet needs an action"},
+                      RefusedCase{{"/install", "/quiet", "LOG"}, "give /lang=en or /lang=es"},
+                      // No scanner preset is installed yet, so Install would ask for one.
+                      RefusedCase{{"/install", "/lang=en", "/quiet", "LOG"}, "give /scanner="},
+                      RefusedCase{{"/clinic=" + std::string(30, 'x'), "LOG"}, "at most 29"},
+                      RefusedCase{{"/uninstall", "FOLDER"}, "not a plain file"},
+                      RefusedCase{{"/uninstall", "/log=/nonexistent/folder/x.log"},
+                                  "cannot be opened"},
+                      RefusedCase{{"packages", "other", "/verify"}, "two package directories"},
+                      RefusedCase{{"/verify", "/quiet", "LOG"}, "give /lang=en or /lang=es"}));
 
 TEST(CommandLineLog, ALinkInTheLogsPlaceIsRefusedAndItsTargetUntouched) {
   Machine machine;
@@ -289,7 +306,8 @@ TEST(CommandLineLog, ALinkInTheLogsPlaceIsRefusedAndItsTargetUntouched) {
   WriteFile(machine.Root() / "first-name", "");
   fs::create_hard_link(machine.Root() / "first-name", second);
   for (const fs::path& planted : {log, second}) {
-    const RunResult run = machine.Run(kNoKeys, {"/uninstall", "/quiet", "/log=" + planted.string()});
+    const RunResult run =
+        machine.Run(kNoKeys, {"/uninstall", "/quiet", "/log=" + planted.string()});
     EXPECT_EXIT_CODE(run, 2);
     EXPECT_NE(run.err.find("not a plain file"), std::string::npos) << run.Dump();
   }

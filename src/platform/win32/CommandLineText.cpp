@@ -1,8 +1,9 @@
 #include "platform/CommandLineText.h"
 
-#include <shellapi.h>
 #include <stdio.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 namespace tess::platform {
 

@@ -92,6 +92,13 @@ foreach(refused "/instal" "/install|/uninstall" "/verify|/lang" "/quiet" "/insta
   endif()
 endforeach()
 
+# The usage on standard output (a pipe here; a message box only without any), nothing done.
+execute_process(COMMAND ${WINE_RUN} ${PROGRAM} /? /install RESULT_VARIABLE code OUTPUT_VARIABLE out
+                ERROR_VARIABLE err TIMEOUT 120)
+if(NOT code EQUAL 0 OR NOT out MATCHES "/reset-anatomy" OR NOT out MATCHES "Exit codes" OR EXISTS ${root})
+  message(FATAL_ERROR "/? should print the usage and do nothing: exit code ${code}\n${out}\n${err}")
+endif()
+
 # Install in Spanish with the Trainer's preset.
 run(CODE 0 ARGS /install /lang=es /scanner=trainer /quiet /log=${log_name})
 expect_log("^session [^\n]*\nchoose Instalando Tesselora \\(Build [0-9.]+\\) \\.\\.\\.\n")

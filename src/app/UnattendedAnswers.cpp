@@ -46,6 +46,12 @@ std::optional<std::string> UnattendedAnswers::ClinicName() {
   return std::nullopt;
 }
 
+int UnattendedAnswers::TakeBoxHold() {
+  const int hold = boxHold_ < holdBudget_ ? boxHold_ : holdBudget_;
+  holdBudget_ -= hold;
+  return hold;
+}
+
 int UnattendedBoxHold(const CommandLine& line) {
   if (line.quiet ||
       display::ResolveBackendKind(display::Settings()) == display::BackendKind::Script) {

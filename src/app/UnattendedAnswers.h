@@ -11,14 +11,21 @@
 
 namespace tess {
 
+// A Verify that finds hundreds of differences shows hundreds of boxes: held each, they would keep
+// a deployment waiting for minutes. The first ones are there to be read; the log has them all.
+constexpr int kBoxHoldBudgetMilliseconds = 15000;
+
 class UnattendedAnswers final : public AnswerSource {
  public:
-  UnattendedAnswers(const CommandLine& line, int boxHoldMilliseconds)
-      : line_(line), boxHold_(boxHoldMilliseconds) {}
+  // Each box stays up `boxHoldMilliseconds`, until the boxes of the run have taken
+  // `holdBudgetMilliseconds` in all; later ones close at once.
+  UnattendedAnswers(const CommandLine& line, int boxHoldMilliseconds,
+                    int holdBudgetMilliseconds = kBoxHoldBudgetMilliseconds)
+      : line_(line), boxHold_(boxHoldMilliseconds), holdBudget_(holdBudgetMilliseconds) {}
 
   std::optional<int> Choice(QuestionKind kind, const std::string& shownTitle) override;
   std::optional<std::string> ClinicName() override;
-  int BoxHoldMilliseconds() const override { return boxHold_; }
+  int TakeBoxHold() override;
 
   // The title of the first question no switch answered; empty when every one was.
   const std::string& Unanswered() const { return unanswered_; }
@@ -30,6 +37,7 @@ class UnattendedAnswers final : public AnswerSource {
 
   const CommandLine& line_;
   int boxHold_;
+  int holdBudget_;
   std::string unanswered_;
   bool scannerAsked_ = false;
 };

@@ -26,8 +26,8 @@ class AnswerSource {
   virtual std::optional<int> Choice(QuestionKind kind, const std::string& shownTitle) = 0;
   // The clinic name to save (code page 437); none to leave the form as Escape does.
   virtual std::optional<std::string> ClinicName() = 0;
-  // How long a box stays on the screen before it closes by itself.
-  virtual int BoxHoldMilliseconds() const = 0;
+  // How long the box about to be shown stays on the screen before it closes by itself.
+  virtual int TakeBoxHold() = 0;
 };
 
 }  // namespace tess

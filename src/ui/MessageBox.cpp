@@ -21,7 +21,7 @@ void MainWindow::Prompt(const std::string& caption, const std::string& text) {
     return;
   }
   if (answers_ != nullptr) {
-    toolkit::ShowPromptFor(*display_, caption, text, answers_->BoxHoldMilliseconds());
+    toolkit::ShowPromptFor(*display_, caption, text, answers_->TakeBoxHold());
     return;
   }
   toolkit::RunPrompt(*display_, caption, text);

@@ -17,7 +17,7 @@ class TableAnswers final : public AnswerSource {
     return kind == QuestionKind::Confirmation ? std::optional<int>(0) : std::nullopt;
   }
   std::optional<std::string> ClinicName() override { return std::nullopt; }
-  int BoxHoldMilliseconds() const override { return hold; }
+  int TakeBoxHold() override { return hold; }
 
   std::vector<std::pair<QuestionKind, std::string>> asked;
   int hold = 0;

@@ -199,6 +199,37 @@ TEST(CommandLineInstall, WritesTheProductPresetsShortcutsAndComponent) {
   EXPECT_NE(ReadFile(registration).find("zylrend.ax"), std::string::npos);
 }
 
+// A package on a share that does not pass its digest: the same refusal as from the menu, its
+// payload named in the log's detail line for support, nothing installed, and argument 1 taken
+// beside the switches.
+TEST(CommandLineInstall, ADamagedPackageFileIsNamedInTheLogsDetailLine) {
+  Machine machine;
+  const fs::path packages = machine.Root() / "share";
+  fs::create_directories(packages);
+  for (const char* name : {"qvdoc_tess_eng", "qvtutor_tess"}) {
+    fs::copy_file(BinDir() / (std::string(name) + ".dat"), packages / (std::string(name) + ".dat"));
+  }
+  const fs::path damaged = packages / "qvtutor_tess.dat";
+  std::string bytes = ReadFile(damaged);
+  bytes[0] ^= 0x01;
+  WriteFile(damaged, bytes);
+  const uint64_t payload = PackageFilePayloadOffsets("qvtutor_tess").front();
+
+  const fs::path log = machine.Root() / "deploy.log";
+  const RunResult run =
+      machine.Run(kNoKeys, {"/install", packages.string() + "/", "/lang=en", "/scanner=composite",
+                            "/quiet", "/log=" + log.string()});
+  EXPECT_EXIT_CODE(run, 1);
+  const std::vector<std::string> lines = LogLines(log);
+  const std::vector<std::string> tail(lines.end() - 3, lines.end());
+  const std::vector<std::string> want = {"message Setup Error | Data checksum error",
+                                         "detail qvtutor_tess.dat " + std::to_string(payload),
+                                         "result 1"};
+  EXPECT_EQ(tail, want) << run.Dump();
+  EXPECT_NE(run.err.find("Data checksum error"), std::string::npos) << run.Dump();
+  EXPECT_FALSE(fs::exists(machine.Host("c:\\vad\\qvb.exe")));
+}
+
 class CommandLineVerify : public InstalledMachine {};
 
 TEST_F(CommandLineVerify, AChangedByteExitsOneNamingTheFile) {

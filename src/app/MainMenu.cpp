@@ -98,6 +98,10 @@ bool RunMenuChoice(Session& session, int choice) {
   return true;
 }
 
+int QuitExitCode(const Session& session) {
+  return session.state.HasFailure() ? 1 : 0;
+}
+
 int RunMainMenu(Session& session) {
   SetupTess& state = session.state;
   for (;;) {
@@ -107,7 +111,7 @@ int RunMainMenu(Session& session) {
       continue;
     }
     if (!RunMenuChoice(session, choice)) {
-      return state.HasFailure() ? 1 : 0;
+      return QuitExitCode(session);
     }
   }
 }

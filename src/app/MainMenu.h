@@ -23,6 +23,9 @@ void FormatMenuTexts(Session& session);
 // Runs one action. False for Quit.
 bool RunMenuChoice(Session& session, int choice);
 
+// What Quit returns after the last action: 1 when it left a failure, else 0.
+int QuitExitCode(const Session& session);
+
 // Shows the menu until Quit. The exit code: 1 when the last action left a failure, else 0.
 int RunMainMenu(Session& session);
 

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandLineStart.h"
 #include "app/MainMenu.h"
 #include "app/Session.h"
 #include "app/SetupTess.h"
 #include "app/SingleInstance.h"
+#include "app/UnattendedRun.h"
 #include "display/CodePage437.h"
 #include "display/Settings.h"
 #include "display/Transcript.h"
@@ -74,18 +76,32 @@ void BeginTranscript(SetupTess& state) {
 // nothing; without a display the text goes to standard error. Its box comes after a session line
 // of its own, so that in a transcript shared with the running installer it is not read as part of
 // that installer's session.
-int RefuseSecondInstance(SetupTess& state) {
+// An unattended run also says it on standard error, where its caller reads why it failed.
+int RefuseSecondInstance(SetupTess& state, bool unattended) {
   BeginTranscript(state);
   const std::string text = BothLanguages(kAlreadyRunningText);
-  if (!StartScreen(state)) {
+  const bool shown = StartScreen(state);
+  if (!shown || unattended) {
     std::fprintf(stderr, "%s\n", display::Cp437ToUtf8(text).c_str());
+  }
+  if (!shown) {
     return kExitFailure;
   }
   state.ShowMessage(text.c_str(), "Setup Error");
   return kExitFailure;
 }
 
-int RunSession(SetupTess& state, int argc, char** argv) {
+// The language: the command line's, English for an action that left it out (its texts alone
+// depend on it), or the operator's answer.
+LanguageAnswer SettleLanguage(SetupTess& state, const CommandLine& line) {
+  if (line.language || line.action != CommandAction::None) {
+    state.SetLanguage(line.language.value_or(0));
+    return LanguageAnswer::Chosen;
+  }
+  return AskLanguage(state);
+}
+
+int RunSession(SetupTess& state, const CommandLine& line, const UnattendedAnswers& answers) {
   Session session(state);
   // From here on every write and deletion under the product root goes through handles checked
   // level by level: the root may be swapped for a link while a screen waits for the operator.
@@ -96,27 +112,35 @@ int RunSession(SetupTess& state, int argc, char** argv) {
   }
   session.desktopFolder = GetDesktopFolder();
   session.quickLaunchFolder = GetQuickLaunchFolder();
-  if (argc >= 2 && argv[1] != nullptr) {
-    session.packageSource = SettlePackageSource(platform::CommandLinePath(argv[1]).c_str());
+  if (line.packageDirectory) {
+    session.packageSource =
+        SettlePackageSource(platform::CommandLinePath(line.packageDirectory->c_str()).c_str());
   }
   UsePackageSource(session.packageSource, state);
   DecodeAheadOfProduct(state);
-  if (AskLanguage(state) == LanguageAnswer::Quit) {
+  if (SettleLanguage(state, line) == LanguageAnswer::Quit) {
     return kExitSuccess;
   }
   // Package 0 has been decoding while the language was chosen: the menu follows at once.
   state.ReadBuildStamp();
   FormatMenuTexts(session);
+  if (line.action != CommandAction::None) {
+    return RunCommandLineAction(session, line, answers);
+  }
   return RunMainMenu(session);
 }
 
 }  // namespace
 
 StateClosedAtRunEnd::StateClosedAtRunEnd(std::unique_ptr<SetupTess>& state,
-                                         display::TranscriptWriter& transcript)
-    : handler_([&state, &transcript] {
+                                         display::TranscriptWriter& transcript,
+                                         display::TranscriptWriter* log)
+    : handler_([&state, &transcript, log] {
         state.reset();
         transcript.Close();
+        if (log != nullptr) {
+          log->Close();
+        }
       }) {}
 
 int RunSetup(int argc, char** argv) {
@@ -128,17 +152,42 @@ int RunSetup(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", settingsError.c_str());
     return kExitBadSettings;
   }
+  CommandLine line;
+  if (const std::optional<int> code = SettleCommandLine(argc, argv, line)) {
+    return *code;
+  }
   const std::string programPath = platform::ProgramPath();
   // Held until the program ends: one installer at a time per machine.
   const platform::InstanceLock machine;
-  // Destroying the state closes every window and the display.
-  auto state = std::make_unique<SetupTess>(programPath.c_str(), transcript);
-  // Declared after the state, so it is gone before the state is.
-  const StateClosedAtRunEnd closedAtRunEnd(state, transcript);
-  if (machine.HeldElsewhere()) {
-    return RefuseSecondInstance(*state);
+  const bool unattended = line.action != CommandAction::None;
+  if (unattended && !machine.HeldElsewhere()) {
+    // Refused before anything is written, the log included.
+    const std::string unanswered = UnansweredQuestion(line, kProductRoot);
+    if (!unanswered.empty()) {
+      RefuseCommandLine(unanswered);
+      return kExitBadSettings;
+    }
   }
-  return RunSession(*state, argc, argv);
+  // The command line's log takes every line the transcript does.
+  display::TranscriptWriter log;
+  if (line.logFile && !OpenRunLog(*line.logFile, log)) {
+    return kExitBadSettings;
+  }
+  display::TranscriptTee lines(transcript, log);
+  UnattendedAnswers answers(line, UnattendedBoxHold(line));
+  // Destroying the state closes every window and the display.
+  auto state = std::make_unique<SetupTess>(programPath.c_str(), lines);
+  // Declared after the state, so it is gone before the state is.
+  const StateClosedAtRunEnd closedAtRunEnd(state, transcript, &log);
+  if (unattended) {
+    PrepareUnattendedScreen(*state, line, &answers);
+  }
+  const int code = machine.HeldElsewhere() ? RefuseSecondInstance(*state, unattended)
+                                           : RunSession(*state, line, answers);
+  if (unattended) {
+    lines.Result(code);
+  }
+  return code;
 }
 
 }  // namespace tess

@@ -24,13 +24,16 @@ using platform::kExitSuccess;
 // returning from the main routine does. Both are borrowed and must outlive this object.
 class StateClosedAtRunEnd {
  public:
-  StateClosedAtRunEnd(std::unique_ptr<SetupTess>& state, display::TranscriptWriter& transcript);
+  // `log`, when given, is closed after `transcript`.
+  StateClosedAtRunEnd(std::unique_ptr<SetupTess>& state, display::TranscriptWriter& transcript,
+                      display::TranscriptWriter* log = nullptr);
 
  private:
   platform::RunEndHandler handler_;
 };
 
-// Argument 1, when given, is the directory of the package files; nothing else is read.
+// Argument 1, when given, is the directory of the package files; the switches (CommandLine.h)
+// run one action unattended, or set the language and the log of the menu.
 int RunSetup(int argc, char** argv);
 
 }  // namespace tess

@@ -39,6 +39,10 @@ std::string DetailLine(std::string_view source, uint32_t payloadOffset) {
   return line;
 }
 
+std::string ResultLine(int exitCode) {
+  return "result " + std::to_string(exitCode);
+}
+
 std::string ProgressLine(int percent) {
   return "progress " + std::to_string(percent);
 }
@@ -96,6 +100,16 @@ bool TranscriptWriter::Open(const std::string& target) {
   return stream_ != nullptr;
 }
 
+void TranscriptWriter::Adopt(std::FILE* stream, const std::string& target,
+                             const std::string& setting) {
+  Close();
+  stream_ = stream;
+  ownsStream_ = stream != nullptr;
+  target_ = target;
+  setting_ = setting;
+  failureSaid_ = false;
+}
+
 void MemoryTranscript::WriteLine(std::string_view line) {
   lines_.push_back(Cp437ToUtf8(line));
 }
@@ -110,8 +124,8 @@ void TranscriptWriter::WriteLine(std::string_view line) {
   if ((std::fflush(stream_) != 0 || !written) && !failureSaid_ && ownsStream_) {
     // Said once: a full disk would otherwise repeat it for every line.
     failureSaid_ = true;
-    std::fprintf(stderr, "TESS_TRANSCRIPT: cannot write to \"%s\"; lines are missing from it\n",
-                 target_.c_str());
+    std::fprintf(stderr, "%s: cannot write to \"%s\"; lines are missing from it\n",
+                 setting_.c_str(), target_.c_str());
   }
   std::clearerr(stream_);
 }
@@ -152,6 +166,9 @@ void TranscriptSink::Detail(std::string_view source, uint32_t payloadOffset) {
 }
 void TranscriptSink::EndOfKeys() {
   WriteLine(kEndOfKeysLine);
+}
+void TranscriptSink::Result(int exitCode) {
+  WriteLine(ResultLine(exitCode));
 }
 
 }  // namespace tess::display

@@ -25,6 +25,8 @@ std::string SessionLine(int64_t utcSeconds, std::string_view program);
 // After a box whose text names no file: what could not be read, and where its payload lies.
 std::string DetailLine(std::string_view source, uint32_t payloadOffset);
 constexpr const char* kEndOfKeysLine = "end of keys";
+// The last line of an unattended run (a command-line action): its exit code.
+std::string ResultLine(int exitCode);
 
 // The transcript of one run. Its owner (the main routine, or a test) hands it to the main window,
 // which passes it on to the backend it opens; whatever shows something writes its line here.
@@ -44,6 +46,7 @@ class TranscriptSink {
   void FormEnd(int result, std::string_view text);
   void Detail(std::string_view source, uint32_t payloadOffset);
   void EndOfKeys();
+  void Result(int exitCode);
 };
 
 // Keeps the lines in memory as UTF-8, as a file would hold them: for tests.
@@ -68,6 +71,9 @@ class TranscriptWriter final : public TranscriptSink {
   // "-" is standard error; anything else a file opened for appending. False when it cannot be
   // opened.
   bool Open(const std::string& target);
+  // Takes over a stream opened for appending elsewhere (the command line's log); `setting` names
+  // it in the one line that reports a failed write.
+  void Adopt(std::FILE* stream, const std::string& target, const std::string& setting);
   bool IsOpen() const { return stream_ != nullptr; }
   // Writes the code page 437 line as UTF-8 with a line feed and flushes it. The first write that
   // fails is reported on standard error, once.
@@ -78,7 +84,22 @@ class TranscriptWriter final : public TranscriptSink {
   std::FILE* stream_ = nullptr;
   bool ownsStream_ = false;
   std::string target_;
+  std::string setting_ = "TESS_TRANSCRIPT";
   bool failureSaid_ = false;  // a failed write has been reported on standard error
+};
+
+// Every line to two transcripts: TESS_TRANSCRIPT's and the command line's log.
+class TranscriptTee final : public TranscriptSink {
+ public:
+  TranscriptTee(TranscriptSink& first, TranscriptSink& second) : first_(first), second_(second) {}
+  void WriteLine(std::string_view line) override {
+    first_.WriteLine(line);
+    second_.WriteLine(line);
+  }
+
+ private:
+  TranscriptSink& first_;
+  TranscriptSink& second_;
 };
 
 }  // namespace tess::display

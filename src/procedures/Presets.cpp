@@ -36,7 +36,7 @@ constexpr ScannerPreset kScanners[] = {
 // Continue is item 0; the cursor starts on Return to menu so that Enter alone changes nothing.
 bool Confirmed(MainWindow& screen, const char* title) {
   screen.SetInitialChoice(1);
-  return screen.Choose(title, {kContinue, kReturnToMenu}) == 0;
+  return screen.Ask(QuestionKind::Confirmation, title, {kContinue, kReturnToMenu}) == 0;
 }
 
 const PackageDescriptor* BuiltinPackage(const InstallerCore& core, int number) {
@@ -106,9 +106,10 @@ bool ResetAllPresets(InstallerCore& core, MainWindow& screen, bool quiet) {
 bool SelectScannerPreset(InstallerCore& core, MainWindow& screen, bool& terason,
                          const std::string& desktopFolder) {
   screen.SetInitialChoice(0);
-  const int choice = screen.Choose("Select Ultrasound Scanner Preset|Seleccionar Ec\xA2grafo",
-                                   {kScanners[0].text, kScanners[1].text, kScanners[2].text,
-                                    kScanners[3].text, kScanners[4].text});
+  const int choice = screen.Ask(QuestionKind::ScannerPreset,
+                                "Select Ultrasound Scanner Preset|Seleccionar Ec\xA2grafo",
+                                {kScanners[0].text, kScanners[1].text, kScanners[2].text,
+                                 kScanners[3].text, kScanners[4].text});
   if (choice < 0 || choice >= static_cast<int>(std::size(kScanners)) ||
       kScanners[choice].file == nullptr) {
     return true;

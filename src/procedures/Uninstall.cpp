@@ -17,7 +17,8 @@ constexpr const char* kProgramFolders[] = {"\\spool", "\\swp", "\\tbl", "\\doc",
 
 bool Confirmed(MainWindow& screen, const char* title) {
   screen.SetInitialChoice(1);
-  return screen.Choose(title, {" Continue| Continuar", " Return to menu| Volver al men\xA3"}) == 0;
+  return screen.Ask(QuestionKind::Confirmation, title,
+                    {" Continue| Continuar", " Return to menu| Volver al men\xA3"}) == 0;
 }
 
 void RemoveFiles(const std::string& folder, const char* pattern) {

@@ -1,6 +1,8 @@
 #include "toolkit/Prompt.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "toolkit/Display.h"
 #include "toolkit/MenuWindow.h"
@@ -10,6 +12,7 @@ namespace tess::toolkit {
 namespace {
 
 constexpr std::string_view kOk = " Ok ";
+constexpr std::chrono::milliseconds kHoldPoll{20};
 
 // Splits one line of text into pieces of at most `width` characters, breaking after a blank
 // where one is near enough.
@@ -55,9 +58,11 @@ PromptLayout LayOutPrompt(std::string_view title, std::string_view text, int max
   return layout;
 }
 
-int RunPrompt(Display& display, std::string_view title, std::string_view text) {
+namespace {
+
+// The box with its lines and its Ok button, centred; returns the button's field.
+int BuildPrompt(MenuWindow& box, Display& display, std::string_view title, std::string_view text) {
   const PromptLayout layout = LayOutPrompt(title, text, display.Columns() - 2);
-  MenuWindow box(display);
   for (size_t row = 0; row < layout.lines.size(); ++row) {
     FieldDef line;
     line.row = static_cast<int>(row);
@@ -82,8 +87,35 @@ int RunPrompt(Display& display, std::string_view title, std::string_view text) {
   box.Center();
   box.SetMouse(display.HasMouse());
   box.GotoField(okField);
+  return okField;
+}
+
+}  // namespace
+
+int RunPrompt(Display& display, std::string_view title, std::string_view text) {
+  MenuWindow box(display);
+  const int okField = BuildPrompt(box, display, title, text);
   box.SetSoundOnOpen(true);
   return box.Go() == okField + 1 ? 1 : 0;
+}
+
+void ShowPromptFor(Display& display, std::string_view title, std::string_view text,
+                   int milliseconds) {
+  MenuWindow box(display);
+  BuildPrompt(box, display, title, text);
+  box.Draw();
+  // The window stays serviced while the box is up; keys pressed meanwhile are dropped, as in
+  // long work.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    display::Event event;
+    while (display.PollEvent(event)) {
+    }
+    if (std::chrono::steady_clock::now() >= end) {
+      return;
+    }
+    std::this_thread::sleep_for(kHoldPoll);
+  }
 }
 
 }  // namespace tess::toolkit

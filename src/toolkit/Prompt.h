@@ -30,4 +30,9 @@ PromptLayout LayOutPrompt(std::string_view title, std::string_view text, int max
 // 1 when Ok was chosen, 0 when the box was escaped.
 int RunPrompt(Display& display, std::string_view title, std::string_view text);
 
+// The same box drawn for `milliseconds`, then gone without waiting for anyone: what an unattended
+// run shows of a box. The window is kept serviced meanwhile.
+void ShowPromptFor(Display& display, std::string_view title, std::string_view text,
+                   int milliseconds);
+
 }  // namespace tess::toolkit

@@ -20,6 +20,18 @@ constexpr int kFallbackWidth = 80;
 
 }  // namespace
 
+// The chooser stays drawn with the row the source picked; a row it does not have is Escape.
+int MainWindow::TakeAnswer(QuestionKind kind, const std::string& shownTitle, int given) {
+  const std::optional<int> answer = answers_->Choice(kind, shownTitle);
+  const int chosen = answer && *answer >= 0 && *answer < given ? *answer : -1;
+  if (chosen >= 0) {
+    chooser_->GotoField(firstItemField_ + chosen);
+  }
+  chooser_->Draw();
+  transcript_->Chosen(chosen);
+  return chosen;
+}
+
 bool MainWindow::OpenChooser(int itemRows, int fieldWidth, int recordLength) {
   if (chooser_ != nullptr || display_ == nullptr || itemRows < 0) {
     return false;
@@ -45,7 +57,8 @@ bool MainWindow::OpenChooser(int itemRows, int fieldWidth, int recordLength) {
   return true;
 }
 
-int MainWindow::Choose(const char* title, std::initializer_list<const char*> items) {
+int MainWindow::Ask(QuestionKind kind, const char* title,
+                    std::initializer_list<const char*> items) {
   if (chooser_ == nullptr && !OpenChooser(kFallbackRows, kFallbackWidth, kFallbackWidth)) {
     return -1;
   }
@@ -78,6 +91,9 @@ int MainWindow::Choose(const char* title, std::initializer_list<const char*> ite
   }
   const int start = initialChoice_ >= 0 && initialChoice_ < given ? initialChoice_ : 0;
   menu.GotoField(firstItemField_ + start);
+  if (answers_ != nullptr) {
+    return TakeAnswer(kind, shownTitle, given);
+  }
   const int field = menu.Go() - 1;
   const int chosen =
       field >= firstItemField_ && field < firstItemField_ + given ? field - firstItemField_ : -1;

@@ -1,6 +1,7 @@
 #include "ui/ClinicNameEditor.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/ProductFacts.h"
@@ -17,7 +18,7 @@ namespace tess {
 
 namespace {
 
-constexpr int kNameLength = 29;
+constexpr int kNameLength = kClinicNameLength;
 constexpr size_t kLineBufferSize = kNameLength + 1;  // fgets of 30 bytes: 29 characters
 constexpr int kSaveResult = 2;                       // the Save button's field number plus 1
 
@@ -96,6 +97,24 @@ bool WriteClinicName(const std::string& path, const std::string& name) {
                                        platform::ContentMode::Text) == platform::Replacement::Done;
 }
 
+// The operator edits the form; an unattended run puts its name in the field and saves, as an
+// operator who typed it and chose Save would. Without a name to give, it leaves as Escape does.
+int FillForm(MainWindow& window, toolkit::MenuWindow& form, int clinic) {
+  AnswerSource* answers = window.Answers();
+  if (answers == nullptr) {
+    return form.Go();
+  }
+  const std::optional<std::string> name = answers->ClinicName();
+  if (!name) {
+    form.Draw();
+    return 0;
+  }
+  form.SetFieldText(clinic, *name);
+  form.GotoField(form.FindField("Save"));
+  form.Draw();
+  return kSaveResult;
+}
+
 }  // namespace
 
 bool EditClinicName(MainWindow& window, const std::string& productRoot, const char** shownMessage) {
@@ -135,7 +154,7 @@ bool EditClinicName(MainWindow& window, const std::string& productRoot, const ch
   form.SetHelpLine(screen->Rows() - 1, kHelpColour);
   form.GotoField(clinic);
   window.Transcript().Form(title, form.FieldText(clinic));
-  const int result = form.Go();
+  const int result = FillForm(window, form, clinic);
   window.Transcript().FormEnd(result, form.FieldText(clinic));
 
   if (result != kSaveResult) {

@@ -8,6 +8,9 @@ namespace tess {
 
 class MainWindow;
 
+// The form's field: the clinic's name is at most this many characters of code page 437.
+inline constexpr int kClinicNameLength = 29;
+
 inline constexpr const char* kInstallFirstText =
     "Install Tesselora first|Instalar Tesselora primero";
 inline constexpr const char* kClinicFileErrorText =

@@ -107,7 +107,7 @@ bool MainWindow::OpenDisplay(const char* title, const char* className, int left,
   display_->Repaint();
   if (!display_->HasMouse()) {
     transcript_->Message("", "Mouse Driver not found !");
-    toolkit::RunPrompt(*display_, "", "Mouse Driver not found !");
+    Prompt("", "Mouse Driver not found !");
   }
   // A font that cannot be opened stays null; the screen still works with the built-in one.
   formFont_ = OpenScreenFont();
@@ -125,7 +125,7 @@ bool MainWindow::CheckColourDepth() {
   }
   const std::string text = SelectText("Please set display to Hi-Color (16 bits)");
   transcript_->Message("", text);
-  toolkit::RunPrompt(*display_, "", text);
+  Prompt("", text);
   return false;
 }
 

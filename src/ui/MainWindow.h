@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "platform/File.h"
+#include "ui/Answers.h"
 
 namespace tess {
 
@@ -55,12 +57,20 @@ class MainWindow {
   std::unique_ptr<platform::File> OpenProgramFile(const char* name, platform::OpenMode mode);
 
   bool OpenChooser(int itemRows, int fieldWidth, int recordLength);
-  // The 0-based item chosen, or -1 (escape, no chooser, or no items).
-  int Choose(const char* title, std::initializer_list<const char*> items);
+  // The 0-based item chosen, or -1 (escape, no chooser, or no items). `kind` says what is asked,
+  // for an answer source; with one, the chooser is drawn and answered without waiting.
+  int Ask(QuestionKind kind, const char* title, std::initializer_list<const char*> items);
+  int Choose(const char* title, std::initializer_list<const char*> items) {
+    return Ask(QuestionKind::Other, title, items);
+  }
   void ShowStatus(const char* text) { Choose(text, {}); }
   void SetInitialChoice(int index) { initialChoice_ = index; }
-  // Modal; returns when the operator closes the box. A null caption gives an untitled box.
+  // Modal; returns when the operator closes the box, or with an answer source once the box has
+  // been up for its hold time. A null caption gives an untitled box.
   void ShowMessage(const char* text, const char* caption);
+  // From now on the questions and boxes are answered by `answers` (borrowed; null: the operator).
+  void UseAnswers(AnswerSource* answers) { answers_ = answers; }
+  AnswerSource* Answers() const { return answers_; }
   void ShowProgress(int percent);
   void CloseProgress();
   // The keyboard poll of long work: pending keys are read and dropped.
@@ -72,7 +82,12 @@ class MainWindow {
   toolkit::Font* FormFont() const { return formFont_.get(); }
 
  private:
+  // The start-up prompts (no mouse, too few colours) and the message box.
+  void Prompt(const std::string& caption, const std::string& text);
+  int TakeAnswer(QuestionKind kind, const std::string& shownTitle, int given);
+
   display::TranscriptSink* transcript_;
+  AnswerSource* answers_ = nullptr;
   std::unique_ptr<toolkit::Display> display_;
   std::unique_ptr<toolkit::Font> formFont_;
   std::unique_ptr<toolkit::Font> menuFont_;

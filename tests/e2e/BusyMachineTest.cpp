@@ -86,6 +86,32 @@ TEST(TwoInstallers, TheSecondSaysSoInBothLanguagesTouchesNothingAndExitsWithOne)
   EXPECT_EQ(firstRun.LastProgress(), 100) << firstRun.Dump();
 }
 
+// A deployment tool's run meets the same refusal: no window, no question, the box in its log with
+// the result, the text on standard error for the tool, exit code 1 (try again later), and the disk
+// as it was.
+TEST(TwoInstallers, ACommandLineActionIsRefusedWithOneAndSaysWhy) {
+  Machine machine;
+  Machine::Started first = StartAndHold(machine, kEnglish + InstallKeys() + kQuit);
+  ASSERT_NE(first.pid, 0);
+  const std::string before = Listing(machine.DriveC());
+
+  const fs::path log = machine.Root() / "deploy.log";
+  const RunResult second = machine.Run(
+      "", {"/install", "/lang=en", "/scanner=composite", "/quiet", "/log=" + log.string()},
+      kShortTimeout);
+  EXPECT_EXIT_CODE(second, 1);
+  EXPECT_NE(second.err.find("Setup is already running on this computer"), std::string::npos)
+      << second.Dump();
+  const std::string lines = ReadFile(log);
+  EXPECT_NE(lines.find("\n" + std::string(kAlreadyRunningLine) + "\nresult 1\n"), std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find("\nchoose"), std::string::npos) << lines;
+  EXPECT_EQ(Listing(machine.DriveC()), before);
+
+  kill(first.pid, SIGCONT);
+  EXPECT_EXIT_CODE(machine.Finish(first), 0);
+}
+
 // With one transcript for both, the refusal comes with a session line of its own, right before
 // its box, instead of reading as a box of the running installer's session.
 TEST(TwoInstallers, TheRefusalHasASessionLineOfItsOwnInASharedTranscript) {

@@ -212,13 +212,14 @@ class Window : public ::testing::Test {
     display_ = server_.Display();
   }
 
-  void StartProgram() {
+  // `arguments` are shell words, quoted already.
+  void StartProgram(const std::string& arguments = "") {
     program_ = fork();
     if (program_ == 0) {
-      const std::string command = EnvironmentFor(machine_, "window") + " DISPLAY=" + display_ +
-                                  " SDL_VIDEODRIVER=x11" +
-                                  " TESS_TRANSCRIPT=" + Quote(Transcript().string()) +
-                                  " ASAN_OPTIONS=detect_leaks=0 " + Quote(ProgramFile().string());
+      const std::string command =
+          EnvironmentFor(machine_, "window") + " DISPLAY=" + display_ + " SDL_VIDEODRIVER=x11" +
+          " TESS_TRANSCRIPT=" + Quote(Transcript().string()) + " ASAN_OPTIONS=detect_leaks=0 " +
+          Quote(ProgramFile().string()) + " " + arguments;
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -302,6 +303,25 @@ TEST_F(Window, ShowsTheMainMenuInTheChoosersColours) {
   Send("End Return");
   EXPECT_EQ(WaitProgram(), 0) << ReadFile(Transcript());
   EXPECT_NE(ReadFile(Transcript()).find("chosen 8"), std::string::npos) << ReadFile(Transcript());
+}
+
+// An action of the command line without /quiet: the window opens and shows what the run does, its
+// box closes by itself after a moment, and the run ends on its own with the action's exit code.
+TEST_F(Window, ACommandLineActionShowsItsBoxAndEndsByItself) {
+  StartProgram("/demodb 'z:\\nonexistent\\' /log=" + Quote((machine_.Root() / "log").string()));
+  ASSERT_TRUE(TranscriptHas("message Setup Error | ")) << ReadFile(Transcript());
+  // The box is up for a moment, in the program's window.
+  std::string tree;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        tree = Capture("DISPLAY=" + display_ + " xwininfo -root -tree");
+        return tree.find("\"Tesselora Installer\"") != std::string::npos;
+      },
+      10))
+      << tree;
+  EXPECT_EQ(WaitProgram(), 1) << ReadFile(Transcript());
+  EXPECT_NE(ReadFile(machine_.Root() / "log").find("message Setup Error | "), std::string::npos);
+  EXPECT_NE(ReadFile(Transcript()).find("result 1"), std::string::npos) << ReadFile(Transcript());
 }
 
 }  // namespace

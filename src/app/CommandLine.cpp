@@ -133,9 +133,9 @@ class Parser {
         return Refuse("/scanner goes alone or with /install, not with another action");
       }
     }
-    if (!out_.language && DependsOnLanguage(out_.action)) {
-      return Refuse(std::string("/") + ActionSwitch() +
-                    " works on the files of one language: give /lang=en or /lang=es");
+    if (extraArgument_ && !seen_.empty()) {
+      return Refuse("two package directories: \"" + *out_.packageDirectory + "\" and \"" +
+                    *extraArgument_ + "\"");
     }
     if (out_.quiet && out_.action == CommandAction::None) {
       return Refuse("/quiet needs an action: without one the menu waits for an operator");
@@ -144,28 +144,20 @@ class Parser {
   }
 
  private:
-  // The language decides which presets these write, and which documentation Install writes and
-  // Verify compares (a Spanish workstation verified in English fails on every page); the other
-  // actions use it for their texts alone.
-  static bool DependsOnLanguage(CommandAction action) {
-    return action == CommandAction::Install || action == CommandAction::Verify ||
-           action == CommandAction::SelectScanner || action == CommandAction::ResetPresets ||
-           action == CommandAction::ResetAnatomy;
-  }
-
-  const char* ActionSwitch() const {
-    return out_.action == CommandAction::SelectScanner ? "scanner" : actionName_;
-  }
-
   bool Refuse(std::string reason) {
     reason_ = std::move(reason);
     return false;
   }
 
+  // A second plain argument is refused once switches are given (a deployment script with a stray
+  // word must not run on a guess); without any, the program reads argument 1 and ignores the rest
+  // as it always has, so shortcuts that pass more keep working.
   bool TakeArgumentOne(const std::string& argument) {
     if (out_.packageDirectory) {
-      return Refuse("two package directories: \"" + *out_.packageDirectory + "\" and \"" +
-                    argument + "\"");
+      if (!extraArgument_) {
+        extraArgument_ = argument;
+      }
+      return true;
     }
     out_.packageDirectory = argument;
     return true;
@@ -216,6 +208,7 @@ class Parser {
   std::string& reason_;
   std::vector<std::string> seen_;
   const char* actionName_ = "";
+  std::optional<std::string> extraArgument_;
   bool scannerGiven_ = false;
 };
 
@@ -271,9 +264,10 @@ std::string UsageText() {
          "                           svideo, terason, trainer or keep\n"
          "  /clinic=\"NAME\"           save the clinic name (at most 29 characters)\n"
          "Options:\n"
-         "  /lang=en|es              the language, instead of the language question;\n"
-         "                           needed by /install, /verify, /scanner and the two\n"
-         "                           resets, whose files are the language's; else English\n"
+         "  /lang=en|es              the language, instead of the language question\n"
+         "                           (English when not given); it decides the presets\n"
+         "                           and documentation written and verified, so a\n"
+         "                           Spanish workstation takes /lang=es every time\n"
          "  /log=FILE                append the run's transcript to FILE\n"
          "  /quiet                   no window at all\n"
          "  /? or /help              this text\n"

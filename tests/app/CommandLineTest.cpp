@@ -75,7 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{{"/scanner=svideo", "/lang=en"}, A::SelectScanner, 1, 0, false, kNone, kNone},
         Accepted{{"/scanner=composite", "/lang=en"}, A::SelectScanner, 0, 0, false, kNone, kNone},
         Accepted{{"/scanner=trainer", "/lang=en"}, A::SelectScanner, 3, 0, false, kNone, kNone},
-        Accepted{{"/clinic=Main Street"}, A::EditClinicName, kNone, kNone, false, kNone, kNone}));
+        Accepted{{"/clinic=Main Street"}, A::EditClinicName, kNone, kNone, false, kNone, kNone},
+        // Without /lang every action runs in English, the language question's first answer.
+        Accepted{{"/install"}, A::Install, kNone, kNone, false, kNone, kNone},
+        Accepted{{"/verify", "/quiet"}, A::Verify, kNone, kNone, true, kNone, kNone},
+        Accepted{{"/scanner=keep"}, A::SelectScanner, 4, kNone, false, kNone, kNone},
+        Accepted{{"/reset-presets"}, A::ResetPresets, kNone, kNone, false, kNone, kNone},
+        // Without a switch a second plain argument is ignored, as it always was.
+        Accepted{{"d:\\packages", "extra"}, A::None, kNone, kNone, false, "d:\\packages", kNone}));
 
 struct Refused {
   Args args;
@@ -93,30 +100,30 @@ TEST_P(RefusedCommandLine, SaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedCommandLine,
-    ::testing::Values(
-        Refused{{"/instal"}, "unknown switch \"/instal\""},
-        Refused{{"--install"}, "unknown switch"},
-        Refused{{"/install", "/uninstall"}, "two actions: /install and /uninstall"},
-        Refused{{"/verify", "/demodb"}, "two actions"},
-        Refused{{"/clinic=A", "/verify"}, "two actions"},
-        Refused{{"/uninstall", "/scanner=keep"}, "/scanner goes alone or with"},
-        Refused{{"/verify", "/verify"}, "/verify is given twice"},
-        Refused{{"/lang=en", "/lang=es"}, "/lang is given twice"},
-        Refused{{"/lang"}, "/lang needs a value"}, Refused{{"/lang="}, "/lang needs a value"},
-        Refused{{"/lang=fr"}, "the language is en or es"}, Refused{{"/log"}, "/log needs a value"},
-        Refused{{"/clinic"}, "/clinic needs a value"},
-        Refused{{"/clinic="}, "/clinic needs a value"},
-        Refused{{"/scanner=color", "/lang=en"}, "composite, svideo"},
-        Refused{{"/install=yes", "/lang=en"}, "/install takes no value"},
-        Refused{{"/quiet"}, "/quiet needs an action"},
-        Refused{{"/quiet", "/lang=en", "/log=x"}, "/quiet needs an action"},
-        Refused{{"/install"}, "give /lang=en or /lang=es"},
-        Refused{{"/scanner=keep"}, "give /lang"}, Refused{{"/reset-presets"}, "give /lang"},
-        Refused{{"/reset-anatomy"}, "give /lang"}, Refused{{"a", "b"}, "two package directories"},
-        // 30 characters: one past the form's field.
-        Refused{{"/clinic=123456789012345678901234567890"}, "at most 29"},
-        Refused{{"/clinic=Clinic \xE2\x82\xAC"}, "cannot hold"},
-        Refused{{"/clinic=Two\nLines"}, "control character"}));
+    ::testing::Values(Refused{{"/instal"}, "unknown switch \"/instal\""},
+                      Refused{{"--install"}, "unknown switch"},
+                      Refused{{"/install", "/uninstall"}, "two actions: /install and /uninstall"},
+                      Refused{{"/verify", "/demodb"}, "two actions"},
+                      Refused{{"/clinic=A", "/verify"}, "two actions"},
+                      Refused{{"/uninstall", "/scanner=keep"}, "/scanner goes alone or with"},
+                      Refused{{"/verify", "/verify"}, "/verify is given twice"},
+                      Refused{{"/lang=en", "/lang=es"}, "/lang is given twice"},
+                      Refused{{"/lang"}, "/lang needs a value"},
+                      Refused{{"/lang="}, "/lang needs a value"},
+                      Refused{{"/lang=fr"}, "the language is en or es"},
+                      Refused{{"/log"}, "/log needs a value"},
+                      Refused{{"/clinic"}, "/clinic needs a value"},
+                      Refused{{"/clinic="}, "/clinic needs a value"},
+                      Refused{{"/scanner=color", "/lang=en"}, "composite, svideo"},
+                      Refused{{"/install=yes", "/lang=en"}, "/install takes no value"},
+                      Refused{{"/quiet"}, "/quiet needs an action"},
+                      Refused{{"/quiet", "/lang=en", "/log=x"}, "/quiet needs an action"},
+                      Refused{{"a", "b", "/verify"}, "two package directories"},
+                      Refused{{"a", "/lang=en", "b"}, "two package directories"},
+                      // 30 characters: one past the form's field.
+                      Refused{{"/clinic=123456789012345678901234567890"}, "at most 29"},
+                      Refused{{"/clinic=Clinic \xE2\x82\xAC"}, "cannot hold"},
+                      Refused{{"/clinic=Two\nLines"}, "control character"}));
 
 TEST(CommandLine, HelpAnywhereAsksForTheUsageAlone) {
   for (const Args& args :

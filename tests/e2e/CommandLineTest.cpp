@@ -262,9 +262,13 @@ TEST_F(CommandLineVerify, AChangedByteExitsOneNamingTheFile) {
 TEST_F(CommandLineVerify, AnUntouchedInstallationExitsZeroAndTheLogIsAppended) {
   const fs::path log = machine_.Root() / "verify.log";
   WriteFile(log, "an earlier line\n");
+  // The detection rule as deployment tools write it, without /lang (English), then with it.
   for (int k = 0; k < 2; ++k) {
-    const RunResult run =
-        machine_.Run(kNoKeys, {"/verify", "/lang=en", "/quiet", "/log:" + log.string()});
+    std::vector<std::string> arguments = {"/verify", "/quiet", "/log:" + log.string()};
+    if (k == 1) {
+      arguments.push_back("/lang=en");
+    }
+    const RunResult run = machine_.Run(kNoKeys, arguments);
     EXPECT_EXIT_CODE(run, 0);
   }
   const std::vector<std::string> lines = LogLines(log);
@@ -317,15 +321,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"/verify", "/lang", "LOG"}, "/lang needs a value"},
                       RefusedCase{{"/verify", "/lang=de"}, "en or es"},
                       RefusedCase{{"/quiet", "LOG"}, "/quiet needs an action"},
-                      RefusedCase{{"/install", "/quiet", "LOG"}, "give /lang=en or /lang=es"},
+                      RefusedCase{{"/install", "/quiet", "LOG"}, "give /scanner="},
                       // No scanner preset is installed yet, so Install would ask for one.
                       RefusedCase{{"/install", "/lang=en", "/quiet", "LOG"}, "give /scanner="},
                       RefusedCase{{"/clinic=" + std::string(30, 'x'), "LOG"}, "at most 29"},
                       RefusedCase{{"/uninstall", "FOLDER"}, "not a plain file"},
                       RefusedCase{{"/uninstall", "/log=/nonexistent/folder/x.log"},
                                   "cannot be opened"},
-                      RefusedCase{{"packages", "other", "/verify"}, "two package directories"},
-                      RefusedCase{{"/verify", "/quiet", "LOG"}, "give /lang=en or /lang=es"}));
+                      RefusedCase{{"packages", "other", "/verify"}, "two package directories"}));
 
 TEST(CommandLineLog, ALinkInTheLogsPlaceIsRefusedAndItsTargetUntouched) {
   Machine machine;

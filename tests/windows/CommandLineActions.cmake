@@ -80,7 +80,7 @@ execute_process(COMMAND ${WINE_RUN} ${drive_c}/windows/system32/reg.exe delete "
                 OUTPUT_QUIET ERROR_QUIET)
 
 # Refused command lines: exit 2, the reason on standard error, no log and no c:\vad.
-foreach(refused "/instal" "/install|/uninstall" "/verify|/lang" "/quiet" "/install|/lang=en" "/verify|/quiet"
+foreach(refused "/instal" "/install|/uninstall" "/verify|/lang" "/quiet" "/install|/lang=en" "/install"
                 "/clinic=123456789012345678901234567890")
   string(REPLACE "|" ";" arguments "${refused}")
   run(CODE 2 ARGS ${arguments} /log=${log_name})

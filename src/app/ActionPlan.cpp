@@ -20,23 +20,22 @@ using product::kFactoryPresetsPackage;
 using product::kFirstProductPackage;
 using product::kLastProductPackage;
 
-// A package file is present when it can be opened for reading. The stream is kept for the
+// A package file is present when it can be opened for reading. The plan keeps the stream for the
 // digest pass and the apply, so that the action opens each package file once.
-void AddFileIfPresent(InstallerCore& core, PackageFileId id, const char* baseName,
+void AddFileIfPresent(const PackageFiles& packageFiles, PackageFileId id, const char* baseName,
                       ActionPlan& plan) {
   char path[kPackageDirectorySize];
-  if (!LocatePackageFile(core.PackageDirectory(), baseName, path, sizeof path)) {
+  if (!LocatePackageFile(packageFiles.PackageDirectory(), baseName, path, sizeof path)) {
     return;
   }
   std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
   if (!file) {
     return;
   }
-  core.KeepPackageFile(baseName, std::move(file));
-  plan.files.push_back({id, baseName, path});
+  plan.files.push_back({id, baseName, path, std::move(file)});
 }
 
-void PlanProduct(InstallerCore& core, const PlanInputs& inputs, ActionPlan& plan) {
+void PlanProduct(const InstallerState& state, const PlanInputs& inputs, ActionPlan& plan) {
   const int side = inputs.language == 1 ? 1 : 0;
   for (int number = kFirstProductPackage; number <= kLastProductPackage; ++number) {
     plan.packages.push_back(number);
@@ -51,9 +50,10 @@ void PlanProduct(InstallerCore& core, const PlanInputs& inputs, ActionPlan& plan
     plan.shellFolders.push_back({kQuickLaunchSlot, inputs.quickLaunchFolder});
   }
   const PackageFileId documentation = product::LanguageOf(side).documentation;
-  AddFileIfPresent(core, documentation, product::PackageFileName(documentation), plan);
-  AddFileIfPresent(core, PackageFileId::Tutorial, kTutorialFile, plan);
-  const ProductStore* store = core.Store();
+  AddFileIfPresent(state.packageFiles, documentation, product::PackageFileName(documentation),
+                   plan);
+  AddFileIfPresent(state.packageFiles, PackageFileId::Tutorial, kTutorialFile, plan);
+  const ProductStore* store = state.image.Store();
   if (store == nullptr) {
     return;
   }
@@ -76,40 +76,40 @@ const char* ActionName(PlannedAction action) {
   return "demo-database";
 }
 
-bool CheckBuiltin(InstallerCore& core, int number, const PayloadCheck& check, PlanFault& fault) {
+bool CheckBuiltin(FailureLog& failures, int number, const PayloadCheck& check, PlanFault& fault) {
   if (check.Passed()) {
     return true;
   }
-  RecordPayloadFault(core, check);
+  RecordPayloadFault(failures, check);
   fault = {BuiltinPackageName(number), check.offset};
   return false;
 }
 
-bool AskReadErrorHook(void* core) {
-  return static_cast<InstallerCore*>(core)->OnReadError();
+bool AskReadErrorHook(void* hooks) {
+  return static_cast<PassHooks*>(hooks)->OnReadError();
 }
 
-void LongWorkHook(void* core) {
-  static_cast<InstallerCore*>(core)->OnLongWork();
+void LongWorkHook(void* hooks) {
+  static_cast<PassHooks*>(hooks)->OnLongWork();
 }
 
-bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault& fault) {
+bool CheckFile(InstallerState& state, PlannedPackageFile& planned, PlanFault& fault) {
   const std::string name = std::string(planned.baseName) + ".dat";
-  std::unique_ptr<platform::File> file = core.OpenPackageFile(planned.baseName);
-  if (!file) {
+  if (!planned.stream) {
+    state.failures.RecordFailure("File %s couldn't be opened", planned.baseName);
     fault = {};  // the failure text names the file already
     return false;
   }
   const PayloadCheck check =
-      CheckPackageFilePayloads(*file, core.Store()->File(planned.id), &AskReadErrorHook, &core,
-                               DecodeWorkerCount(), &LongWorkHook);
+      CheckPackageFilePayloads(*planned.stream, state.image.Store()->File(planned.id),
+                               &AskReadErrorHook, &state.hooks, DecodeWorkerCount(), &LongWorkHook);
   if (check.Passed()) {
     // The apply reads the file through this same stream: one open per action.
-    core.KeepPackageFile(core.Store()->File(planned.id).baseName, std::move(file));
     return true;
   }
-  file->Close();
-  RecordPayloadFault(core, check);
+  planned.stream->Close();
+  planned.stream.reset();
+  RecordPayloadFault(state.failures, check);
   fault = {name, check.offset};
   return false;
 }
@@ -118,65 +118,81 @@ bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault
 
 namespace {
 
-void DecodeAheadOf(InstallerCore& core, const ActionPlan& plan, bool withPackageFiles,
-                   size_t keep) {
-  const ProductStore* store = core.Store();
+void DecodeAheadOf(PackageImage& image, ActionPlan& plan, bool withPackageFiles, size_t keep) {
+  const ProductStore* store = image.Store();
   if (store == nullptr) {
     return;
   }
   // In the order the action loads them: the product packages, the package files, the presets.
-  std::vector<InstallerCore::DecodeAheadStep> steps;
+  std::vector<PackageImage::DecodeAheadStep> steps;
   for (int number : plan.packages) {
-    steps.push_back({store->builtin[number], nullptr});
+    steps.push_back({store->builtin[number], nullptr, nullptr});
   }
   if (withPackageFiles) {
     for (const PlannedPackageFile& file : plan.files) {
-      steps.push_back({nullptr, &store->File(file.id)});
+      steps.push_back({nullptr, &store->File(file.id), file.stream.get()});
     }
+    plan.lookAhead = &image;
   }
   for (int number : plan.presetPackages) {
-    steps.push_back({store->builtin[number], nullptr});
+    steps.push_back({store->builtin[number], nullptr, nullptr});
   }
-  core.DecodeAheadOf(steps, keep);
+  image.DecodeAheadOf(steps, keep);
 }
 
 }  // namespace
 
 // Package 0 stays decoded from start-up on: the build stamp reads it, then Install or Verify.
-void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan, bool withPackageFiles) {
-  DecodeAheadOf(core, plan, withPackageFiles,
+void DecodeAheadOfPlan(PackageImage& image, ActionPlan& plan, bool withPackageFiles) {
+  DecodeAheadOf(image, plan, withPackageFiles,
                 plan.packages.empty() || plan.packages.front() != 0 ? 0 : 1);
 }
 
-void DecodeAheadOfProduct(InstallerCore& core) {
+void DecodeAheadOfProduct(PackageImage& image) {
   ActionPlan plan;
   for (int number = kFirstProductPackage; number <= kLastProductPackage; ++number) {
     plan.packages.push_back(number);
   }
-  DecodeAheadOfPlan(core, plan);
+  DecodeAheadOfPlan(image, plan);
 }
 
 std::string BuiltinPackageName(int number) {
   return "package " + std::to_string(number);
 }
 
-bool BuildPlan(InstallerCore& core, const PackageSource& source, const PlanInputs& inputs,
+void ActionPlan::Clear() {
+  for (PlannedPackageFile& file : files) {
+    if (lookAhead != nullptr && file.stream) {
+      lookAhead->ForgetStream(file.stream.get());  // its payloads may be being decoded ahead
+    }
+  }
+  lookAhead = nullptr;
+  action = PlannedAction::Install;
+  productRoot.clear();
+  directoryMode = CreateMissing;
+  shellFolders.clear();
+  packages.clear();
+  presetPackages.clear();
+  files.clear();
+  progressTotal = 0;
+}
+
+bool BuildPlan(InstallerState& state, const PackageSource& source, const PlanInputs& inputs,
                ActionPlan& plan) {
-  plan = ActionPlan{};
   // A new plan holds only the package files it finds itself.
-  core.DropKeptPackageFiles();
+  plan.Clear();
   plan.action = inputs.action;
   plan.productRoot = inputs.productRoot;
   plan.directoryMode = inputs.action == PlannedAction::Verify ? VerifyOnly : CreateMissing;
-  if (!CheckPackageSource(source, core, inputs.language)) {
+  if (!CheckPackageSource(source, state.failures, inputs.language)) {
     return false;
   }
   if (inputs.action == PlannedAction::DemoDatabase) {
-    AddFileIfPresent(core, PackageFileId::DemoDatabase, kDemoDatabaseFile, plan);
-    plan.progressTotal = DemoDatabaseProgressTotal(core);
+    AddFileIfPresent(state.packageFiles, PackageFileId::DemoDatabase, kDemoDatabaseFile, plan);
+    plan.progressTotal = DemoDatabaseProgressTotal(state.image.Store());
     return true;
   }
-  PlanProduct(core, inputs, plan);
+  PlanProduct(state, inputs, plan);
   return true;
 }
 
@@ -200,10 +216,10 @@ std::string DescribePlan(const ActionPlan& plan) {
   return text;
 }
 
-bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& fault) {
+bool CheckPlanPayloads(InstallerState& state, ActionPlan& plan, PlanFault& fault) {
   // The built-in digests are pure and all computed at once, on the decode workers; their faults
   // are still taken in plan order, the package files' between the product's and the presets'.
-  const ProductStore* store = core.Store();
+  const ProductStore* store = state.image.Store();
   std::vector<int> numbers(plan.packages);
   numbers.insert(numbers.end(), plan.presetPackages.begin(), plan.presetPackages.end());
   std::vector<const PackageDescriptor*> descriptors;
@@ -216,21 +232,21 @@ bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& f
   for (size_t first = 0; first < descriptors.size(); first += workers) {
     const size_t round = std::min<size_t>(workers, descriptors.size() - first);
     CheckBuiltinPayloads(store, descriptors.data() + first, round, checks.data() + first, workers);
-    core.OnLongWork();
+    state.hooks.OnLongWork();
   }
   size_t next = 0;
   for (; next < plan.packages.size(); ++next) {
-    if (!CheckBuiltin(core, numbers[next], checks[next], fault)) {
+    if (!CheckBuiltin(state.failures, numbers[next], checks[next], fault)) {
       return false;
     }
   }
-  for (const PlannedPackageFile& file : plan.files) {
-    if (!CheckFile(core, file, fault)) {
+  for (PlannedPackageFile& file : plan.files) {
+    if (!CheckFile(state, file, fault)) {
       return false;
     }
   }
   for (; next < numbers.size(); ++next) {
-    if (!CheckBuiltin(core, numbers[next], checks[next], fault)) {
+    if (!CheckBuiltin(state.failures, numbers[next], checks[next], fault)) {
       return false;
     }
   }

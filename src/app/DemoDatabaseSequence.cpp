@@ -12,14 +12,14 @@ constexpr const char* kDemoAbsent = "Demo Data Base package not present";
 }  // namespace
 
 void RunDemoDatabaseInstall(Session& session) {
-  SetupTess& state = session.state;
-  const KeptPackageFilesScope keptFiles(state);
-  state.ShowStatus(
+  InstallerState& state = session.state;
+  MainWindow& screen = session.screen;
+  screen.ShowStatus(
       "Installing Demo Data Base and Studies ...|Instalando Base de Datos e Im\xA0genes de Demo");
-  state.ClearFailure();
+  state.failures.ClearFailure();
   ActionPlan plan;
   if (!PlanAction(session, PlannedAction::DemoDatabase, plan)) {
-    ShowSetupError(state);
+    ShowSetupError(session);
     return;
   }
   // The digests before the first write, so that a damaged demo database leaves no half-written
@@ -27,28 +27,30 @@ void RunDemoDatabaseInstall(Session& session) {
   // whose c:\vad cannot be made learns that first, and an absent package still leaves the folders.
   PlanFault fault;
   if (!plan.files.empty() && !CheckPlanPayloads(state, plan, fault)) {
-    ShowSetupError(state);
+    ShowSetupError(session);
     if (!fault.source.empty()) {
-      state.Transcript().Detail(fault.source, fault.offset);
+      screen.Transcript().Detail(fault.source, fault.offset);
     }
     return;
   }
-  if (!PrepareProductDirectories(state, plan.productRoot, plan.directoryMode)) {
-    ShowSetupError(state);
+  if (!PrepareProductDirectories(state.failures, state.destinations, plan.productRoot,
+                                 plan.directoryMode)) {
+    ShowSetupError(session);
     return;
   }
   if (plan.files.empty()) {
     // Recorded so that a scripted run asking for the demo database does not end as a success.
-    state.RecordFailure("%s", kDemoAbsent);
-    state.ShowMessage(kDemoAbsent, "");
+    state.failures.RecordFailure("%s", kDemoAbsent);
+    screen.ShowMessage(kDemoAbsent, "");
     return;
   }
-  state.SetProgressTotal(plan.progressTotal);
-  state.ShowProgress(0);
-  const PlannedPackageFile& file = plan.files.front();
-  if (!state.ProcessPackageFile(state.Store()->File(file.id), true, false, false, false)) {
-    ShowSetupError(state);
-    TellFailedLoad(state, std::string(file.baseName) + ".dat");
+  state.progress.SetProgressTotal(plan.progressTotal);
+  screen.ShowProgress(0);
+  PlannedPackageFile& file = plan.files.front();
+  if (!state.passes.ProcessPackageFile(state.image.Store()->File(file.id), std::move(file.stream),
+                                       true, false, false, false)) {
+    ShowSetupError(session);
+    TellFailedLoad(session, std::string(file.baseName) + ".dat");
   }
 }
 

@@ -17,15 +17,15 @@ namespace {
 
 constexpr const char* kNotAdministrator = "Installer must be run with Administrator privileges";
 
-bool RunsAsAdministrator() {
-  InstService service;
+bool RunsAsAdministrator(PlatformKind kind) {
+  const InstService service(kind);
   return service.IsAdministrator();
 }
 
 // The product's old desktop folder and its old shortcut files go before new links are made.
 void ClearOldDesktopItems(Session& session) {
   const std::string& desktop = session.desktopFolder;
-  session.state.SetDestination(kDesktopSlot, desktop.c_str(), RegisterOnly);
+  session.state.destinations.SetDestination(kDesktopSlot, desktop.c_str(), RegisterOnly);
   deltree((desktop + "\\Tesselora").c_str(), 1, 1);
   deltree((desktop + "\\Tessel*.pif").c_str(), 0, 0);
 }
@@ -33,19 +33,21 @@ void ClearOldDesktopItems(Session& session) {
 // Directories and the shell folders' slots. False when the action must stop; the failure is
 // shown by then.
 bool PrepareInstall(Session& session) {
-  SetupTess& state = session.state;
-  if (!PrepareProductDirectories(state, session.productRoot, CreateMissing)) {
-    ShowSetupError(state);
+  InstallerState& state = session.state;
+  if (!PrepareProductDirectories(state.failures, state.destinations, session.productRoot,
+                                 CreateMissing)) {
+    ShowSetupError(session);
     return false;
   }
   if (!session.desktopFolder.empty()) {
     ClearOldDesktopItems(session);
   }
   if (!session.quickLaunchFolder.empty()) {
-    state.SetDestination(kQuickLaunchSlot, session.quickLaunchFolder.c_str(), RegisterOnly);
+    state.destinations.SetDestination(kQuickLaunchSlot, session.quickLaunchFolder.c_str(),
+                                      RegisterOnly);
   }
-  if (state.HasFailure()) {
-    ShowSetupError(state);
+  if (state.failures.HasFailure()) {
+    ShowSetupError(session);
     return false;
   }
   return true;
@@ -54,55 +56,57 @@ bool PrepareInstall(Session& session) {
 // Rights first, then the plan and its digest pass: a damaged or foreign package is refused
 // while nothing on the disk has changed yet.
 bool PlanInstall(Session& session, ActionPlan& plan) {
-  SetupTess& state = session.state;
-  if (!RunsAsAdministrator()) {
+  InstallerState& state = session.state;
+  if (!RunsAsAdministrator(state.platformKind)) {
     // Recorded as well as shown, so that a scripted run that ends here exits with a failure.
-    state.RecordFailure("%s", kNotAdministrator);
-    state.ShowMessage(kNotAdministrator, "Setup Error");
+    state.failures.RecordFailure("%s", kNotAdministrator);
+    session.screen.ShowMessage(kNotAdministrator, "Setup Error");
     return false;
   }
   if (!PlanAction(session, PlannedAction::Install, plan)) {
-    ShowSetupError(state);
+    ShowSetupError(session);
     return false;
   }
-  DecodeAheadOfPlan(state, plan, /*withPackageFiles=*/false);
+  DecodeAheadOfPlan(state.image, plan, /*withPackageFiles=*/false);
   PlanFault fault;
   if (!CheckPlanPayloads(state, plan, fault)) {
-    ShowSetupError(state);
+    ShowSetupError(session);
     if (!fault.source.empty()) {
-      state.Transcript().Detail(fault.source, fault.offset);
+      session.screen.Transcript().Detail(fault.source, fault.offset);
     }
     return false;
   }
   // Now with the package files the pass kept open: they are decoded while the packages before
   // them are written.
-  DecodeAheadOfPlan(state, plan);
+  DecodeAheadOfPlan(state.image, plan);
   return true;
 }
 
 bool EnsureScannerPreset(Session& session) {
-  SetupTess& state = session.state;
   if (platform::FileExists((session.productRoot + "\\" + product::kScannerPreset).c_str())) {
     return true;
   }
-  return SelectScannerPreset(state, state, state.TerasonFlag(), session.desktopFolder);
+  return SelectScannerPreset(session.state, session.screen, session.setup.TerasonFlag(),
+                             session.desktopFolder);
 }
 
 // The product packages, then the documentation and tutorial files the plan found. A failure is
 // shown, with the package named in the transcript when it could not be loaded.
-bool InstallPackages(SetupTess& state, const ActionPlan& plan) {
-  const ProductStore* store = state.Store();
+bool InstallPackages(Session& session, ActionPlan& plan) {
+  InstallerState& state = session.state;
+  const ProductStore* store = state.image.Store();
   for (int number : plan.packages) {
-    if (!state.InstallPackage(store->builtin[number], false)) {
-      ShowSetupError(state);
-      TellFailedLoad(state, BuiltinPackageName(number));
+    if (!state.passes.InstallPackage(store->builtin[number], false)) {
+      ShowSetupError(session);
+      TellFailedLoad(session, BuiltinPackageName(number));
       return false;
     }
   }
-  for (const PlannedPackageFile& file : plan.files) {
-    if (!state.ProcessPackageFile(store->File(file.id), true, false, false, false)) {
-      ShowSetupError(state);
-      TellFailedLoad(state, std::string(file.baseName) + ".dat");
+  for (PlannedPackageFile& file : plan.files) {
+    if (!state.passes.ProcessPackageFile(store->File(file.id), std::move(file.stream), true, false,
+                                         false, false)) {
+      ShowSetupError(session);
+      TellFailedLoad(session, std::string(file.baseName) + ".dat");
       return false;
     }
   }
@@ -110,52 +114,53 @@ bool InstallPackages(SetupTess& state, const ActionPlan& plan) {
 }
 
 void FinishInstall(Session& session) {
-  SetupTess& state = session.state;
+  FailureLog& failures = session.state.failures;
+  MainWindow& screen = session.screen;
   // A shortcut that could not be made is recorded as well as shown: the installation goes on,
   // but a scripted run must not end as if everything had been done.
   MakeShortcuts(session.productRoot, session.desktopFolder, session.quickLaunchFolder,
-                state.Terason(), [&state](const char* text) {
-                  state.RecordFailure("%s", text);
-                  state.ShowMessage(text, "");
+                session.setup.Terason(), [&failures, &screen](const char* text) {
+                  failures.RecordFailure("%s", text);
+                  screen.ShowMessage(text, "");
                 });
   // A file there that is not the one just installed is refused with a box naming it; every
   // other failure shows the one registration text.
-  const RendererComponent component(state, session.productRoot);
+  const RendererComponent component(session.state.image, session.productRoot);
   bool refused = false;
   const bool registered = RegisterComponent(component.File(), [&](const char* text) {
     refused = true;
-    state.RecordFailure("%s", text);
-    state.ShowMessage(text, "Setup Error");
+    failures.RecordFailure("%s", text);
+    screen.ShowMessage(text, "Setup Error");
   });
   if (!registered && !refused) {
-    state.RecordFailure("Error registering component");
-    state.ShowMessage("Error registering component", "Setup Error");
+    failures.RecordFailure("Error registering component");
+    screen.ShowMessage("Error registering component", "Setup Error");
   }
 }
 
 }  // namespace
 
 void RunInstall(Session& session) {
-  SetupTess& state = session.state;
-  const KeptPackageFilesScope keptFiles(state);
-  state.ShowStatus(session.installStatus);
-  state.ClearFailure();
+  InstallerState& state = session.state;
+  MainWindow& screen = session.screen;
+  screen.ShowStatus(session.installStatus);
+  state.failures.ClearFailure();
   ActionPlan plan;
   if (!PlanInstall(session, plan) || !PrepareInstall(session)) {
     return;
   }
   if (!EnsureScannerPreset(session)) {
-    ShowPresetsFailure(state, state);
+    ShowPresetsFailure(screen, state.failures, state.image);
     return;
   }
-  state.ShowStatus("Installing Tesselora ...|Instalando Tesselora ...");
-  state.ShowProgress(0);
-  state.SetProgressTotal(plan.progressTotal);
-  if (!InstallPackages(state, plan)) {
+  screen.ShowStatus("Installing Tesselora ...|Instalando Tesselora ...");
+  screen.ShowProgress(0);
+  state.progress.SetProgressTotal(plan.progressTotal);
+  if (!InstallPackages(session, plan)) {
     return;
   }
-  if (!ResetAllPresets(state, state, true)) {
-    ShowPresetsFailure(state, state);
+  if (!ResetAllPresets(state, screen, true)) {
+    ShowPresetsFailure(screen, state.failures, state.image);
     return;
   }
   FinishInstall(session);

@@ -5,24 +5,24 @@
 
 namespace tess {
 
-void ShowSetupError(SetupTess& state) {
-  ShowFailure(state, state);
+void ShowSetupError(Session& session) {
+  ShowFailure(session.screen, session.state.failures);
 }
 
-void ShowLastFailure(SetupTess& state, const std::string& source) {
-  state.ShowMessage(state.LastMessage(), "Setup Error");
-  TellFailedLoad(state, source);
+void ShowLastFailure(Session& session, const std::string& source) {
+  session.screen.ShowMessage(session.state.failures.LastMessage(), "Setup Error");
+  TellFailedLoad(session, source);
 }
 
-void TellFailedLoad(const SetupTess& state, const std::string& source) {
-  if (state.LastLoadFailed()) {
-    state.Transcript().Detail(source, state.LastPayloadOffset());
+void TellFailedLoad(Session& session, const std::string& source) {
+  if (session.state.image.LastLoadFailed()) {
+    session.screen.Transcript().Detail(source, session.state.image.LastPayloadOffset());
   }
 }
 
 bool PlanAction(Session& session, PlannedAction action, ActionPlan& plan) {
   PlanInputs inputs{action, session.productRoot, session.desktopFolder, session.quickLaunchFolder,
-                    session.state.Language()};
+                    session.screen.Language()};
   return BuildPlan(session.state, session.packageSource, inputs, plan);
 }
 

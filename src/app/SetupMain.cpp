@@ -32,29 +32,29 @@ constexpr int kWindowBottom = 560;
 constexpr int kChooserRows = 9;
 constexpr int kChooserWidth = 80;
 
-bool StartScreen(SetupTess& state) {
-  if (!state.OpenDisplay(kWindowTitle, kWindowTitle, kWindowLeft, kWindowTop, kWindowRight,
-                         kWindowBottom)) {
+bool StartScreen(MainWindow& screen) {
+  if (!screen.OpenDisplay(kWindowTitle, kWindowTitle, kWindowLeft, kWindowTop, kWindowRight,
+                          kWindowBottom)) {
     return false;
   }
-  if (!state.CheckColourDepth()) {
+  if (!screen.CheckColourDepth()) {
     return false;
   }
-  state.ShowLogo("logotess.icn");  // the menu works without a logo
-  state.OpenChooser(kChooserRows, kChooserWidth, kChooserWidth);
+  screen.ShowLogo("logotess.icn");  // the menu works without a logo
+  screen.OpenChooser(kChooserRows, kChooserWidth, kChooserWidth);
   return true;
 }
 
 enum class LanguageAnswer { Chosen, Quit };
 
 // Escape asks again; the texts read the same in both languages.
-LanguageAnswer AskLanguage(SetupTess& state) {
+LanguageAnswer AskLanguage(MainWindow& screen) {
   for (;;) {
-    state.SetInitialChoice(0);
-    const int choice = state.Choose(" Select Language/Elegir Idioma",
-                                    {" English/Ingl\x82s", " Spanish/Castellano", " Quit/Salir"});
+    screen.SetInitialChoice(0);
+    const int choice = screen.Choose(" Select Language/Elegir Idioma",
+                                     {" English/Ingl\x82s", " Spanish/Castellano", " Quit/Salir"});
     if (choice == 0 || choice == 1) {
-      state.SetLanguage(choice);
+      screen.SetLanguage(choice);
       return LanguageAnswer::Chosen;
     }
     if (choice == 2) {
@@ -65,33 +65,33 @@ LanguageAnswer AskLanguage(SetupTess& state) {
 
 // The transcript's first line names the build from the stamp packed with the product, so that
 // package 0 need not be decoded before the screen opens.
-void BeginTranscript(SetupTess& state) {
-  state.Transcript().BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
-                                  BuiltinBuildStamp());
+void BeginTranscript(MainWindow& screen) {
+  screen.Transcript().BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
+                                   BuiltinBuildStamp());
 }
 
 // A second installer says so in both languages (none is chosen yet) and ends, having touched
 // nothing; without a display the text goes to standard error. Its box comes after a session line
 // of its own, so that in a transcript shared with the running installer it is not read as part of
 // that installer's session.
-int RefuseSecondInstance(SetupTess& state) {
-  BeginTranscript(state);
+int RefuseSecondInstance(MainWindow& screen) {
+  BeginTranscript(screen);
   const std::string text = BothLanguages(kAlreadyRunningText);
-  if (!StartScreen(state)) {
+  if (!StartScreen(screen)) {
     std::fprintf(stderr, "%s\n", display::Cp437ToUtf8(text).c_str());
     return kExitFailure;
   }
-  state.ShowMessage(text.c_str(), "Setup Error");
+  screen.ShowMessage(text.c_str(), "Setup Error");
   return kExitFailure;
 }
 
-int RunSession(SetupTess& state, int argc, char** argv) {
-  Session session(state);
+int RunSession(SetupTess& setup, int argc, char** argv) {
+  Session session(setup);
   // From here on every write and deletion under the product root goes through handles checked
   // level by level: the root may be swapped for a link while a screen waits for the operator.
   platform::GuardTree(session.productRoot.c_str());
-  BeginTranscript(state);
-  if (!StartScreen(state)) {
+  BeginTranscript(session.screen);
+  if (!StartScreen(session.screen)) {
     return kExitFailure;
   }
   session.desktopFolder = GetDesktopFolder();
@@ -99,13 +99,13 @@ int RunSession(SetupTess& state, int argc, char** argv) {
   if (argc >= 2 && argv[1] != nullptr) {
     session.packageSource = SettlePackageSource(platform::CommandLinePath(argv[1]).c_str());
   }
-  UsePackageSource(session.packageSource, state);
-  DecodeAheadOfProduct(state);
-  if (AskLanguage(state) == LanguageAnswer::Quit) {
+  UsePackageSource(session.packageSource, session.state.packageFiles);
+  DecodeAheadOfProduct(session.state.image);
+  if (AskLanguage(session.screen) == LanguageAnswer::Quit) {
     return kExitSuccess;
   }
   // Package 0 has been decoding while the language was chosen: the menu follows at once.
-  state.ReadBuildStamp();
+  setup.ReadBuildStamp();
   FormatMenuTexts(session);
   return RunMainMenu(session);
 }
@@ -136,7 +136,7 @@ int RunSetup(int argc, char** argv) {
   // Declared after the state, so it is gone before the state is.
   const StateClosedAtRunEnd closedAtRunEnd(state, transcript);
   if (machine.HeldElsewhere()) {
-    return RefuseSecondInstance(*state);
+    return RefuseSecondInstance(state->Screen());
   }
   return RunSession(*state, argc, argv);
 }

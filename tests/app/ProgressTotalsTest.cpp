@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "TestFolder.h"
+#include "app/ActionPlan.h"
+#include "app/PackageSource.h"
 #include "app/ProgressTotals.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/File.h"
 
 namespace tess {
@@ -40,11 +42,16 @@ TEST_P(ProductTotal, CountsTheLanguageAndThePackageFilesPresent) {
     ASSERT_TRUE(file && file->Close()) << name;
   }
   const ProductStore store = TotalsStore();
-  InstallerCore core;
-  core.UseProductStore(&store);
-  core.SetPackageDirectory((folder.Path() + "\\").c_str());
-  EXPECT_EQ(ProductProgressTotal(core, c.language), c.expected);
-  EXPECT_FALSE(core.HasFailure());
+  InstallerState core;
+  core.image.UseProductStore(&store);
+  core.packageFiles.SetPackageDirectory((folder.Path() + "\\").c_str());
+  // Install and Verify count the same bytes: Verify's bar ends short of 100.
+  for (PlannedAction action : {PlannedAction::Install, PlannedAction::Verify}) {
+    ActionPlan plan;
+    ASSERT_TRUE(BuildPlan(core, PackageSource{}, {action, "c:\\vad", "", "", c.language}, plan));
+    EXPECT_EQ(plan.progressTotal, c.expected);
+  }
+  EXPECT_FALSE(core.failures.HasFailure());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DemoDatabaseTotal, IsTheWholePackageFile) {
   const ProductStore store = TotalsStore();
-  InstallerCore core;
-  core.UseProductStore(&store);
-  EXPECT_EQ(DemoDatabaseProgressTotal(core), 40u);
+  InstallerState core;
+  core.image.UseProductStore(&store);
+  EXPECT_EQ(DemoDatabaseProgressTotal(core.image.Store()), 40u);
 }
 
 TEST(DocumentationFile, FollowsTheLanguage) {

@@ -1,14 +1,15 @@
-// What Install, Verify and Install Demo Data Base will do, settled before they touch the disk:
-// the directories, the built-in packages, the package files found with their paths and the
-// progress total. Building a plan only looks (which package files are there), and keeps each
-// package file it finds open, in the plan, for the rest of the action; checking it reads every
-// payload it names through those streams and compares digests; applying it is the sequences'
-// work, which reads through the same streams again.
+// What Install, Verify and Install Demo Data Base will do, settled before they touch the disk: a
+// list of typed steps (the directories, the shell folders, the built-in packages, the package
+// files found, the progress, the finishing steps) and the progress total. Building a plan only
+// looks (which package files are there) and keeps each package file it finds open, in its step,
+// for the rest of the action; the digest pass reads every payload the plan names through those
+// streams; the apply (PlanApply.h) runs the steps and installs from the same streams.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/InstallerState.h"
@@ -20,12 +21,11 @@ struct PackageSource;
 
 enum class PlannedAction : uint8_t { Install, Verify, DemoDatabase };
 
-struct PlannedPackageFile {
-  PackageFileId id;
-  const char* baseName;
-  std::string path;  // where it was found
-  // Open from the plan's building on; the digest pass reads it, the apply takes it.
-  std::unique_ptr<platform::File> stream;
+// What a package step does with the files of its package.
+enum class PackagePass : uint8_t {
+  Copy,         // write every file; a failure ends the action
+  CopyMissing,  // write the files that are not there yet (the presets of Install)
+  Compare,      // compare every file with its date; a failure is shown and the next goes on
 };
 
 struct PlannedFolder {
@@ -33,24 +33,84 @@ struct PlannedFolder {
   std::string directory;
 };
 
-struct ActionPlan {
+namespace step {
+
+// Slots 1 to 32 under the root, created when missing or verified.
+struct PrepareFolders {
+  std::string root;
+  DestinationMode mode;
+};
+// Install: the old desktop items of the product go, then the shell folders are registered.
+struct RegisterShellFolders {
+  std::vector<PlannedFolder> folders;
+};
+// Verify: a shell folder that is gone is reported and its files passed over.
+struct VerifyShellFolders {
+  std::vector<PlannedFolder> folders;
+};
+// Install on a disk without a scanner preset: the operator chooses one.
+struct ChooseScannerPreset {
+  std::string root;
+  std::string desktopFolder;
+};
+// The bar at 0 and the counters at the plan's total, after `status` when there is one.
+struct StartProgress {
+  const char* status = nullptr;
+};
+struct BuiltinPackage {
+  int number;
+  PackagePass pass;
+};
+struct PackageFileStep {
+  PackageFileId id;
+  const char* baseName;
+  std::string path;  // where it was found
+  // Open from the plan's building on; the digest pass reads it, the apply takes it.
+  std::unique_ptr<platform::File> stream;
+  PackagePass pass;
+};
+// The action cannot be done: `text` is recorded and shown.
+struct Refuse {
+  const char* text;
+};
+struct MakeShortcuts {
+  std::string root;
+  std::string desktopFolder;
+  std::string quickLaunchFolder;
+};
+struct RegisterComponent {
+  std::string root;
+};
+
+}  // namespace step
+
+using PlanStep =
+    std::variant<step::PrepareFolders, step::RegisterShellFolders, step::VerifyShellFolders,
+                 step::ChooseScannerPreset, step::StartProgress, step::BuiltinPackage,
+                 step::PackageFileStep, step::Refuse, step::MakeShortcuts, step::RegisterComponent>;
+
+class ActionPlan {
+ public:
   ActionPlan() = default;
   ~ActionPlan() { Clear(); }
   ActionPlan(const ActionPlan&) = delete;
   ActionPlan& operator=(const ActionPlan&) = delete;
-  // Empty again: the look-ahead that reads its streams forgets them before they close.
+
+  // Empty again; a look-ahead that reads the plan's streams forgets them before they close.
   void Clear();
 
   PlannedAction action = PlannedAction::Install;
-  std::string productRoot;
-  DestinationMode directoryMode = CreateMissing;
-  std::vector<PlannedFolder> shellFolders;  // slots 50 and 51 when the shell has the folders
-  std::vector<int> packages;                // built-in packages copied or compared, in order
-  std::vector<int> presetPackages;          // built-in packages the preset reset then loads
-  std::vector<PlannedPackageFile> files;    // package files present, in processing order
   uint32_t progressTotal = 0;
+  bool digestFirst = false;  // every payload's digest is checked before the first step
+  bool decodeAhead = false;  // the packages are decoded ahead of the steps that load them
+  std::vector<PlanStep> steps;
   // The image whose look-ahead was given the plan's streams (DecodeAheadOfPlan); not owned.
   PackageImage* lookAhead = nullptr;
+
+  // The package-file steps, in plan order.
+  std::vector<step::PackageFileStep*> PackageFiles();
+  // The numbers of the built-in package steps that `pass`, in plan order.
+  std::vector<int> BuiltinPackages(PackagePass pass) const;
 };
 
 struct PlanInputs {

@@ -29,15 +29,6 @@ struct Session {
 // Shows the first failure of the action in a "Setup Error" box.
 void ShowSetupError(Session& session);
 
-// Shows the newest failure in a "Setup Error" box (an action that goes on after a failure shows
-// each one), followed in the transcript by the package that could not be loaded, when it was a
-// load that failed.
-void ShowLastFailure(Session& session, const std::string& source);
-
-// After ShowSetupError for a package that failed: names it and its payload in the transcript
-// when a load failed, since the box names no file.
-void TellFailedLoad(Session& session, const std::string& source);
-
 // The plan of one action for this session.
 bool PlanAction(Session& session, PlannedAction action, ActionPlan& plan);
 

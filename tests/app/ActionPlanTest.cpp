@@ -109,10 +109,12 @@ TEST(ActionPlan, PrintsWhatInstallAndVerifyWillDo) {
       BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "c:\\desk", "c:\\ql", 0}, plan));
   EXPECT_EQ(
       DescribePlan(plan),
-      Expected("action install\ndirectories c:\\vad create\nslot 50 c:\\desk\nslot 51 c:\\ql\n",
+      Expected("action install\ndirectories c:\\vad create\nslot 50 c:\\desk\nslot 51 c:\\ql\n"
+               "scanner-preset\n",
                folder.Path(),
-               "presets package 13\npresets package 14\nprogress-total " + std::to_string(total) +
-                   "\n"));
+               "presets package 13\npresets package 14\nshortcuts\nregister-component\n"
+               "progress-total " +
+                   std::to_string(total) + "\n"));
 
   // Verify compares the same packages without the presets; without a desktop, no slot 50.
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Verify, "c:\\vad", "", "c:\\ql", 0}, plan));
@@ -130,13 +132,13 @@ TEST(ActionPlan, LeavesOutWhatIsAbsent) {
   ActionPlan plan;
   // Spanish: no Spanish documentation in the folder, and the Spanish presets package.
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 1}, plan));
-  EXPECT_TRUE(plan.files.empty());
-  EXPECT_EQ(plan.presetPackages, (std::vector<int>{13, 15}));
+  EXPECT_TRUE(plan.PackageFiles().empty());
+  EXPECT_EQ(plan.BuiltinPackages(PackagePass::CopyMissing), (std::vector<int>{13, 15}));
   EXPECT_EQ(plan.progressTotal, 6000u);
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::DemoDatabase, "c:\\vad", "", "", 0}, plan));
   EXPECT_EQ(DescribePlan(plan),
             "action demo-database\ndirectories c:\\vad create\n"
-            "progress-total 0\n");
+            "refuse Demo Data Base package not present\nprogress-total 0\n");
 }
 
 TEST(ActionPlan, RefusesAPackageDirectoryThatIsNotThere) {
@@ -280,7 +282,7 @@ TEST_F(DigestPassStream, TheApplyReadsThroughTheStreamTheDigestPassChecked) {
     GTEST_SKIP() << "this system keeps an open file from being removed";
   }
   const PackageFile& table = fixture.store_.files[static_cast<int>(PackageFileId::Tutorial)];
-  PlannedPackageFile& planned = plan.files.back();
+  step::PackageFileStep& planned = *plan.PackageFiles().back();
   ASSERT_STREQ(planned.baseName, "qvtutor_tess");
   EXPECT_TRUE(
       core.passes.ProcessPackageFile(table, std::move(planned.stream), false, false, false, false))

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "ImageState.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
-#include "engine/InstallerState.h"
 #include "package/LittleEndian.h"
 
 namespace tess {
@@ -14,7 +14,7 @@ namespace {
 using testing::Bytes;
 
 int32_t Validate(const Bytes& content) {
-  InstallerState core;
+  testing::ImageState core;
   const bool ok = core.image.LoadRawContent(content.data(), static_cast<uint32_t>(content.size()));
   EXPECT_EQ(ok, core.image.EntryCount() > 0);
   return ok ? core.image.EntryCount() : -1;

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "Bzip2Reference.h"
+#include "ImageState.h"
 #include "TestPackage.h"
-#include "engine/InstallerState.h"
 #include "package/Md5.h"
 #include "package/PayloadDecode.h"
 
@@ -15,7 +15,7 @@ namespace {
 using testing::Bytes;
 using testing::Payload;
 
-bool LoadFrom(InstallerState& core, const Payload& p) {
+bool LoadFrom(testing::ImageState& core, const Payload& p) {
   testing::TestStore ts;
   const PackageDescriptor* d = ts.Add(p);
   core.image.UseProductStore(ts.Store());
@@ -33,7 +33,7 @@ TEST(Decode, CompressedPayloadRoundTrips) {
   const Bytes content = testing::ContentOf(testing::TextEntries(4));
   const Payload p = testing::Encode(content);
   ASSERT_LT(p.descriptor.payloadSize, content.size()) << "text should have been compressed";
-  InstallerState core;
+  testing::ImageState core;
   ASSERT_TRUE(LoadFrom(core, p)) << core.failures.FailureText();
   EXPECT_EQ(core.image.EntryCount(), 4);
   ASSERT_EQ(core.image.ContentLength(), content.size());
@@ -54,7 +54,7 @@ TEST(Decode, StoredPayloadKeepsItsFrameAfterTheContent) {
   }
   const Bytes content = testing::ContentOf({{"noise.bin", noise}});
   const Payload p = testing::Encode(content);
-  InstallerState core;
+  testing::ImageState core;
   ASSERT_TRUE(LoadFrom(core, p)) << core.failures.FailureText();
   EXPECT_EQ(core.image.EntryCount(), 1);
   EXPECT_EQ(core.image.ContentLength(), content.size());
@@ -172,7 +172,7 @@ TEST(Decode, EachFailureGetsItsText) {
        "Data validation error"},
   };
   for (const FailureCase& c : cases) {
-    InstallerState core;
+    testing::ImageState core;
     EXPECT_FALSE(LoadFrom(core, c.make())) << c.what;
     EXPECT_STREQ(core.failures.FailureText(), c.text) << c.what;
     EXPECT_STREQ(core.failures.LastMessage(), c.text) << c.what;
@@ -198,7 +198,7 @@ TEST(Decode, MultiBlockPayloadsLoadOrFailAsInOnePiece) {
   const uint32_t unpacked = static_cast<uint32_t>(content.size());
   ASSERT_GT(content.size(), 2u * 900000u) << "three blocks at the best level";
   {
-    InstallerState core;
+    testing::ImageState core;
     ASSERT_TRUE(LoadFrom(core, testing::Seal(FramedStream(stream), unpacked)))
         << core.failures.FailureText();
     EXPECT_EQ(core.image.EntryCount(), 12);
@@ -208,7 +208,7 @@ TEST(Decode, MultiBlockPayloadsLoadOrFailAsInOnePiece) {
   for (const double at : {0.2, 0.5, 0.9}) {
     Bytes bad = stream;
     bad[static_cast<size_t>(at * static_cast<double>(bad.size()))] ^= 0x21;
-    InstallerState core;
+    testing::ImageState core;
     EXPECT_FALSE(LoadFrom(core, testing::Seal(FramedStream(bad), unpacked))) << at;
     EXPECT_STREQ(core.failures.FailureText(), "Data uncompression error") << at;
     EXPECT_EQ(core.image.EntryCount(), 0) << at;
@@ -220,7 +220,7 @@ TEST(Decode, EveryDigestByteIsChecked) {
   for (int i = 0; i < 16; ++i) {
     Payload p = good;
     p.descriptor.digest[i] ^= 1;
-    InstallerState core;
+    testing::ImageState core;
     EXPECT_FALSE(LoadFrom(core, p)) << "byte " << i;
     EXPECT_STREQ(core.failures.FailureText(), "Data checksum error") << "byte " << i;
   }
@@ -236,7 +236,7 @@ TEST(Decode, PaddingOfZeroAndSevenBytesIsAccepted) {
         break;
       }
     }
-    InstallerState core;
+    testing::ImageState core;
     EXPECT_TRUE(
         LoadFrom(core, testing::Seal(testing::Frame(c, padding), static_cast<uint32_t>(c.size()))))
         << padding << ": " << core.failures.FailureText();
@@ -246,7 +246,7 @@ TEST(Decode, PaddingOfZeroAndSevenBytesIsAccepted) {
 }
 
 TEST(Decode, NullDescriptorAndPayloadsOutsideTheStore) {
-  InstallerState core;
+  testing::ImageState core;
   EXPECT_FALSE(core.image.LoadPackage(nullptr));
   EXPECT_STREQ(core.failures.FailureText(), "Invalid pkdata");
 
@@ -277,7 +277,7 @@ TEST(Decode, LaterPackageReplacesEarlierAndFirstFailureStays) {
   testing::TestStore ts;
   const PackageDescriptor* first = ts.Add(a);
   const PackageDescriptor* second = ts.Add(b);
-  InstallerState core;
+  testing::ImageState core;
   core.image.UseProductStore(ts.Store());
   ASSERT_TRUE(core.image.LoadPackage(first));
   ASSERT_TRUE(core.image.LoadPackage(second));
@@ -313,7 +313,7 @@ TEST(Decode, WrongKeyOrIvFailsAfterTheDigest) {
   for (int which = 0; which < 2; ++which) {
     Payload q = p;
     (which == 0 ? q.descriptor.key[31] : q.descriptor.iv[0]) ^= 0x80;
-    InstallerState core;
+    testing::ImageState core;
     EXPECT_FALSE(LoadFrom(core, q));
     EXPECT_STRNE(core.failures.FailureText(), "Data checksum error");
     EXPECT_EQ(core.image.EntryCount(), 0);
@@ -336,7 +336,7 @@ TEST(Decode, ALoadFailingLateDropsTheRecordsOfTheOneBefore) {
                         {"Data uncompression error", longer}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    InstallerState core;
+    testing::ImageState core;
     ASSERT_TRUE(LoadFrom(core, p));
     ASSERT_GT(core.image.EntryCount(), 0);
     const PackageDescriptor& d = c.spoiled.descriptor;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ImageState.h"
 #include "TestPackage.h"
-#include "engine/InstallerState.h"
 
 namespace tess {
 namespace {
@@ -32,7 +32,7 @@ class EntryLookup : public ::testing::Test {
   }
 
   std::vector<testing::TestEntry> records_;
-  InstallerState core_;
+  testing::ImageState core_;
 };
 
 TEST_F(EntryLookup, WalksForwardBackwardAndOutOfRange) {
@@ -79,7 +79,7 @@ TEST_F(EntryLookup, FindFoldsOnlyAsciiLetters) {
 TEST(EntryLookupFolding, NonAsciiLettersAreNotFolded) {
   // Code page 437: 0x82 is e-acute, 0x90 E-acute; '[' and '{' differ by the case bit too.
   const Bytes content = testing::ContentOf({{"caf\x82.txt", "x"}, {"a[1]", "y"}});
-  InstallerState core;
+  testing::ImageState core;
   ASSERT_TRUE(core.image.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
   EXPECT_TRUE(core.image.FindEntry("CAF\x82.TXT"));
   EXPECT_FALSE(core.image.FindEntry("caf\x90.txt"));
@@ -89,7 +89,7 @@ TEST(EntryLookupFolding, NonAsciiLettersAreNotFolded) {
 
 TEST(EntryLookupFolding, FirstMatchInIndexOrder) {
   const Bytes content = testing::ContentOf({{"x.txt", "first"}, {"X.TXT", "second"}});
-  InstallerState core;
+  testing::ImageState core;
   ASSERT_TRUE(core.image.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
   ASSERT_TRUE(core.image.GetEntry(1));
   const std::optional<EntryView> found = core.image.FindEntry("X.txt");
@@ -98,7 +98,7 @@ TEST(EntryLookupFolding, FirstMatchInIndexOrder) {
 }
 
 TEST(EntryLookupFolding, NothingIsFoundWithoutAValidPackage) {
-  InstallerState core;
+  testing::ImageState core;
   EXPECT_FALSE(core.image.GetEntry(0));
   EXPECT_FALSE(core.image.FindEntry("a"));
   const Bytes bad(20, 0xFF);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/InstallerState.h"
+#include "ImageState.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
@@ -135,7 +135,7 @@ TEST_F(GoldenPackages, EveryCaseGivesItsFailureText) {
     const auto found = packages_.find(expected.name);
     ASSERT_NE(found, packages_.end()) << "not in descriptors.txt";
     ASSERT_TRUE(Install(found->second));
-    InstallerState core;
+    testing::ImageState core;
     core.packageFiles.SetPackageDirectory(dir_.c_str());
     auto file = core.packageFiles.OpenPackageFile("qvtutor_tess");
     ASSERT_TRUE(file);
@@ -169,7 +169,7 @@ TEST_F(GoldenPackages, TheGoodFileListsItsEntries) {
   ASSERT_NE(good, packages_.end());
   ASSERT_EQ(good->second.descriptors.size(), std::size(kGoodEntries));
   ASSERT_TRUE(Install(good->second));
-  InstallerState core;
+  testing::ImageState core;
   core.packageFiles.SetPackageDirectory(dir_.c_str());
   auto file = core.packageFiles.OpenPackageFile("qvtutor_tess");
   ASSERT_TRUE(file);

@@ -2,10 +2,6 @@
 
 namespace tess {
 
-const char* DocumentationFile(int language) {
-  return product::PackageFileName(product::LanguageOf(language).documentation);
-}
-
 int ProgressPercent(uint32_t bytesDone, uint32_t totalBytes) {
   if (totalBytes == 0) {
     return 0;

@@ -15,9 +15,6 @@ constexpr const char* kDocSpanishFile = product::PackageFileName(PackageFileId::
 constexpr const char* kDemoDatabaseFile = product::PackageFileName(PackageFileId::DemoDatabase);
 constexpr const char* kTutorialFile = product::PackageFileName(PackageFileId::Tutorial);
 
-// The documentation file of the language (0 English, 1 Spanish).
-const char* DocumentationFile(int language);
-
 // The share of the bytes done, truncated toward zero, as the bar shows it.
 int ProgressPercent(uint32_t bytesDone, uint32_t totalBytes);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFolder.h"
@@ -71,9 +72,27 @@ TEST(DemoDatabaseTotal, IsTheWholePackageFile) {
   EXPECT_EQ(DemoDatabaseProgressTotal(core.image.Store()), 40u);
 }
 
+// With both documentation files there, the plan takes the language's own.
 TEST(DocumentationFile, FollowsTheLanguage) {
-  EXPECT_STREQ(DocumentationFile(0), "qvdoc_tess_eng");
-  EXPECT_STREQ(DocumentationFile(1), "qvdoc_tess_spa");
+  testing::TestFolder folder;
+  for (const char* name : {"qvdoc_tess_eng", "qvdoc_tess_spa"}) {
+    auto file = platform::File::Open((folder / (std::string(name) + ".dat")).c_str(),
+                                     platform::OpenMode::WriteBinary);
+    ASSERT_TRUE(file && file->Close()) << name;
+  }
+  const ProductStore store = TotalsStore();
+  InstallerState core;
+  core.image.UseProductStore(&store);
+  core.packageFiles.SetPackageDirectory((folder.Path() + "\\").c_str());
+  for (const auto& [language, expected] :
+       {std::pair{0, "qvdoc_tess_eng"}, std::pair{1, "qvdoc_tess_spa"}}) {
+    ActionPlan plan;
+    ASSERT_TRUE(BuildPlan(core, PackageSource{},
+                          {PlannedAction::Install, "c:\\vad", "", "", language}, plan));
+    const std::vector<step::PackageFileStep*> files = plan.PackageFiles();
+    ASSERT_EQ(files.size(), 1u) << language;
+    EXPECT_STREQ(files[0]->baseName, expected);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "compress/PayloadEncoder.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/HostSettings.h"
 
 namespace fs = std::filesystem;
@@ -151,18 +151,18 @@ int main(int argc, char** argv) {
   tess::platform::ReloadHostSettings();
   const fs::path installed = drive / "inst";
   const fs::path extracted = root / "extracted";
-  tess::InstallerCore core;
-  core.UseProductStore(&store);
+  tess::InstallerState core;
+  core.image.UseProductStore(&store);
   std::freopen("/dev/null", "w", stdout);  // the base progress hook traces every file
 
   const double install = Seconds(
       [&] {
-        return core.SetDestination(1, "c:\\inst", tess::CreateMissing) &&
-               core.InstallPackage(&descriptor, false);
+        return core.destinations.SetDestination(1, "c:\\inst", tess::CreateMissing) &&
+               core.passes.InstallPackage(&descriptor, false);
       },
       [&] { fs::remove_all(installed); });
   // Decoding alone (digest, Blowfish, bzip2) against bzip2 -dc: what the disk work adds on top.
-  const double decode = Seconds([&] { return core.LoadPackage(&descriptor); }, [] {});
+  const double decode = Seconds([&] { return core.image.LoadPackage(&descriptor); }, [] {});
   const double bunzip =
       Seconds([&] { return Shell("bzip2 -dc " + Quote(archive) + " > /dev/null"); }, [] {});
   const double untar =
@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
                 fs::remove_all(extracted);
                 fs::create_directories(extracted);
               });
-  const double verify = Seconds([&] { return core.VerifyPackage(&descriptor, true); }, [] {});
+  const double verify =
+      Seconds([&] { return core.passes.VerifyPackage(&descriptor, true); }, [] {});
   const std::string compare =
       "cd " + Quote(source) + " && find . -type f -exec cmp {} " + Quote(installed) + "/{} \\;";
   const double reference = Seconds(

@@ -16,7 +16,7 @@
 
 #include "BenchSupport.h"
 #include "compress/PayloadEncoder.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/Process.h"
 
 namespace {
@@ -77,11 +77,12 @@ int Load(const std::string& dir) {
     largestContent = std::max(largestContent, d.unpackedSize);
   }
   const tess::PackageFile file{kBaseName, table.data(), static_cast<uint32_t>(table.size()), 0};
-  tess::InstallerCore core;
-  core.SetPackageDirectory(tess::platform::CommandLinePath((dir + "/").c_str()).c_str());
+  tess::InstallerState core;
+  core.packageFiles.SetPackageDirectory(
+      tess::platform::CommandLinePath((dir + "/").c_str()).c_str());
   const double before = PeakMegabytes();
-  if (!core.ProcessPackageFile(file, false, false, false, false)) {
-    std::printf("processing failed: %s\n", core.FailureText());
+  if (!core.passes.ProcessPackageFile(file, false, false, false, false)) {
+    std::printf("processing failed: %s\n", core.failures.FailureText());
     return 1;
   }
   const double peak = PeakMegabytes();

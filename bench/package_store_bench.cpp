@@ -17,9 +17,11 @@
 
 #include "BenchSupport.h"
 #include "compress/PayloadEncoder.h"
-#include "core/InstallerCore.h"
+#include "core/FailureLog.h"
+#include "core/PassHooks.h"
 #include "package/Blowfish.h"
 #include "package/Md5.h"
+#include "package/PackageImage.h"
 
 namespace {
 
@@ -117,10 +119,12 @@ void BenchDecode(size_t contentBytes, int noiseEvery) {
   tess::ProductStore store{};
   store.payloads = payload.data();
   store.payloadsSize = static_cast<uint32_t>(payload.size());
-  tess::InstallerCore core;
-  core.UseProductStore(&store);
+  tess::FailureLog failures;
+  tess::TracingPassHooks hooks;
+  tess::PackageImage image(failures, hooks);
+  image.UseProductStore(&store);
   bool ok = true;
-  const auto decode = [&] { ok &= core.LoadPackage(&descriptor); };
+  const auto decode = [&] { ok &= image.LoadPackage(&descriptor); };
   // The reference gets a fresh output block each run, as any user of the one-call decompressor
   // must; reusing one already paged in would leave out the cost of its page faults.
   const auto decompress = [&] {
@@ -137,7 +141,7 @@ void BenchDecode(size_t contentBytes, int noiseEvery) {
     alone = std::min(alone, BestSeconds(1, decompress));
   }
   if (!ok) {
-    std::printf("decoding failed: %s\n", core.FailureText());
+    std::printf("decoding failed: %s\n", failures.FailureText());
     return;
   }
   std::printf("Decoding %.1f MB of text (%.1f:1, payload %.1f MB)\n", content.size() / 1e6,

@@ -35,7 +35,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "package/PayloadCheck.h"
 #include "platform/File.h"
 #include "platform/HostSettings.h"
@@ -202,8 +202,10 @@ bool LoadProduct(const std::string& packed, Product& product) {
 // The progress hook without the trace line: the program's screen hook is as cheap. Both hooks
 // the screen keeps its window alive from are timed: the longest wait between two of them, in the
 // digest pass (OnLongWork) and in the copy or compare (OnProgress).
-class QuietCore : public tess::InstallerCore {
+class QuietCore : public tess::TracingPassHooks {
  public:
+  QuietCore() : state(*this) {}
+
   bool OnProgress(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {
     Serviced(longestApply);
     return true;
@@ -216,6 +218,7 @@ class QuietCore : public tess::InstallerCore {
 
   std::chrono::duration<double> longestDigest{0};
   std::chrono::duration<double> longestApply{0};
+  tess::InstallerState state;
 
  private:
   void Serviced(std::chrono::duration<double>& longest) {
@@ -231,18 +234,20 @@ void CallLongWork(void* core) {
 }
 
 bool Run(bool install, QuietCore& core, const Product& product, const std::string& packed) {
-  core.SetPackageDirectory((tess::platform::CommandLinePath(packed.c_str()) + "\\").c_str());
-  if (!tess::PrepareProductDirectories(core, tess::kProductRoot,
+  tess::InstallerState& state = core.state;
+  state.packageFiles.SetPackageDirectory(
+      (tess::platform::CommandLinePath(packed.c_str()) + "\\").c_str());
+  if (!tess::PrepareProductDirectories(state.failures, state.destinations, tess::kProductRoot,
                                        install ? tess::CreateMissing : tess::VerifyOnly)) {
-    std::fprintf(stderr, "product_bench: %s\n", core.FailureText());
+    std::fprintf(stderr, "product_bench: %s\n", state.failures.FailureText());
     return false;
   }
   // The product packages, then (for Install) packages 13 and 14 standing for the presets.
-  std::vector<tess::InstallerCore::DecodeAheadStep> plan;
+  std::vector<tess::PackageImage::DecodeAheadStep> plan;
   for (int n = 0; n < (install ? 15 : 13); ++n) {
-    plan.push_back({product.store.builtin[n], nullptr});
+    plan.push_back({product.store.builtin[n], nullptr, nullptr});
   }
-  core.DecodeAheadOf(plan, 1);
+  state.image.DecodeAheadOf(plan, 1);
   // As Install does before it writes: every payload's digest. The package files' streams are
   // kept for the apply (Install: the digest pass's; Verify: opened with the plan) and their
   // payloads decoded ahead after the product packages.
@@ -252,31 +257,36 @@ bool Run(bool install, QuietCore& core, const Product& product, const std::strin
     ok = tess::CheckBuiltinPayload(&product.store, product.store.builtin[n]).Passed();
     core.OnLongWork();
   }
+  std::unique_ptr<tess::platform::File> streams[tess::kPackageFileCount];
   auto filesAt = plan.begin() + 13;
   for (int f : {0, 3}) {
     if (ok && !product.files[f].empty()) {
-      std::unique_ptr<tess::platform::File> file = core.OpenPackageFile(kFileNames[f]);
-      ok = file && (!install || tess::CheckPackageFilePayloads(*file, product.store.files[f],
-                                                               nullptr, &core, 1, &CallLongWork)
-                                    .Passed());
-      core.KeepPackageFile(kFileNames[f], std::move(file));
-      filesAt = plan.insert(filesAt, {nullptr, &product.store.files[f]}) + 1;
+      streams[f] = state.packageFiles.OpenPackageFile(kFileNames[f]);
+      ok = streams[f] &&
+           (!install || tess::CheckPackageFilePayloads(*streams[f], product.store.files[f], nullptr,
+                                                       &core, 1, &CallLongWork)
+                            .Passed());
+      filesAt = plan.insert(filesAt, {nullptr, &product.store.files[f], streams[f].get()}) + 1;
     }
   }
-  core.DecodeAheadOf(plan, 1);
+  state.image.DecodeAheadOf(plan, 1);
   core.StartPhase();
   for (int n = 0; n <= 12 && ok; ++n) {
-    ok = install ? core.InstallPackage(product.store.builtin[n], false)
-                 : core.VerifyPackage(product.store.builtin[n], true);
+    ok = install ? state.passes.InstallPackage(product.store.builtin[n], false)
+                 : state.passes.VerifyPackage(product.store.builtin[n], true);
   }
   for (int f : {0, 3}) {
     if (ok && !product.files[f].empty()) {
-      ok = install ? core.ProcessPackageFile(product.store.files[f], true, false, false, false)
-                   : core.VerifyPackageFile(product.store.files[f], true);
+      ok = state.passes.ProcessPackageFile(product.store.files[f], std::move(streams[f]), install,
+                                           false, !install, true);
     }
   }
-  if (!ok || core.HasFailure()) {
-    std::fprintf(stderr, "product_bench: %s\n", core.FailureText());
+  // What was not used is closed once no worker reads it.
+  for (std::unique_ptr<tess::platform::File>& stream : streams) {
+    state.image.ForgetStream(stream.get());
+  }
+  if (!ok || state.failures.HasFailure()) {
+    std::fprintf(stderr, "product_bench: %s\n", state.failures.FailureText());
     return false;
   }
   return true;
@@ -317,12 +327,12 @@ int main(int argc, char** argv) {
   }
   PeakHeapSampler heap;
   QuietCore core;
-  core.UseProductStore(&product.store);
+  core.state.image.UseProductStore(&product.store);
   // Start-up: packages 0-12 decoded ahead while the language is chosen, package 0 kept; the
   // build stamp's load is the wait for the operator, not part of the action.
   const auto startup = std::chrono::steady_clock::now();
-  core.DecodeAheadOf(product.store.builtin, 13, 1);
-  core.LoadPackage(product.store.builtin[0]);
+  core.state.image.DecodeAheadOf(product.store.builtin, 13, 1);
+  core.state.image.LoadPackage(product.store.builtin[0]);
   const std::chrono::duration<double> menu = std::chrono::steady_clock::now() - startup;
   const auto start = std::chrono::steady_clock::now();
   if (!Run(install, core, product, argv[2])) {

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "FuzzTarget.h"
-#include "core/InstallerCore.h"
+#include "core/FailureLog.h"
+#include "core/PassHooks.h"
 #include "package/Blowfish.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
+#include "package/PackageImage.h"
 
 namespace {
 
@@ -43,22 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t digest[16];
   tess::Md5::Digest(payload.data(), payload.size(), digest);
 
-  tess::InstallerCore core;
-  const bool ok = core.LoadPayload(payload.data(), static_cast<uint32_t>(payload.size()), digest,
-                                   kKey, kIv, unpackedSize);
-  if (ok != (core.EntryCount() > 0) || core.ContentLength() > core.Content().Length()) {
+  tess::FailureLog failures;
+  tess::TracingPassHooks hooks;
+  tess::PackageImage image(failures, hooks);
+  const bool ok = image.LoadPayload(payload.data(), static_cast<uint32_t>(payload.size()), digest,
+                                    kKey, kIv, unpackedSize);
+  if (ok != (image.EntryCount() > 0) || image.ContentLength() > image.Content().Length()) {
     std::abort();
   }
   if (ok) {
-    const uint8_t* bytes;
-    uint32_t fileSize;
-    const char* name;
-    for (int32_t i = 0; i < core.EntryCount(); ++i) {
-      if (!core.GetEntry(i, &bytes, &fileSize, &name)) {
+    for (int32_t i = 0; i < image.EntryCount(); ++i) {
+      if (!image.GetEntry(i)) {
         std::abort();
       }
     }
-  } else if (!core.HasFailure()) {
+  } else if (!failures.HasFailure()) {
     std::abort();  // every failed decode says why
   }
   return 0;

@@ -1,15 +1,12 @@
 #include "app/ActionPlan.h"
 
-#include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "app/PackageSource.h"
 #include "app/ProgressTotals.h"
 #include "core/ProductFacts.h"
-#include "package/DecodeAhead.h"
 #include "package/PackageFilePath.h"
-#include "package/PayloadCheck.h"
-#include "platform/File.h"
 #include "procedures/ProductLayout.h"
 
 namespace tess {
@@ -20,48 +17,94 @@ using product::kFactoryPresetsPackage;
 using product::kFirstProductPackage;
 using product::kLastProductPackage;
 
-// A package file is present when it can be opened for reading. The stream is kept for the
+constexpr const char* kDemoAbsent = "Demo Data Base package not present";
+constexpr const char* kInstallingStatus = "Installing Tesselora ...|Instalando Tesselora ...";
+
+// A package file is present when it can be opened for reading. The plan keeps the stream for the
 // digest pass and the apply, so that the action opens each package file once.
-void AddFileIfPresent(InstallerCore& core, PackageFileId id, const char* baseName,
-                      ActionPlan& plan) {
+bool AddFileIfPresent(const PackageFiles& packageFiles, PackageFileId id, const char* baseName,
+                      PackagePass pass, ActionPlan& plan) {
   char path[kPackageDirectorySize];
-  if (!LocatePackageFile(core.PackageDirectory(), baseName, path, sizeof path)) {
-    return;
+  if (!LocatePackageFile(packageFiles.PackageDirectory(), baseName, path, sizeof path)) {
+    return false;
   }
   std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
   if (!file) {
-    return;
+    return false;
   }
-  core.KeepPackageFile(baseName, std::move(file));
-  plan.files.push_back({id, baseName, path});
+  plan.steps.push_back(step::PackageFileStep{id, baseName, path, std::move(file), pass});
+  return true;
 }
 
-void PlanProduct(InstallerCore& core, const PlanInputs& inputs, ActionPlan& plan) {
-  const int side = inputs.language == 1 ? 1 : 0;
-  for (int number = kFirstProductPackage; number <= kLastProductPackage; ++number) {
-    plan.packages.push_back(number);
-  }
-  if (inputs.action == PlannedAction::Install) {
-    plan.presetPackages = {kFactoryPresetsPackage, product::LanguageOf(side).presetsPackage};
-  }
+std::vector<PlannedFolder> ShellFolders(const PlanInputs& inputs) {
+  std::vector<PlannedFolder> folders;
   if (!inputs.desktopFolder.empty()) {
-    plan.shellFolders.push_back({kDesktopSlot, inputs.desktopFolder});
+    folders.push_back({kDesktopSlot, inputs.desktopFolder});
   }
   if (!inputs.quickLaunchFolder.empty()) {
-    plan.shellFolders.push_back({kQuickLaunchSlot, inputs.quickLaunchFolder});
+    folders.push_back({kQuickLaunchSlot, inputs.quickLaunchFolder});
   }
-  const PackageFileId documentation = product::LanguageOf(side).documentation;
-  AddFileIfPresent(core, documentation, product::PackageFileName(documentation), plan);
-  AddFileIfPresent(core, PackageFileId::Tutorial, kTutorialFile, plan);
-  const ProductStore* store = core.Store();
-  if (store == nullptr) {
-    return;
+  return folders;
+}
+
+// Install and Verify: the directories and shell folders, the product packages, then the
+// language's documentation and the tutorial when they are there; Install then adds the presets
+// that are missing, the shortcuts and the component's registration.
+void PlanProduct(const InstallerState& state, const PlanInputs& inputs, ActionPlan& plan) {
+  const bool install = inputs.action == PlannedAction::Install;
+  const int side = inputs.language == 1 ? 1 : 0;
+  plan.decodeAhead = true;
+  plan.digestFirst = install;
+  plan.steps.push_back(
+      step::PrepareFolders{inputs.productRoot, install ? CreateMissing : VerifyOnly});
+  if (install) {
+    plan.steps.push_back(step::RegisterShellFolders{ShellFolders(inputs)});
+    plan.steps.push_back(step::ChooseScannerPreset{inputs.productRoot, inputs.desktopFolder});
+    plan.steps.push_back(step::StartProgress{kInstallingStatus});
+  } else {
+    plan.steps.push_back(step::VerifyShellFolders{ShellFolders(inputs)});
+    plan.steps.push_back(step::StartProgress{});
   }
+  const PackagePass pass = install ? PackagePass::Copy : PackagePass::Compare;
+  for (int number = kFirstProductPackage; number <= kLastProductPackage; ++number) {
+    plan.steps.push_back(step::BuiltinPackage{number, pass});
+  }
+  const ProductStore* store = state.image.Store();
   // The presets count in Verify's total too, which is why its bar ends short of 100.
-  plan.progressTotal = store->productTotal[side];
-  for (const PlannedPackageFile& file : plan.files) {
-    plan.progressTotal += store->File(file.id).unpackedTotal;
+  plan.progressTotal = store != nullptr ? store->productTotal[side] : 0;
+  const PackageFileId documentation = product::LanguageOf(side).documentation;
+  for (PackageFileId id : {documentation, PackageFileId::Tutorial}) {
+    if (AddFileIfPresent(state.packageFiles, id, product::PackageFileName(id), pass, plan) &&
+        store != nullptr) {
+      plan.progressTotal += store->File(id).unpackedTotal;
+    }
   }
+  if (install) {
+    for (int number : {kFactoryPresetsPackage, product::LanguageOf(side).presetsPackage}) {
+      plan.steps.push_back(step::BuiltinPackage{number, PackagePass::CopyMissing});
+    }
+    plan.steps.push_back(
+        step::MakeShortcuts{inputs.productRoot, inputs.desktopFolder, inputs.quickLaunchFolder});
+    plan.steps.push_back(step::RegisterComponent{inputs.productRoot});
+  }
+}
+
+// The digests before the first write, so that a damaged demo database leaves no half-written
+// studies and no new folders. The folders come before the look for the package file: an operator
+// whose c:\vad cannot be made learns that first, and an absent package still leaves the folders.
+void PlanDemoDatabase(const InstallerState& state, const PlanInputs& inputs, ActionPlan& plan) {
+  plan.digestFirst = true;
+  plan.steps.push_back(step::PrepareFolders{inputs.productRoot, CreateMissing});
+  ActionPlan file;
+  if (AddFileIfPresent(state.packageFiles, PackageFileId::DemoDatabase, kDemoDatabaseFile,
+                       PackagePass::Copy, file)) {
+    plan.steps.push_back(step::StartProgress{});
+    plan.steps.push_back(std::move(file.steps.front()));
+  } else {
+    // Recorded so that a scripted run asking for the demo database does not end as a success.
+    plan.steps.push_back(step::Refuse{kDemoAbsent});
+  }
+  plan.progressTotal = DemoDatabaseProgressTotal(state.image.Store());
 }
 
 const char* ActionName(PlannedAction action) {
@@ -76,165 +119,101 @@ const char* ActionName(PlannedAction action) {
   return "demo-database";
 }
 
-bool CheckBuiltin(InstallerCore& core, int number, const PayloadCheck& check, PlanFault& fault) {
-  if (check.Passed()) {
-    return true;
-  }
-  RecordPayloadFault(core, check);
-  fault = {BuiltinPackageName(number), check.offset};
-  return false;
-}
-
-bool AskReadErrorHook(void* core) {
-  return static_cast<InstallerCore*>(core)->OnReadError();
-}
-
-void LongWorkHook(void* core) {
-  static_cast<InstallerCore*>(core)->OnLongWork();
-}
-
-bool CheckFile(InstallerCore& core, const PlannedPackageFile& planned, PlanFault& fault) {
-  const std::string name = std::string(planned.baseName) + ".dat";
-  std::unique_ptr<platform::File> file = core.OpenPackageFile(planned.baseName);
-  if (!file) {
-    fault = {};  // the failure text names the file already
-    return false;
-  }
-  const PayloadCheck check =
-      CheckPackageFilePayloads(*file, core.Store()->File(planned.id), &AskReadErrorHook, &core,
-                               DecodeWorkerCount(), &LongWorkHook);
-  if (check.Passed()) {
-    // The apply reads the file through this same stream: one open per action.
-    core.KeepPackageFile(core.Store()->File(planned.id).baseName, std::move(file));
-    return true;
-  }
-  file->Close();
-  RecordPayloadFault(core, check);
-  fault = {name, check.offset};
-  return false;
+std::string Describe(const PlanStep& planned) {
+  return std::visit(
+      [](const auto& s) -> std::string {
+        using Step = std::decay_t<decltype(s)>;
+        std::string text;
+        if constexpr (std::is_same_v<Step, step::PrepareFolders>) {
+          text = "directories " + s.root + (s.mode == VerifyOnly ? " verify\n" : " create\n");
+        } else if constexpr (std::is_same_v<Step, step::RegisterShellFolders> ||
+                             std::is_same_v<Step, step::VerifyShellFolders>) {
+          for (const PlannedFolder& folder : s.folders) {
+            text += "slot " + std::to_string(folder.slot) + " " + folder.directory + "\n";
+          }
+        } else if constexpr (std::is_same_v<Step, step::ChooseScannerPreset>) {
+          text = "scanner-preset\n";
+        } else if constexpr (std::is_same_v<Step, step::BuiltinPackage>) {
+          text = (s.pass == PackagePass::CopyMissing ? "presets " : "") +
+                 BuiltinPackageName(s.number) + "\n";
+        } else if constexpr (std::is_same_v<Step, step::PackageFileStep>) {
+          text = std::string("package-file ") + s.baseName + " " + s.path + "\n";
+        } else if constexpr (std::is_same_v<Step, step::Refuse>) {
+          text = std::string("refuse ") + s.text + "\n";
+        } else if constexpr (std::is_same_v<Step, step::MakeShortcuts>) {
+          text = "shortcuts\n";
+        } else if constexpr (std::is_same_v<Step, step::RegisterComponent>) {
+          text = "register-component\n";
+        }
+        return text;  // the progress step is the total's line at the end
+      },
+      planned);
 }
 
 }  // namespace
 
-namespace {
-
-void DecodeAheadOf(InstallerCore& core, const ActionPlan& plan, bool withPackageFiles,
-                   size_t keep) {
-  const ProductStore* store = core.Store();
-  if (store == nullptr) {
-    return;
-  }
-  // In the order the action loads them: the product packages, the package files, the presets.
-  std::vector<InstallerCore::DecodeAheadStep> steps;
-  for (int number : plan.packages) {
-    steps.push_back({store->builtin[number], nullptr});
-  }
-  if (withPackageFiles) {
-    for (const PlannedPackageFile& file : plan.files) {
-      steps.push_back({nullptr, &store->File(file.id)});
+void ActionPlan::Clear() {
+  for (step::PackageFileStep* file : PackageFiles()) {
+    if (lookAhead != nullptr && file->stream) {
+      lookAhead->ForgetStream(file->stream.get());  // its payloads may be being decoded ahead
     }
   }
-  for (int number : plan.presetPackages) {
-    steps.push_back({store->builtin[number], nullptr});
-  }
-  core.DecodeAheadOf(steps, keep);
+  lookAhead = nullptr;
+  action = PlannedAction::Install;
+  progressTotal = 0;
+  digestFirst = false;
+  decodeAhead = false;
+  steps.clear();
 }
 
-}  // namespace
-
-// Package 0 stays decoded from start-up on: the build stamp reads it, then Install or Verify.
-void DecodeAheadOfPlan(InstallerCore& core, const ActionPlan& plan, bool withPackageFiles) {
-  DecodeAheadOf(core, plan, withPackageFiles,
-                plan.packages.empty() || plan.packages.front() != 0 ? 0 : 1);
+std::vector<step::PackageFileStep*> ActionPlan::PackageFiles() {
+  std::vector<step::PackageFileStep*> files;
+  for (PlanStep& planned : steps) {
+    if (auto* file = std::get_if<step::PackageFileStep>(&planned)) {
+      files.push_back(file);
+    }
+  }
+  return files;
 }
 
-void DecodeAheadOfProduct(InstallerCore& core) {
-  ActionPlan plan;
-  for (int number = kFirstProductPackage; number <= kLastProductPackage; ++number) {
-    plan.packages.push_back(number);
+std::vector<int> ActionPlan::BuiltinPackages(PackagePass pass) const {
+  std::vector<int> numbers;
+  for (const PlanStep& planned : steps) {
+    const auto* package = std::get_if<step::BuiltinPackage>(&planned);
+    if (package != nullptr && package->pass == pass) {
+      numbers.push_back(package->number);
+    }
   }
-  DecodeAheadOfPlan(core, plan);
+  return numbers;
 }
 
 std::string BuiltinPackageName(int number) {
   return "package " + std::to_string(number);
 }
 
-bool BuildPlan(InstallerCore& core, const PackageSource& source, const PlanInputs& inputs,
+bool BuildPlan(InstallerState& state, const PackageSource& source, const PlanInputs& inputs,
                ActionPlan& plan) {
-  plan = ActionPlan{};
   // A new plan holds only the package files it finds itself.
-  core.DropKeptPackageFiles();
+  plan.Clear();
   plan.action = inputs.action;
-  plan.productRoot = inputs.productRoot;
-  plan.directoryMode = inputs.action == PlannedAction::Verify ? VerifyOnly : CreateMissing;
-  if (!CheckPackageSource(source, core, inputs.language)) {
+  if (!CheckPackageSource(source, state.failures, inputs.language)) {
     return false;
   }
   if (inputs.action == PlannedAction::DemoDatabase) {
-    AddFileIfPresent(core, PackageFileId::DemoDatabase, kDemoDatabaseFile, plan);
-    plan.progressTotal = DemoDatabaseProgressTotal(core);
-    return true;
+    PlanDemoDatabase(state, inputs, plan);
+  } else {
+    PlanProduct(state, inputs, plan);
   }
-  PlanProduct(core, inputs, plan);
   return true;
 }
 
 std::string DescribePlan(const ActionPlan& plan) {
   std::string text = std::string("action ") + ActionName(plan.action) + "\n";
-  text += "directories " + plan.productRoot +
-          (plan.directoryMode == VerifyOnly ? " verify\n" : " create\n");
-  for (const PlannedFolder& folder : plan.shellFolders) {
-    text += "slot " + std::to_string(folder.slot) + " " + folder.directory + "\n";
-  }
-  for (int number : plan.packages) {
-    text += BuiltinPackageName(number) + "\n";
-  }
-  for (const PlannedPackageFile& file : plan.files) {
-    text += std::string("package-file ") + file.baseName + " " + file.path + "\n";
-  }
-  for (int number : plan.presetPackages) {
-    text += "presets " + BuiltinPackageName(number) + "\n";
+  for (const PlanStep& planned : plan.steps) {
+    text += Describe(planned);
   }
   text += "progress-total " + std::to_string(plan.progressTotal) + "\n";
   return text;
-}
-
-bool CheckPlanPayloads(InstallerCore& core, const ActionPlan& plan, PlanFault& fault) {
-  // The built-in digests are pure and all computed at once, on the decode workers; their faults
-  // are still taken in plan order, the package files' between the product's and the presets'.
-  const ProductStore* store = core.Store();
-  std::vector<int> numbers(plan.packages);
-  numbers.insert(numbers.end(), plan.presetPackages.begin(), plan.presetPackages.end());
-  std::vector<const PackageDescriptor*> descriptors;
-  for (int number : numbers) {
-    descriptors.push_back(store != nullptr ? store->builtin[number] : nullptr);
-  }
-  // A round of one payload per worker at a time, the window kept alive after each round.
-  std::vector<PayloadCheck> checks(numbers.size());
-  const unsigned workers = DecodeWorkerCount();
-  for (size_t first = 0; first < descriptors.size(); first += workers) {
-    const size_t round = std::min<size_t>(workers, descriptors.size() - first);
-    CheckBuiltinPayloads(store, descriptors.data() + first, round, checks.data() + first, workers);
-    core.OnLongWork();
-  }
-  size_t next = 0;
-  for (; next < plan.packages.size(); ++next) {
-    if (!CheckBuiltin(core, numbers[next], checks[next], fault)) {
-      return false;
-    }
-  }
-  for (const PlannedPackageFile& file : plan.files) {
-    if (!CheckFile(core, file, fault)) {
-      return false;
-    }
-  }
-  for (; next < numbers.size(); ++next) {
-    if (!CheckBuiltin(core, numbers[next], checks[next], fault)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace tess

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/InstallerCore.h"
 #include "core/ProductFacts.h"
+#include "package/PackageImage.h"
 
 namespace tess {
 
@@ -24,21 +24,17 @@ bool FormatBuildStamp(uint32_t fileTime, char* out, size_t size) {
   return true;
 }
 
-void ReadBuildStampFromPackage(InstallerCore& core, char* out, size_t size) {
+void ReadBuildStampFromPackage(PackageImage& image, char* out, size_t size) {
   if (size == 0) {
     return;
   }
   out[0] = '\0';
-  const ProductStore* store = core.Store();
-  if (store == nullptr || !core.LoadPackage(store->builtin[0])) {
+  const ProductStore* store = image.Store();
+  if (store == nullptr || !image.LoadPackage(store->builtin[0])) {
     return;
   }
-  const uint8_t* bytes = nullptr;
-  uint32_t fileSize = 0;
-  const char* name = nullptr;
-  uint32_t fileTime = 0;
-  if (core.FindEntry(product::kBuildStampEntry, &bytes, &fileSize, &name, &fileTime)) {
-    FormatBuildStamp(fileTime, out, size);
+  if (const std::optional<EntryView> entry = image.FindEntry(product::kBuildStampEntry)) {
+    FormatBuildStamp(entry->time, out, size);
   }
 }
 

@@ -1,13 +1,13 @@
 // Answers whether the program runs with the rights an installation needs.
 #pragma once
 
-#include "core/InstallerCore.h"
+#include "core/PlatformKind.h"
 
 namespace tess {
 
-class InstService : public InstallerCore {
+class InstService {
  public:
-  InstService() : kind_(Platform()) {}
+  explicit InstService(PlatformKind kind) : kind_(kind) {}
 
   // Windows 95 and the DOS extender never, Windows 98/Me always; the NT family when the
   // Service Control Manager grants all access to its database.

@@ -12,7 +12,7 @@
 namespace tess {
 
 void FormatMenuTexts(Session& session) {
-  const char* stamp = session.state.BuildStamp();
+  const char* stamp = session.setup.BuildStamp();
   std::snprintf(session.menuTitle, sizeof session.menuTitle,
                 " Tesselora Installation Menu%s| Men\xA3 de instalaci\xA2n de Tesselora%s", stamp,
                 stamp);
@@ -23,9 +23,9 @@ void FormatMenuTexts(Session& session) {
 namespace {
 
 int ChooseFromMainMenu(Session& session) {
-  SetupTess& state = session.state;
-  state.SetInitialChoice(0);
-  return state.Choose(
+  MainWindow& screen = session.screen;
+  screen.SetInitialChoice(0);
+  return screen.Choose(
       session.menuTitle,
       {
           " Install TESSELORA| Instalar TESSELORA",
@@ -45,27 +45,28 @@ int ChooseFromMainMenu(Session& session) {
 }
 
 void EditClinicNameAction(Session& session) {
-  SetupTess& state = session.state;
-  state.ShowStatus("");
-  state.ClearFailure();
+  session.screen.ShowStatus("");
+  session.state.failures.ClearFailure();
   // Recorded like the install's refusals, so that a scripted run whose name was not saved does
   // not end as a success.
   const char* shown = nullptr;
-  if (!EditClinicName(state, session.productRoot, &shown) && shown != nullptr) {
-    state.RecordFailure("%s", shown);
+  if (!EditClinicName(session.screen, session.productRoot, &shown) && shown != nullptr) {
+    session.state.failures.RecordFailure("%s", shown);
   }
 }
 
 void UninstallAction(Session& session) {
-  session.state.ClearFailure();
-  UninstallProduct(session.state, session.state, session.productRoot, session.desktopFolder,
-                   session.quickLaunchFolder);
+  InstallerState& state = session.state;
+  state.failures.ClearFailure();
+  UninstallProduct(state.failures, state.image, session.screen, session.productRoot,
+                   session.desktopFolder, session.quickLaunchFolder);
 }
 
 }  // namespace
 
 bool RunMenuChoice(Session& session, int choice) {
-  SetupTess& state = session.state;
+  InstallerState& state = session.state;
+  MainWindow& screen = session.screen;
   switch (static_cast<MenuChoice>(choice)) {
     case MenuChoice::Install:
       RunInstall(session);
@@ -74,14 +75,14 @@ bool RunMenuChoice(Session& session, int choice) {
       RunDemoDatabaseInstall(session);
       break;
     case MenuChoice::ResetAnatomyPresets:
-      ResetAnatomyPresets(state, state, session.productRoot);
+      ResetAnatomyPresets(state, screen, session.productRoot);
       break;
     case MenuChoice::SelectScanner:
-      SelectScannerAction(state, state, state.TerasonFlag(), session.productRoot,
+      SelectScannerAction(state, screen, session.setup.TerasonFlag(), session.productRoot,
                           session.desktopFolder);
       break;
     case MenuChoice::ResetAllPresets:
-      ResetAllPresetsAction(state, state, session.productRoot);
+      ResetAllPresetsAction(state, screen, session.productRoot);
       break;
     case MenuChoice::EditClinicName:
       EditClinicNameAction(session);
@@ -99,13 +100,12 @@ bool RunMenuChoice(Session& session, int choice) {
 }
 
 int QuitExitCode(const Session& session) {
-  return session.state.HasFailure() ? 1 : 0;
+  return session.state.failures.HasFailure() ? 1 : 0;
 }
 
 int RunMainMenu(Session& session) {
-  SetupTess& state = session.state;
   for (;;) {
-    state.CloseProgress();
+    session.screen.CloseProgress();
     const int choice = ChooseFromMainMenu(session);
     if (choice < 0) {
       continue;

@@ -1,7 +1,8 @@
 #include "app/PackageSource.h"
 
-#include "core/InstallerCore.h"
+#include "core/FailureLog.h"
 #include "package/PackageFilePath.h"
+#include "package/PackageFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/WindowsPath.h"
 
@@ -37,16 +38,17 @@ PackageSource SettlePackageSource(const char* argument) {
   return source;
 }
 
-void UsePackageSource(const PackageSource& source, InstallerCore& core) {
-  core.SetPackageDirectory(source.given && !source.tooLong ? source.directory.c_str() : nullptr);
+void UsePackageSource(const PackageSource& source, PackageFiles& packageFiles) {
+  packageFiles.SetPackageDirectory(source.given && !source.tooLong ? source.directory.c_str()
+                                                                   : nullptr);
 }
 
-bool CheckPackageSource(const PackageSource& source, InstallerCore& core, int language) {
+bool CheckPackageSource(const PackageSource& source, FailureLog& failures, int language) {
   if (!source.given) {
     return true;
   }
   if (source.tooLong) {
-    core.RecordFailure("Package directory %.220s... is too long", source.directory.c_str());
+    failures.RecordFailure("Package directory %.220s... is too long", source.directory.c_str());
     return false;
   }
   const std::string directory = DirectoryToCheck(source.directory);
@@ -56,9 +58,9 @@ bool CheckPackageSource(const PackageSource& source, InstallerCore& core, int la
   }
   // Without its directory the action would go on as if no package file had been delivered.
   if (language == 1) {
-    core.RecordFailure("No se encuentra el directorio de paquetes %.220s", directory.c_str());
+    failures.RecordFailure("No se encuentra el directorio de paquetes %.220s", directory.c_str());
   } else {
-    core.RecordFailure("Package directory %.220s not found", directory.c_str());
+    failures.RecordFailure("Package directory %.220s not found", directory.c_str());
   }
   return false;
 }

@@ -7,7 +7,8 @@
 
 namespace tess {
 
-class InstallerCore;
+class FailureLog;
+class PackageFiles;
 
 struct PackageSource {
   bool given = false;     // argument 1 was given
@@ -20,11 +21,11 @@ PackageSource SettlePackageSource(const char* argument);
 
 // Hands the source to the package store; a source that is refused leaves the store's directory
 // empty (beside the program), but no action that reads package files gets that far.
-void UsePackageSource(const PackageSource& source, InstallerCore& core);
+void UsePackageSource(const PackageSource& source, PackageFiles& packageFiles);
 
 // Before an action looks for package files. False, with the failure recorded, when argument 1
 // is too long or names a directory that does not exist (the text in the language given: 0
 // English, 1 Spanish).
-bool CheckPackageSource(const PackageSource& source, InstallerCore& core, int language);
+bool CheckPackageSource(const PackageSource& source, FailureLog& failures, int language);
 
 }  // namespace tess

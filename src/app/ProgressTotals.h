@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "core/PackageDescriptor.h"
 #include "core/ProductFacts.h"
 
 namespace tess {
-
-class InstallerCore;
 
 // The package file names beside the program (".dat" is added when opened).
 constexpr const char* kDocEnglishFile = product::PackageFileName(PackageFileId::DocEnglish);
@@ -16,17 +15,10 @@ constexpr const char* kDocSpanishFile = product::PackageFileName(PackageFileId::
 constexpr const char* kDemoDatabaseFile = product::PackageFileName(PackageFileId::DemoDatabase);
 constexpr const char* kTutorialFile = product::PackageFileName(PackageFileId::Tutorial);
 
-// The documentation file of the language (0 English, 1 Spanish).
-const char* DocumentationFile(int language);
-
-// Install and Verify: packages 0-12, the factory presets and the language's presets, plus the
-// language's documentation and the tutorial when their package files are present.
-uint32_t ProductProgressTotal(InstallerCore& core, int language);
-
 // The share of the bytes done, truncated toward zero, as the bar shows it.
 int ProgressPercent(uint32_t bytesDone, uint32_t totalBytes);
 
 // Install Demo Data Base and Studies: the whole demo database package file.
-uint32_t DemoDatabaseProgressTotal(const InstallerCore& core);
+uint32_t DemoDatabaseProgressTotal(const ProductStore* store);
 
 }  // namespace tess

@@ -13,9 +13,11 @@ namespace tess {
 constexpr int kMenuTextSize = 256;
 
 struct Session {
-  explicit Session(SetupTess& s) : state(s) {}
+  explicit Session(SetupTess& s) : setup(s), screen(s.Screen()), state(s.State()) {}
 
-  SetupTess& state;
+  SetupTess& setup;
+  MainWindow& screen;
+  InstallerState& state;
   std::string productRoot = kProductRoot;
   std::string desktopFolder;      // empty when the shell has none
   std::string quickLaunchFolder;  // never empty
@@ -25,16 +27,7 @@ struct Session {
 };
 
 // Shows the first failure of the action in a "Setup Error" box.
-void ShowSetupError(SetupTess& state);
-
-// Shows the newest failure in a "Setup Error" box (an action that goes on after a failure shows
-// each one), followed in the transcript by the package that could not be loaded, when it was a
-// load that failed.
-void ShowLastFailure(SetupTess& state, const std::string& source);
-
-// After ShowSetupError for a package that failed: names it and its payload in the transcript
-// when a load failed, since the box names no file.
-void TellFailedLoad(const SetupTess& state, const std::string& source);
+void ShowSetupError(Session& session);
 
 // The plan of one action for this session.
 bool PlanAction(Session& session, PlannedAction action, ActionPlan& plan);

@@ -34,29 +34,29 @@ constexpr int kWindowBottom = 560;
 constexpr int kChooserRows = 9;
 constexpr int kChooserWidth = 80;
 
-bool StartScreen(SetupTess& state) {
-  if (!state.OpenDisplay(kWindowTitle, kWindowTitle, kWindowLeft, kWindowTop, kWindowRight,
-                         kWindowBottom)) {
+bool StartScreen(MainWindow& screen) {
+  if (!screen.OpenDisplay(kWindowTitle, kWindowTitle, kWindowLeft, kWindowTop, kWindowRight,
+                          kWindowBottom)) {
     return false;
   }
-  if (!state.CheckColourDepth()) {
+  if (!screen.CheckColourDepth()) {
     return false;
   }
-  state.ShowLogo("logotess.icn");  // the menu works without a logo
-  state.OpenChooser(kChooserRows, kChooserWidth, kChooserWidth);
+  screen.ShowLogo("logotess.icn");  // the menu works without a logo
+  screen.OpenChooser(kChooserRows, kChooserWidth, kChooserWidth);
   return true;
 }
 
 enum class LanguageAnswer { Chosen, Quit };
 
 // Escape asks again; the texts read the same in both languages.
-LanguageAnswer AskLanguage(SetupTess& state) {
+LanguageAnswer AskLanguage(MainWindow& screen) {
   for (;;) {
-    state.SetInitialChoice(0);
-    const int choice = state.Choose(" Select Language/Elegir Idioma",
-                                    {" English/Ingl\x82s", " Spanish/Castellano", " Quit/Salir"});
+    screen.SetInitialChoice(0);
+    const int choice = screen.Choose(" Select Language/Elegir Idioma",
+                                     {" English/Ingl\x82s", " Spanish/Castellano", " Quit/Salir"});
     if (choice == 0 || choice == 1) {
-      state.SetLanguage(choice);
+      screen.SetLanguage(choice);
       return LanguageAnswer::Chosen;
     }
     if (choice == 2) {
@@ -67,9 +67,9 @@ LanguageAnswer AskLanguage(SetupTess& state) {
 
 // The transcript's first line names the build from the stamp packed with the product, so that
 // package 0 need not be decoded before the screen opens.
-void BeginTranscript(SetupTess& state) {
-  state.Transcript().BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
-                                  BuiltinBuildStamp());
+void BeginTranscript(MainWindow& screen) {
+  screen.Transcript().BeginSession(std::string("setup_tess ") + TESS_PROGRAM_VERSION +
+                                   BuiltinBuildStamp());
 }
 
 // A second installer says so in both languages (none is chosen yet) and ends, having touched
@@ -77,37 +77,37 @@ void BeginTranscript(SetupTess& state) {
 // of its own, so that in a transcript shared with the running installer it is not read as part of
 // that installer's session.
 // An unattended run also says it on standard error, where its caller reads why it failed.
-int RefuseSecondInstance(SetupTess& state, bool unattended) {
-  BeginTranscript(state);
+int RefuseSecondInstance(MainWindow& screen, bool unattended) {
+  BeginTranscript(screen);
   const std::string text = BothLanguages(kAlreadyRunningText);
-  const bool shown = StartScreen(state);
+  const bool shown = StartScreen(screen);
   if (!shown || unattended) {
     std::fprintf(stderr, "%s\n", display::Cp437ToUtf8(text).c_str());
   }
   if (!shown) {
     return kExitFailure;
   }
-  state.ShowMessage(text.c_str(), "Setup Error");
+  screen.ShowMessage(text.c_str(), "Setup Error");
   return kExitFailure;
 }
 
-// The language: the command line's, English for an action that left it out (its texts alone
-// depend on it), or the operator's answer.
-LanguageAnswer SettleLanguage(SetupTess& state, const CommandLine& line) {
+// The language: the command line's, English for an action that left it out, or the operator's
+// answer.
+LanguageAnswer SettleLanguage(MainWindow& screen, const CommandLine& line) {
   if (line.language || line.action != CommandAction::None) {
-    state.SetLanguage(line.language.value_or(0));
+    screen.SetLanguage(line.language.value_or(0));
     return LanguageAnswer::Chosen;
   }
-  return AskLanguage(state);
+  return AskLanguage(screen);
 }
 
-int RunSession(SetupTess& state, const CommandLine& line, const UnattendedAnswers& answers) {
-  Session session(state);
+int RunSession(SetupTess& setup, const CommandLine& line, const UnattendedAnswers& answers) {
+  Session session(setup);
   // From here on every write and deletion under the product root goes through handles checked
   // level by level: the root may be swapped for a link while a screen waits for the operator.
   platform::GuardTree(session.productRoot.c_str());
-  BeginTranscript(state);
-  if (!StartScreen(state)) {
+  BeginTranscript(session.screen);
+  if (!StartScreen(session.screen)) {
     return kExitFailure;
   }
   session.desktopFolder = GetDesktopFolder();
@@ -116,13 +116,13 @@ int RunSession(SetupTess& state, const CommandLine& line, const UnattendedAnswer
     session.packageSource =
         SettlePackageSource(platform::CommandLinePath(line.packageDirectory->c_str()).c_str());
   }
-  UsePackageSource(session.packageSource, state);
-  DecodeAheadOfProduct(state);
-  if (SettleLanguage(state, line) == LanguageAnswer::Quit) {
+  UsePackageSource(session.packageSource, session.state.packageFiles);
+  DecodeAheadOfProduct(session.state.image);
+  if (SettleLanguage(session.screen, line) == LanguageAnswer::Quit) {
     return kExitSuccess;
   }
   // Package 0 has been decoding while the language was chosen: the menu follows at once.
-  state.ReadBuildStamp();
+  setup.ReadBuildStamp();
   FormatMenuTexts(session);
   if (line.action != CommandAction::None) {
     return RunCommandLineAction(session, line, answers);
@@ -180,9 +180,9 @@ int RunSetup(int argc, char** argv) {
   // Declared after the state, so it is gone before the state is.
   const StateClosedAtRunEnd closedAtRunEnd(state, transcript, &log);
   if (unattended) {
-    PrepareUnattendedScreen(*state, line, &answers);
+    PrepareUnattendedScreen(state->Screen(), line, &answers);
   }
-  const int code = machine.HeldElsewhere() ? RefuseSecondInstance(*state, unattended)
+  const int code = machine.HeldElsewhere() ? RefuseSecondInstance(state->Screen(), unattended)
                                            : RunSession(*state, line, answers);
   if (unattended) {
     lines.Result(code);

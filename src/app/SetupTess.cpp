@@ -7,31 +7,31 @@
 namespace tess {
 
 SetupTess::SetupTess(const char* programPath, display::TranscriptSink& transcript)
-    : MainWindow(programPath, transcript) {
-  UseProductStore(&BuiltinProduct());
+    : screen_(programPath, transcript), state_(*this) {
+  state_.image.UseProductStore(&BuiltinProduct());
 }
 
 SetupTess::~SetupTess() = default;
 
 bool SetupTess::OnProgress(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t bytesDone,
                            uint32_t totalBytes) {
-  ShowProgress(ProgressPercent(bytesDone, totalBytes));
+  screen_.ShowProgress(ProgressPercent(bytesDone, totalBytes));
   // Keys pressed during long work are dropped so they do not pile up for the next menu.
-  PollKeyboard();
+  screen_.PollKeyboard();
   return true;
 }
 
 void SetupTess::OnLongWork() {
-  PollKeyboard();
+  screen_.PollKeyboard();
 }
 
 bool SetupTess::OnCompareError() {
-  ShowMessage(LastMessage(), "Compare Error");
+  screen_.ShowMessage(state_.failures.LastMessage(), "Compare Error");
   return true;
 }
 
 void SetupTess::ReadBuildStamp() {
-  ReadBuildStampFromPackage(*this, buildStamp_, sizeof buildStamp_);
+  ReadBuildStampFromPackage(state_.image, buildStamp_, sizeof buildStamp_);
 }
 
 }  // namespace tess

@@ -56,20 +56,21 @@ std::string UnansweredQuestion(const CommandLine& line, const std::string& produ
   return {};
 }
 
-void PrepareUnattendedScreen(SetupTess& state, const CommandLine& line,
+void PrepareUnattendedScreen(MainWindow& screen, const CommandLine& line,
                              UnattendedAnswers* answers) {
   if (line.quiet) {
-    state.UseBackend(display::CreateHeadlessBackend());
+    screen.UseBackend(display::CreateHeadlessBackend());
   }
-  state.UseAnswers(answers);
+  screen.UseAnswers(answers);
 }
 
 int RunCommandLineAction(Session& session, const CommandLine& line,
                          const UnattendedAnswers& answers) {
-  SetupTess& state = session.state;
+  MainWindow& screen = session.screen;
+  const FailureLog& failures = session.state.failures;
   const bool presetBefore = ScannerPresetInstalled(session.productRoot);
   RunMenuChoice(session, static_cast<int>(MenuChoiceOf(line.action)));
-  state.CloseProgress();
+  screen.CloseProgress();
   if (!answers.Unanswered().empty()) {
     SayOnStandardError("a question had no answer on the command line: " + answers.Unanswered());
     return kExitFailure;
@@ -81,8 +82,8 @@ int RunCommandLineAction(Session& session, const CommandLine& line,
         "the scanner preset already installed was kept; /scanner alone selects another");
   }
   const int code = QuitExitCode(session);
-  if (code != kExitSuccess && state.FailureText()[0] != '\0') {
-    SayOnStandardError(state.SelectText(state.FailureText()));
+  if (code != kExitSuccess && failures.FailureText()[0] != '\0') {
+    SayOnStandardError(screen.SelectText(failures.FailureText()));
   }
   return code;
 }

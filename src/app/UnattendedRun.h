@@ -18,7 +18,8 @@ namespace tess {
 std::string UnansweredQuestion(const CommandLine& line, const std::string& productRoot);
 
 // Before the screen opens: no display at all for /quiet, and the answers for any action.
-void PrepareUnattendedScreen(SetupTess& state, const CommandLine& line, UnattendedAnswers* answers);
+void PrepareUnattendedScreen(MainWindow& screen, const CommandLine& line,
+                             UnattendedAnswers* answers);
 
 // Runs the action once the session has started (language set, stamp read); the exit code.
 int RunCommandLineAction(Session& session, const CommandLine& line,

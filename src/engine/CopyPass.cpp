@@ -1,69 +1,66 @@
 // The copy process: the files of the loaded package image onto the disk.
 #include <cstring>
 
-#include "core/InstallerCore.h"
 #include "engine/DestinationPath.h"
+#include "engine/FilePasses.h"
 #include "engine/Passes.h"
 #include "package/Record.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
 
-namespace engine {
-
-bool CopyEntry(InstallerCore& core, const char* path, const EntryView& entry, bool keepExisting) {
+bool FilePasses::CopyEntry(const char* path, const EntryView& entry, bool keepExisting) {
   // A name views a NUL-terminated record, so its data is a C string too.
   if (NameHasSubdirectory(entry.name.data()) && !platform::CreateAllDirectories(path)) {
-    core.RecordFailure("Error creating directory for file %.220s", path);
+    failures_.RecordFailure("Error creating directory for file %.220s", path);
     return false;
   }
-  if (!core.WriteEntryFile(path, entry.bytes.data(), static_cast<uint32_t>(entry.bytes.size()),
-                           entry.time, keepExisting)) {
-    core.RecordFailure("Error writing file %.220s", path);
-    return core.OnWriteError();
+  if (!WriteEntryFile(path, entry.bytes.data(), static_cast<uint32_t>(entry.bytes.size()),
+                      entry.time, keepExisting)) {
+    failures_.RecordFailure("Error writing file %.220s", path);
+    return hooks_.OnWriteError();
   }
   return true;
 }
 
-}  // namespace engine
-
-bool InstallerCore::CopyAllFiles(bool keepExisting) {
+bool FilePasses::CopyAllFiles(bool keepExisting) {
   return WalkEntries("Error: Copy process aborted", false,
                      [&](const char* path, const EntryView& entry) {
-                       return engine::CopyEntry(*this, path, entry, keepExisting);
+                       return CopyEntry(path, entry, keepExisting);
                      });
 }
 
-bool InstallerCore::InstallPackage(const PackageDescriptor* descriptor, bool keepExisting) {
-  if (!LoadPackage(descriptor)) {
+bool FilePasses::InstallPackage(const PackageDescriptor* descriptor, bool keepExisting) {
+  if (!image_.LoadPackage(descriptor)) {
     return false;
   }
   return CopyAllFiles(keepExisting);
 }
 
-bool InstallerCore::CopyNamedFile(const char* name, const char* newName, bool keepExisting) {
-  const uint8_t* bytes = nullptr;
-  uint32_t size = 0;
-  const char* entryName = nullptr;
-  uint32_t fileTime = 0;
-  uint8_t slot = 0;
-  if (!FindEntry(name, &bytes, &size, &entryName, &fileTime, &slot)) {
-    RecordFailure("File %s to be copied not found", name);
+bool FilePasses::CopyNamedFile(const char* name, const char* newName, bool keepExisting) {
+  const std::optional<EntryView> entry = image_.FindEntry(name);
+  if (!entry) {
+    failures_.RecordFailure("File %s to be copied not found", name);
     return false;
   }
-  const char* fileName = newName != nullptr ? newName : entryName;
+  const uint8_t* bytes = entry->bytes.data();
+  const uint32_t size = static_cast<uint32_t>(entry->bytes.size());
+  const uint32_t fileTime = entry->time;
+  const uint8_t slot = entry->slot;
+  // A name views a NUL-terminated record, so its data is a C string too.
+  const char* fileName = newName != nullptr ? newName : entry->name.data();
   // Without a table, or for slot 0, the file goes to the current directory under its bare name.
   const char* directory = "";
-  if (HasDestinationTable() && slot != 0) {
-    directory = Destination(slot);
+  if (destinations_.HasDestinationTable() && slot != 0) {
+    directory = destinations_.Destination(slot);
     if (directory == nullptr) {
-      RecordFailure("Destination path #%d not set", slot);
+      failures_.RecordFailure("Destination path #%d not set", slot);
       return false;
     }
   }
   char path[kDestinationPathSize];
   if (!FormDestinationPath(directory, fileName, path)) {
-    RecordFailure("Destination path #%d not set", slot);
+    failures_.RecordFailure("Destination path #%d not set", slot);
     return false;
   }
   if (NameHasSubdirectory(fileName)) {
@@ -76,13 +73,13 @@ bool InstallerCore::CopyNamedFile(const char* name, const char* newName, bool ke
                            ? WriteEntryFile(path, bytes, size, fileTime, true)
                            : engine::ReplaceEntryFile(path, bytes, size, startTime_, fileTime);
   if (!written) {
-    RecordFailure("Error writing file %.220s", path);
+    failures_.RecordFailure("Error writing file %.220s", path);
     return false;
   }
   const uint32_t step = static_cast<uint32_t>(record::Length(std::strlen(fileName), size));
   uint32_t packageBytesDone = 0;
   if (!CountEntry(0, step, packageBytesDone)) {
-    RecordFailure("Error: Copy process aborted");
+    failures_.RecordFailure("Error: Copy process aborted");
     return false;
   }
   return true;

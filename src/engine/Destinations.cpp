@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/InstallerCore.h"
+#include "engine/DestinationTable.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
@@ -10,7 +10,7 @@ namespace tess {
 namespace {
 
 // The disk check of one registration; records its own failure text.
-bool CheckDirectory(InstallerCore& core, const char* directory, DestinationMode mode) {
+bool CheckDirectory(FailureLog& failures, const char* directory, DestinationMode mode) {
   if (mode == CreateMissing) {
     if (platform::IsDirectory(directory)) {
       return true;
@@ -18,14 +18,14 @@ bool CheckDirectory(InstallerCore& core, const char* directory, DestinationMode 
     // One level only: callers register parents before their children. One that another
     // process made meanwhile is as good as one made here.
     if (!platform::MakeDirectory(directory) && !platform::IsDirectory(directory)) {
-      core.RecordFailure("Error creating directory %.220s", directory);
+      failures.RecordFailure("Error creating directory %.220s", directory);
       return false;
     }
   } else if (mode != VerifyOnly) {
     return true;  // register only: the disk is not touched
   }
   if (!platform::IsDirectory(directory)) {
-    core.RecordFailure("Error verifying directory %.220s", directory);
+    failures.RecordFailure("Error verifying directory %.220s", directory);
     return false;
   }
   return true;
@@ -33,12 +33,12 @@ bool CheckDirectory(InstallerCore& core, const char* directory, DestinationMode 
 
 }  // namespace
 
-bool InstallerCore::SetDestination(uint8_t slot, const char* directory, DestinationMode mode) {
+bool DestinationTable::SetDestination(uint8_t slot, const char* directory, DestinationMode mode) {
   if (directory == nullptr || directory[0] == '\0') {
-    RecordFailure("Invalid directory");
+    failures_.RecordFailure("Invalid directory");
     return false;
   }
-  if (!CheckDirectory(*this, directory, mode)) {
+  if (!CheckDirectory(failures_, directory, mode)) {
     return false;
   }
   size_t length = std::strlen(directory);
@@ -46,7 +46,7 @@ bool InstallerCore::SetDestination(uint8_t slot, const char* directory, Destinat
   if (!slots_) {
     slots_.reset(new (std::nothrow) std::array<std::unique_ptr<char[]>, kSlotCount>());
     if (!slots_) {
-      RecordFailure("Not enough memory");
+      failures_.RecordFailure("Not enough memory");
       return false;
     }
   }
@@ -55,7 +55,7 @@ bool InstallerCore::SetDestination(uint8_t slot, const char* directory, Destinat
   const size_t size = length + 1 + (endsWithBackslash ? 0 : 1);
   stored.reset(new (std::nothrow) char[size]);
   if (!stored) {
-    RecordFailure("Not enough memory");
+    failures_.RecordFailure("Not enough memory");
     return false;
   }
   std::memcpy(stored.get(), directory, length);
@@ -67,7 +67,7 @@ bool InstallerCore::SetDestination(uint8_t slot, const char* directory, Destinat
   return true;
 }
 
-const char* InstallerCore::Destination(uint8_t slot) const {
+const char* DestinationTable::Destination(uint8_t slot) const {
   if (!slots_) {
     return nullptr;
   }

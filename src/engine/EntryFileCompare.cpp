@@ -2,30 +2,30 @@
 #include <cstring>
 #include <new>
 
-#include "core/InstallerCore.h"
+#include "engine/FilePasses.h"
 #include "platform/File.h"
 
 namespace tess {
 
-bool InstallerCore::CompareEntryFile(const char* path, const uint8_t* bytes, uint32_t size,
-                                     bool checkDates, uint32_t fileTime) {
+bool FilePasses::CompareEntryFile(const char* path, const uint8_t* bytes, uint32_t size,
+                                  bool checkDates, uint32_t fileTime) {
   std::unique_ptr<platform::File> file = platform::File::Open(path, platform::OpenMode::ReadBinary);
   if (!file) {
-    RecordFailure("File %.220s doesn't exist", path);
+    failures_.RecordFailure("File %.220s doesn't exist", path);
     return false;
   }
   platform::FileStatus status;
   if (!file->Status(status)) {
-    RecordFailure("File %.220s read error", path);
+    failures_.RecordFailure("File %.220s read error", path);
     return false;
   }
   // Size and date come first, so a file that differs there costs no read.
   if (status.size != size) {
-    RecordFailure("File %.220s doesn't match size of original", path);
+    failures_.RecordFailure("File %.220s doesn't match size of original", path);
     return false;
   }
   if (checkDates && status.modificationTime != static_cast<int64_t>(fileTime)) {
-    RecordFailure("File %.220s doesn't match date of original", path);
+    failures_.RecordFailure("File %.220s doesn't match date of original", path);
     return false;
   }
   if (size == 0) {
@@ -34,15 +34,15 @@ bool InstallerCore::CompareEntryFile(const char* path, const uint8_t* bytes, uin
   // The whole file in one buffer and one read: the package bytes are in memory already.
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
   if (!buffer) {
-    RecordFailure("File %.220s: not enough memory", path);
+    failures_.RecordFailure("File %.220s: not enough memory", path);
     return false;
   }
   if (file->Read(buffer.get(), size) != size || file->Error()) {
-    RecordFailure("File %.220s read error", path);
+    failures_.RecordFailure("File %.220s read error", path);
     return false;
   }
   if (std::memcmp(buffer.get(), bytes, size) != 0) {
-    RecordFailure("File %.220s compare error", path);
+    failures_.RecordFailure("File %.220s compare error", path);
     return false;
   }
   return true;

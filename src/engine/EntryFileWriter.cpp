@@ -1,5 +1,5 @@
 // Writing one package entry to disk, straight from the package image.
-#include "core/InstallerCore.h"
+#include "engine/FilePasses.h"
 #include "engine/Passes.h"
 #include "platform/File.h"
 #include "platform/FileReplacement.h"
@@ -34,8 +34,8 @@ std::unique_ptr<File> OpenForWriting(const char* path, bool keepExisting, bool& 
 
 }  // namespace
 
-bool InstallerCore::WriteEntryFile(const char* path, const uint8_t* bytes, uint32_t size,
-                                   uint32_t fileTime, bool keepExisting) {
+bool FilePasses::WriteEntryFile(const char* path, const uint8_t* bytes, uint32_t size,
+                                uint32_t fileTime, bool keepExisting) {
   bool keptExisting = false;
   std::unique_ptr<File> file = OpenForWriting(path, keepExisting, keptExisting);
   if (!file) {

@@ -1,15 +1,14 @@
 // The progress step shared by the copy and compare passes.
-#include "core/InstallerCore.h"
+#include "engine/FilePasses.h"
 
 namespace tess {
 
 // The counters run on across every package of a job; only SetProgressTotal resets them.
-bool InstallerCore::CountEntry(int32_t entryIndex, uint32_t step, uint32_t& packageBytesDone) {
-  bytesDone_ += step;
+bool FilePasses::CountEntry(int32_t entryIndex, uint32_t step, uint32_t& packageBytesDone) {
+  progress_.CountEntry(step);
   packageBytesDone += step;
-  ++filesDone_;
-  return OnProgress(entryIndex, step, packageBytesDone, contentLength_, filesDone_, bytesDone_,
-                    byteTotal_);
+  return hooks_.OnProgress(entryIndex, step, packageBytesDone, image_.ContentLength(),
+                           progress_.FilesDone(), progress_.BytesDone(), progress_.ByteTotal());
 }
 
 }  // namespace tess

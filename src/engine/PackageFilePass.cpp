@@ -3,16 +3,25 @@
 #include <new>
 #include <vector>
 
-#include "core/InstallerCore.h"
+#include "engine/FilePasses.h"
 #include "package/DecodeAhead.h"
 #include "platform/File.h"
 
 namespace tess {
 
-bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bool keepExisting,
-                                       bool verify, bool checkDates) {
-  std::unique_ptr<platform::File> stream = OpenPackageFile(file.baseName);
+bool FilePasses::ProcessPackageFile(const PackageFile& file, bool install, bool keepExisting,
+                                    bool verify, bool checkDates) {
+  std::unique_ptr<platform::File> stream = packageFiles_.OpenPackageFile(file.baseName);
   if (!stream) {
+    return false;
+  }
+  return ProcessPackageFile(file, std::move(stream), install, keepExisting, verify, checkDates);
+}
+
+bool FilePasses::ProcessPackageFile(const PackageFile& file, std::unique_ptr<platform::File> stream,
+                                    bool install, bool keepExisting, bool verify, bool checkDates) {
+  if (!stream) {
+    failures_.RecordFailure("File %s couldn't be opened", file.baseName);
     return false;
   }
   // Payloads lie back to back in table order; each is used before the next is taken. With more
@@ -23,10 +32,10 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
   // payload.
   const uint32_t count = file.descriptors != nullptr ? file.count : 0;
   const unsigned workers = DecodeWorkerCount();
-  DecodeAhead* shared =
-      builtinAhead_ != nullptr && count > 0 && builtinAhead_->Scheduled(&file.descriptors[0])
-          ? builtinAhead_.get()
-          : nullptr;
+  DecodeAhead* shared = image_.LookAhead();
+  if (shared != nullptr && !(count > 0 && shared->Scheduled(&file.descriptors[0]))) {
+    shared = nullptr;
+  }
   std::unique_ptr<DecodeAhead> own;
   uint32_t offset = 0;
   if (shared == nullptr && workers > 1 && count > 1) {
@@ -62,21 +71,21 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
       ahead = nullptr;
     }
     bool shortOfMemory = false;
-    ok = decodedAhead && TakeDecodedChunk(*ahead, descriptor, offset, shortOfMemory);
+    ok = decodedAhead && image_.TakeDecodedChunk(*ahead, descriptor, offset, shortOfMemory);
     if (shortOfMemory) {
       // No memory for it even on this thread, while the look-ahead's workers and what they
       // decoded hold theirs: from here on without it, each payload decoded when it is needed.
       if (shared != nullptr) {
         shared->Forget(stream.get());
         shared = nullptr;
-        DropLookAhead();
+        image_.DropLookAhead();
       }
       own.reset();
       ahead = nullptr;
     }
     if (!decodedAhead || shortOfMemory) {
-      ok = LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
-                            descriptor.key, descriptor.iv, descriptor.unpackedSize);
+      ok = image_.LoadPackageChunk(stream.get(), offset, descriptor.payloadSize, descriptor.digest,
+                                   descriptor.key, descriptor.iv, descriptor.unpackedSize);
     }
     offset += descriptor.payloadSize;
     if (ok && install) {
@@ -96,7 +105,7 @@ bool InstallerCore::ProcessPackageFile(const PackageFile& file, bool install, bo
   return ok;
 }
 
-bool InstallerCore::VerifyPackageFile(const PackageFile& file, bool checkDates) {
+bool FilePasses::VerifyPackageFile(const PackageFile& file, bool checkDates) {
   return ProcessPackageFile(file, false, false, true, checkDates);
 }
 

@@ -1,9 +1,9 @@
 // Counting the records of a decoded content, refusing any that does not parse to the end.
 #include <cstring>
 
-#include "core/InstallerCore.h"
 #include "package/EntryName.h"
 #include "package/LittleEndian.h"
+#include "package/PackageImage.h"
 #include "package/PayloadDecode.h"
 #include "package/Record.h"
 
@@ -65,7 +65,7 @@ bool CountRecords(const uint8_t* start, uint32_t end, int32_t& entryCount) {
   }
 }
 
-bool InstallerCore::ValidateContent(int32_t* entryCount) {
+bool PackageImage::ValidateContent(int32_t* entryCount) {
   const uint8_t* start = content_.Bytes();
   return CountRecords(start, static_cast<uint32_t>(ContentEnd() - start), *entryCount);
 }

@@ -1,28 +1,28 @@
-// Loading a built-in package, and the installer state's decoding members over the pure steps.
+// Loading a built-in package into the package image, and its decoding over the pure steps.
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "core/InstallerCore.h"
 #include "package/DecodeAhead.h"
+#include "package/PackageImage.h"
 #include "package/PayloadCheck.h"
 #include "package/PayloadDecode.h"
 
 namespace tess {
 
-bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
+bool PackageImage::LoadPackage(const PackageDescriptor* descriptor) {
   ResetImage();
   lastLoadFailed_ = true;
   lastPayloadOffset_ = descriptor != nullptr ? descriptor->payload : 0;
   if (descriptor == nullptr || !PayloadInStore(store_, *descriptor)) {
-    RecordFailure("Invalid pkdata");
+    failures_.RecordFailure("Invalid pkdata");
     return false;
   }
   const PayloadKeys keys{descriptor->digest, descriptor->key, descriptor->iv,
                          descriptor->unpackedSize};
-  if (builtinAhead_ != nullptr) {
+  if (ahead_ != nullptr) {
     DecodeAhead::Result ahead;
-    if (!builtinAhead_->Take(descriptor, ahead)) {
+    if (!ahead_->Take(descriptor, ahead)) {
       ahead.decoded.content.Assign(store_->payloads + descriptor->payload, descriptor->payloadSize);
       ahead.fault = descriptor->payloadSize > 0 && !ahead.decoded.content.HasBytes()
                         ? DecodeFault::OutOfMemory
@@ -46,12 +46,12 @@ bool InstallerCore::LoadPackage(const PackageDescriptor* descriptor) {
   return !lastLoadFailed_;
 }
 
-void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count,
-                                  size_t keep) {
+void PackageImage::DecodeAheadOf(const PackageDescriptor* const* descriptors, size_t count,
+                                 size_t keep) {
   try {
     std::vector<DecodeAheadStep> steps;
     for (size_t i = 0; i < count; ++i) {
-      steps.push_back({descriptors[i], nullptr});
+      steps.push_back({descriptors[i], nullptr, nullptr});
     }
     DecodeAheadOf(steps, keep);
   } catch (const std::bad_alloc&) {
@@ -59,7 +59,7 @@ void InstallerCore::DecodeAheadOf(const PackageDescriptor* const* descriptors, s
   }
 }
 
-void InstallerCore::DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, size_t keep) {
+void PackageImage::DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, size_t keep) {
   const unsigned workers = DecodeWorkerCount();
   if (workers <= 1) {
     return;
@@ -69,16 +69,16 @@ void InstallerCore::DecodeAheadOf(const std::vector<DecodeAheadStep>& steps, siz
   } catch (const std::bad_alloc&) {
     // Nothing is looked ahead at: what was scheduled is dropped (the packages being decoded are
     // finished first), and each package is decoded when it is loaded.
-    if (builtinAhead_ != nullptr) {
-      builtinAhead_->Schedule({});
+    if (ahead_ != nullptr) {
+      ahead_->Schedule({});
     }
   }
 }
 
-void InstallerCore::ScheduleAhead(const std::vector<DecodeAheadStep>& steps, size_t keep,
-                                  unsigned workers) {
-  if (builtinAhead_ == nullptr) {
-    builtinAhead_ = std::make_shared<DecodeAhead>(workers, kDecodeAheadBudget);
+void PackageImage::ScheduleAhead(const std::vector<DecodeAheadStep>& steps, size_t keep,
+                                 unsigned workers) {
+  if (ahead_ == nullptr) {
+    ahead_ = std::make_unique<DecodeAhead>(workers, kDecodeAheadBudget);
   }
   std::vector<DecodeAhead::Job> jobs;
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -92,8 +92,7 @@ void InstallerCore::ScheduleAhead(const std::vector<DecodeAheadStep>& steps, siz
                       {d->digest, d->key, d->iv, d->unpackedSize},
                       i < keep});
     }
-    platform::File* stream =
-        steps[i].file != nullptr ? KeptStream(steps[i].file->baseName) : nullptr;
+    platform::File* stream = steps[i].file != nullptr ? steps[i].stream : nullptr;
     if (stream != nullptr && steps[i].file->descriptors != nullptr) {
       // Payloads lie back to back in table order.
       uint32_t offset = 0;
@@ -110,17 +109,23 @@ void InstallerCore::ScheduleAhead(const std::vector<DecodeAheadStep>& steps, siz
       }
     }
   }
-  builtinAhead_->Schedule(jobs);
+  ahead_->Schedule(jobs);
 }
 
-void InstallerCore::DropLookAhead() {
-  // Its workers are waited for; the streams they read stay kept, and every load from now on is
+void PackageImage::ForgetStream(const platform::File* stream) {
+  if (ahead_ != nullptr && stream != nullptr) {
+    ahead_->Forget(stream);
+  }
+}
+
+void PackageImage::DropLookAhead() {
+  // Its workers are waited for; the streams they read stay open, and every load from now on is
   // decoded when it is needed.
-  builtinAhead_.reset();
+  ahead_.reset();
 }
 
-bool InstallerCore::DecodePackage(const uint8_t digest[16], const uint8_t key[32],
-                                  const uint8_t iv[8], uint32_t unpackedSize) {
+bool PackageImage::DecodePackage(const uint8_t digest[16], const uint8_t key[32],
+                                 const uint8_t iv[8], uint32_t unpackedSize) {
   // Whatever the content held before, its records and the cursor into them are gone now.
   ResetImage();
   DecodedContent decoded;
@@ -130,7 +135,7 @@ bool InstallerCore::DecodePackage(const uint8_t digest[16], const uint8_t key[32
   return TakeDecoded(fault, std::move(decoded));
 }
 
-bool InstallerCore::TakeDecoded(DecodeFault fault, DecodedContent&& decoded) {
+bool PackageImage::TakeDecoded(DecodeFault fault, DecodedContent&& decoded) {
   ResetImage();
   content_ = std::move(decoded.content);
   contentLength_ = decoded.contentLength;
@@ -140,19 +145,19 @@ bool InstallerCore::TakeDecoded(DecodeFault fault, DecodedContent&& decoded) {
       return true;
     case DecodeFault::NoBytes:
     case DecodeFault::OutOfMemory:
-      RecordFailure("Not enough memory");
+      failures_.RecordFailure("Not enough memory");
       break;
     case DecodeFault::Checksum:
-      RecordFailure("Data checksum error");
+      failures_.RecordFailure("Data checksum error");
       break;
     case DecodeFault::Decipher:
-      RecordFailure("Data decoding error");
+      failures_.RecordFailure("Data decoding error");
       break;
     case DecodeFault::Decompress:
-      RecordFailure("Data uncompression error");
+      failures_.RecordFailure("Data uncompression error");
       break;
     case DecodeFault::Validate:
-      RecordFailure("Data validation error");
+      failures_.RecordFailure("Data validation error");
       break;
   }
   return false;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/InstallerCore.h"
+#include "package/PackageImage.h"
 #include "package/Record.h"
 
 namespace tess {
@@ -12,21 +12,16 @@ namespace tess {
 // Calls `visit(index, entry)` for every entry; stops and answers false when it does, or when an
 // entry cannot be fetched (`*missing` is then set to its index, when given).
 template <typename Visit>
-bool ForEachEntry(InstallerCore& core, Visit&& visit, int32_t* missing = nullptr) {
-  for (int32_t index = 0; index < core.EntryCount(); ++index) {
-    const uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    const char* name = nullptr;
-    EntryView entry;
-    if (!core.GetEntry(index, &bytes, &size, &name, &entry.time, &entry.slot)) {
+bool ForEachEntry(PackageImage& image, Visit&& visit, int32_t* missing = nullptr) {
+  for (int32_t index = 0; index < image.EntryCount(); ++index) {
+    const std::optional<EntryView> entry = image.GetEntry(index);
+    if (!entry) {
       if (missing != nullptr) {
         *missing = index;
       }
       return false;
     }
-    entry.bytes = std::span<const uint8_t>(bytes, size);
-    entry.name = name;
-    if (!visit(index, entry)) {
+    if (!visit(index, *entry)) {
       return false;
     }
   }

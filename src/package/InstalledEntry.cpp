@@ -11,9 +11,9 @@ namespace tess {
 namespace {
 
 // The last record of the loaded package that writes `name` in `slot`.
-bool LastRecordOf(InstallerCore& core, uint8_t slot, const char* name, EntryDigest& out) {
+bool LastRecordOf(PackageImage& image, uint8_t slot, const char* name, EntryDigest& out) {
   bool found = false;
-  ForEachEntry(core, [&](int32_t, const EntryView& entry) {
+  ForEachEntry(image, [&](int32_t, const EntryView& entry) {
     if (entry.slot == slot && platform::SameIgnoringCase(entry.name, name)) {
       out.size = static_cast<uint32_t>(entry.bytes.size());
       Md5::Digest(entry.bytes.data(), entry.bytes.size(), out.md5);
@@ -26,9 +26,9 @@ bool LastRecordOf(InstallerCore& core, uint8_t slot, const char* name, EntryDige
 
 }  // namespace
 
-bool FindInstalledEntry(InstallerCore& core, std::span<const int> packages, uint8_t slot,
+bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint8_t slot,
                         const char* name, EntryDigest& out) {
-  const ProductStore* store = core.Store();
+  const ProductStore* store = image.Store();
   if (store == nullptr || name == nullptr) {
     return false;
   }
@@ -40,19 +40,19 @@ bool FindInstalledEntry(InstallerCore& core, std::span<const int> packages, uint
     }
     lastFirst.push_back(store->builtin[*number]);
   }
-  core.DecodeAheadOf(lastFirst.data(), lastFirst.size());
+  image.DecodeAheadOf(lastFirst.data(), lastFirst.size());
   bool found = false;
   for (const PackageDescriptor* descriptor : lastFirst) {
-    if (!core.LoadPackage(descriptor)) {
+    if (!image.LoadPackage(descriptor)) {
       break;
     }
-    if (LastRecordOf(core, slot, name, out)) {
+    if (LastRecordOf(image, slot, name, out)) {
       found = true;
       break;
     }
   }
   // What was decoded for packages not looked in is dropped.
-  core.DecodeAheadOf(nullptr, 0);
+  image.DecodeAheadOf(nullptr, 0);
   return found;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/InstallerCore.h"
+#include "package/PackageImage.h"
 
 namespace tess {
 
@@ -20,7 +20,7 @@ struct EntryDigest {
 // Loads the packages into the image from the last one back until one has it, so the image holds
 // another package afterwards. False when none has it, or when a package that must be looked in
 // cannot be loaded (its failure text recorded by the load).
-bool FindInstalledEntry(InstallerCore& core, std::span<const int> packages, uint8_t slot,
+bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint8_t slot,
                         const char* name, EntryDigest& out);
 
 }  // namespace tess

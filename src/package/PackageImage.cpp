@@ -1,7 +1,9 @@
-// The decoded package held by the installer state, and the two lookups over its records.
+// The decoded package image, its loads of bytes given, and the two lookups over its records.
 #include <cstring>
 
-#include "core/InstallerCore.h"
+#include "package/PackageImage.h"
+
+#include "package/DecodeAhead.h"
 #include "package/LittleEndian.h"
 #include "package/Record.h"
 
@@ -25,20 +27,25 @@ bool NamesMatch(const char* a, const char* b) {
 
 }  // namespace
 
-void InstallerCore::ResetImage() {
+PackageImage::PackageImage(FailureLog& failures, PassHooks& hooks)
+    : failures_(failures), hooks_(hooks) {}
+
+PackageImage::~PackageImage() = default;
+
+void PackageImage::ResetImage() {
   entryCount_ = 0;
   cursorIndex_ = kNoCursor;
   cursorEntry_ = nullptr;
 }
 
 // The valid content never reaches past the block, whatever contentLength_ says.
-const uint8_t* InstallerCore::ContentEnd() const {
+const uint8_t* PackageImage::ContentEnd() const {
   const uint32_t length = contentLength_ <= content_.Length() ? contentLength_ : content_.Length();
   return content_.Bytes() + length;
 }
 
-bool InstallerCore::LoadPayload(const uint8_t* bytes, uint32_t size, const uint8_t digest[16],
-                                const uint8_t key[32], const uint8_t iv[8], uint32_t unpackedSize) {
+bool PackageImage::LoadPayload(const uint8_t* bytes, uint32_t size, const uint8_t digest[16],
+                               const uint8_t key[32], const uint8_t iv[8], uint32_t unpackedSize) {
   ResetImage();
   lastLoadFailed_ = true;
   lastPayloadOffset_ = 0;
@@ -51,7 +58,7 @@ bool InstallerCore::LoadPayload(const uint8_t* bytes, uint32_t size, const uint8
   return !lastLoadFailed_;
 }
 
-bool InstallerCore::LoadRawContent(const uint8_t* bytes, uint32_t length) {
+bool PackageImage::LoadRawContent(const uint8_t* bytes, uint32_t length) {
   ResetImage();
   contentLength_ = 0;
   if (length == 0) {
@@ -63,11 +70,10 @@ bool InstallerCore::LoadRawContent(const uint8_t* bytes, uint32_t length) {
   return ValidateContent(&entryCount_);
 }
 
-bool InstallerCore::GetEntry(int32_t index, const uint8_t** fileBytes, uint32_t* fileSize,
-                             const char** name, uint32_t* fileTime, uint8_t* destinationSlot) {
+std::optional<EntryView> PackageImage::GetEntry(int32_t index) {
   // Only validated records are walked; an index outside them cannot be found.
   if (entryCount_ <= 0 || index < 0 || index >= entryCount_ || !content_.HasBytes()) {
-    return false;
+    return std::nullopt;
   }
   const uint8_t* record = content_.Bytes();
   int32_t counter = 0;
@@ -80,49 +86,26 @@ bool InstallerCore::GetEntry(int32_t index, const uint8_t** fileBytes, uint32_t*
     record += LoadLe32(record + record::kLengthOffset);
     ++counter;
     if (record >= end) {
-      return false;
+      return std::nullopt;
     }
-  }
-  const EntryView entry = ViewRecord(record);
-  if (fileBytes != nullptr) {
-    *fileBytes = entry.bytes.data();
-  }
-  if (fileSize != nullptr) {
-    *fileSize = static_cast<uint32_t>(entry.bytes.size());
-  }
-  if (name != nullptr) {
-    *name = entry.name.data();
-  }
-  if (fileTime != nullptr) {
-    *fileTime = entry.time;
-  }
-  if (destinationSlot != nullptr) {
-    *destinationSlot = entry.slot;
   }
   cursorIndex_ = index;
   cursorEntry_ = record;
-  return true;
+  return ViewRecord(record);
 }
 
-bool InstallerCore::FindEntry(const char* wantedName, const uint8_t** fileBytes, uint32_t* fileSize,
-                              const char** name, uint32_t* fileTime, uint8_t* destinationSlot) {
+std::optional<EntryView> PackageImage::FindEntry(const char* wantedName) {
   if (entryCount_ <= 0 || wantedName == nullptr) {
-    return false;
+    return std::nullopt;
   }
-  const char* recordName = nullptr;
   for (int32_t index = 0; index < entryCount_; ++index) {
-    if (GetEntry(index, fileBytes, fileSize, &recordName, fileTime, destinationSlot) &&
-        NamesMatch(recordName, wantedName)) {
-      if (name != nullptr) {
-        *name = recordName;
-      }
-      return true;
+    const std::optional<EntryView> entry = GetEntry(index);
+    // A name views a NUL-terminated record, so its data is a C string too.
+    if (entry && NamesMatch(entry->name.data(), wantedName)) {
+      return entry;
     }
   }
-  if (name != nullptr && recordName != nullptr) {
-    *name = recordName;  // like the other outputs, the last record examined
-  }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace tess

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "core/InstallerCore.h"
+#include "core/FailureLog.h"
 #include "package/DecodeMemory.h"
 #include "package/ForEachOnThreads.h"
 #include "package/Md5.h"
@@ -178,22 +178,23 @@ PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& t
   return PayloadCheck{};
 }
 
-void RecordPayloadFault(InstallerCore& core, const PayloadCheck& check) {
+void RecordPayloadFault(FailureLog& failures, const PayloadCheck& check) {
   switch (check.fault) {
     case PayloadFault::None:
       break;
     case PayloadFault::InvalidDescriptor:
-      core.RecordFailure("Invalid pkdata");
+      failures.RecordFailure("Invalid pkdata");
       break;
     case PayloadFault::Empty:
-      core.RecordFailure("Not enough memory");
+      failures.RecordFailure("Not enough memory");
       break;
     case PayloadFault::Unreadable:
-      core.RecordFailure("Error reading file (pos:%u size:%u)", static_cast<unsigned>(check.offset),
-                         static_cast<unsigned>(check.size));
+      failures.RecordFailure("Error reading file (pos:%u size:%u)",
+                             static_cast<unsigned>(check.offset),
+                             static_cast<unsigned>(check.size));
       break;
     case PayloadFault::Checksum:
-      core.RecordFailure("Data checksum error");
+      failures.RecordFailure("Data checksum error");
       break;
   }
 }

@@ -11,7 +11,7 @@
 
 namespace tess {
 
-class InstallerCore;
+class FailureLog;
 
 namespace platform {
 class File;
@@ -52,6 +52,6 @@ PayloadCheck CheckPackageFilePayloads(platform::File& file, const PackageFile& t
                                       void (*keepAlive)(void*) = nullptr);
 
 // Records the fault with the text the load of that payload would record.
-void RecordPayloadFault(InstallerCore& core, const PayloadCheck& check);
+void RecordPayloadFault(FailureLog& failures, const PayloadCheck& check);
 
 }  // namespace tess

@@ -1,5 +1,5 @@
 // Decoding one payload, pure: no installer state, no failure texts, so that it can run on any
-// thread. The installer state's decoding members are thin wrappers over these steps and turn a
+// thread. The package image's loads (PackageImage.h) are thin wrappers over these steps and turn a
 // fault into its failure text.
 #pragma once
 

@@ -39,13 +39,13 @@ bool Confirmed(MainWindow& screen, const char* title) {
   return screen.Ask(QuestionKind::Confirmation, title, {kContinue, kReturnToMenu}) == 0;
 }
 
-const PackageDescriptor* BuiltinPackage(const InstallerCore& core, int number) {
-  const ProductStore* store = core.Store();
+const PackageDescriptor* BuiltinPackage(const PackageImage& image, int number) {
+  const ProductStore* store = image.Store();
   return store == nullptr ? nullptr : store->builtin[number];
 }
 
-bool LoadLanguagePresets(InstallerCore& core, const MainWindow& screen) {
-  return core.LoadPackage(BuiltinPackage(core, LanguagePresetsPackage(screen.Language())));
+bool LoadLanguagePresets(PackageImage& image, const MainWindow& screen) {
+  return image.LoadPackage(BuiltinPackage(image, LanguagePresetsPackage(screen.Language())));
 }
 
 void RemoveDesktopShortcuts(const std::string& desktopFolder) {
@@ -57,10 +57,10 @@ void RemoveDesktopShortcuts(const std::string& desktopFolder) {
 }
 
 // Registers slots 1 to 32 so that preset entries find their directories.
-bool PrepareForAction(InstallerCore& core, MainWindow& screen, const std::string& root) {
-  core.ClearFailure();
-  if (!PrepareProductDirectories(core, root, CreateMissing)) {
-    ShowFailure(screen, core);
+bool PrepareForAction(InstallerState& state, MainWindow& screen, const std::string& root) {
+  state.failures.ClearFailure();
+  if (!PrepareProductDirectories(state.failures, state.destinations, root, CreateMissing)) {
+    ShowFailure(screen, state.failures);
     return false;
   }
   return true;
@@ -72,23 +72,23 @@ int LanguagePresetsPackage(int language) {
   return product::LanguageOf(language).presetsPackage;
 }
 
-void ShowPresetsFailure(MainWindow& screen, const InstallerCore& core) {
-  ShowFailure(screen, core);
-  if (!core.LastLoadFailed()) {
+void ShowPresetsFailure(MainWindow& screen, const FailureLog& failures, const PackageImage& image) {
+  ShowFailure(screen, failures);
+  if (!image.LastLoadFailed()) {
     return;
   }
-  // The core keeps the offset of the payload it failed on; among the presets packages that
+  // The image keeps the offset of the payload it failed on; among the presets packages that
   // offset is one package's alone, each payload having its own place in the program.
   for (int number : {kFactoryPresetsPackage, LanguagePresetsPackage(screen.Language())}) {
-    const PackageDescriptor* descriptor = BuiltinPackage(core, number);
-    if (descriptor != nullptr && descriptor->payload == core.LastPayloadOffset()) {
+    const PackageDescriptor* descriptor = BuiltinPackage(image, number);
+    if (descriptor != nullptr && descriptor->payload == image.LastPayloadOffset()) {
       screen.Transcript().Detail("package " + std::to_string(number), descriptor->payload);
       return;
     }
   }
 }
 
-bool ResetAllPresets(InstallerCore& core, MainWindow& screen, bool quiet) {
+bool ResetAllPresets(InstallerState& state, MainWindow& screen, bool quiet) {
   if (!quiet &&
       !Confirmed(screen,
                  " Warning: This procedure will replace ALL configurations with factory "
@@ -96,14 +96,14 @@ bool ResetAllPresets(InstallerCore& core, MainWindow& screen, bool quiet) {
                  "valor original")) {
     return true;
   }
-  if (!core.InstallPackage(BuiltinPackage(core, kFactoryPresetsPackage), quiet)) {
+  if (!state.passes.InstallPackage(BuiltinPackage(state.image, kFactoryPresetsPackage), quiet)) {
     return false;
   }
-  return core.InstallPackage(BuiltinPackage(core, LanguagePresetsPackage(screen.Language())),
-                             quiet);
+  return state.passes.InstallPackage(
+      BuiltinPackage(state.image, LanguagePresetsPackage(screen.Language())), quiet);
 }
 
-bool SelectScannerPreset(InstallerCore& core, MainWindow& screen, bool& terason,
+bool SelectScannerPreset(InstallerState& state, MainWindow& screen, bool& terason,
                          const std::string& desktopFolder) {
   screen.SetInitialChoice(0);
   const int choice = screen.Ask(QuestionKind::ScannerPreset,
@@ -120,15 +120,15 @@ bool SelectScannerPreset(InstallerCore& core, MainWindow& screen, bool& terason,
     RemoveDesktopShortcuts(desktopFolder);
   }
   screen.ShowProgress(0);
-  core.SetProgressTotal(kScannerPresetProgressTotal);
-  if (!LoadLanguagePresets(core, screen)) {
+  state.progress.SetProgressTotal(kScannerPresetProgressTotal);
+  if (!LoadLanguagePresets(state.image, screen)) {
     return false;
   }
-  return core.CopyNamedFile(preset.file, kScannerPresetName, false);
+  return state.passes.CopyNamedFile(preset.file, kScannerPresetName, false);
 }
 
-bool ResetAnatomyPresets(InstallerCore& core, MainWindow& screen, const std::string& root) {
-  if (!PrepareForAction(core, screen, root)) {
+bool ResetAnatomyPresets(InstallerState& state, MainWindow& screen, const std::string& root) {
+  if (!PrepareForAction(state, screen, root)) {
     return false;
   }
   if (!Confirmed(screen,
@@ -138,32 +138,33 @@ bool ResetAnatomyPresets(InstallerCore& core, MainWindow& screen, const std::str
     return true;
   }
   // The second file is not copied when the first fails: the pair stays consistent.
-  if (!LoadLanguagePresets(core, screen) || !core.CopyNamedFile("anatreg3.cnf", nullptr, false) ||
-      !core.CopyNamedFile("anatrel3.cnf", nullptr, false)) {
-    ShowPresetsFailure(screen, core);
+  if (!LoadLanguagePresets(state.image, screen) ||
+      !state.passes.CopyNamedFile("anatreg3.cnf", nullptr, false) ||
+      !state.passes.CopyNamedFile("anatrel3.cnf", nullptr, false)) {
+    ShowPresetsFailure(screen, state.failures, state.image);
     return false;
   }
   return true;
 }
 
-bool ResetAllPresetsAction(InstallerCore& core, MainWindow& screen, const std::string& root) {
-  if (!PrepareForAction(core, screen, root)) {
+bool ResetAllPresetsAction(InstallerState& state, MainWindow& screen, const std::string& root) {
+  if (!PrepareForAction(state, screen, root)) {
     return false;
   }
-  if (!ResetAllPresets(core, screen, false)) {
-    ShowPresetsFailure(screen, core);
+  if (!ResetAllPresets(state, screen, false)) {
+    ShowPresetsFailure(screen, state.failures, state.image);
     return false;
   }
   return true;
 }
 
-bool SelectScannerAction(InstallerCore& core, MainWindow& screen, bool& terason,
+bool SelectScannerAction(InstallerState& state, MainWindow& screen, bool& terason,
                          const std::string& root, const std::string& desktopFolder) {
-  if (!PrepareForAction(core, screen, root)) {
+  if (!PrepareForAction(state, screen, root)) {
     return false;
   }
-  if (!SelectScannerPreset(core, screen, terason, desktopFolder)) {
-    ShowPresetsFailure(screen, core);
+  if (!SelectScannerPreset(state, screen, terason, desktopFolder)) {
+    ShowPresetsFailure(screen, state.failures, state.image);
     return false;
   }
   return true;

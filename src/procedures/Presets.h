@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "core/InstallerCore.h"
 #include "core/ProductFacts.h"
+#include "engine/InstallerState.h"
 #include "ui/MainWindow.h"
 
 namespace tess {
@@ -21,22 +21,22 @@ int LanguagePresetsPackage(int language);
 
 // `quiet` (Install): no question, and preset files that exist are kept. Otherwise the operator
 // confirms first and every preset is overwritten.
-bool ResetAllPresets(InstallerCore& core, MainWindow& screen, bool quiet);
+bool ResetAllPresets(InstallerState& state, MainWindow& screen, bool quiet);
 
 // Writes the chosen scanner's preset as "stygrab1.cnf" and sets `terason` by the choice. Choosing
 // Terason also removes the product's desktop shortcuts (none are wanted beside that scanner).
 // Escape or "Don't copy preset" changes nothing.
-bool SelectScannerPreset(InstallerCore& core, MainWindow& screen, bool& terason,
+bool SelectScannerPreset(InstallerState& state, MainWindow& screen, bool& terason,
                          const std::string& desktopFolder);
 
 // The "Setup Error" box of a failed preset procedure; when a presets package could not be loaded,
 // the transcript names it and its payload's offset, as for every other package.
-void ShowPresetsFailure(MainWindow& screen, const InstallerCore& core);
+void ShowPresetsFailure(MainWindow& screen, const FailureLog& failures, const PackageImage& image);
 
 // Main-menu actions.
-bool ResetAnatomyPresets(InstallerCore& core, MainWindow& screen, const std::string& root);
-bool ResetAllPresetsAction(InstallerCore& core, MainWindow& screen, const std::string& root);
-bool SelectScannerAction(InstallerCore& core, MainWindow& screen, bool& terason,
+bool ResetAnatomyPresets(InstallerState& state, MainWindow& screen, const std::string& root);
+bool ResetAllPresetsAction(InstallerState& state, MainWindow& screen, const std::string& root);
+bool SelectScannerAction(InstallerState& state, MainWindow& screen, bool& terason,
                          const std::string& root, const std::string& desktopFolder);
 
 }  // namespace tess

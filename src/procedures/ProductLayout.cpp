@@ -46,15 +46,15 @@ constexpr std::array<ProductDirectory, 32> kLayout = {{
 // A product directory that is a link or junction, or lies under one, is refused with the text a
 // directory that cannot be created or found gives: the program, run with administrator rights,
 // would otherwise write or create wherever whoever planted the link chose.
-bool RefuseLinkedDirectory(InstallerCore& core, const std::string& root, const std::string& path,
+bool RefuseLinkedDirectory(FailureLog& failures, const std::string& root, const std::string& path,
                            DestinationMode mode) {
   if (mode > VerifyOnly || !platform::LinkOnPath(root.c_str(), path.c_str())) {
     return false;
   }
   if (mode == CreateMissing) {
-    core.RecordFailure("Error creating directory %.220s", path.c_str());
+    failures.RecordFailure("Error creating directory %.220s", path.c_str());
   } else {
-    core.RecordFailure("Error verifying directory %.220s", path.c_str());
+    failures.RecordFailure("Error verifying directory %.220s", path.c_str());
   }
   return true;
 }
@@ -73,16 +73,17 @@ std::string ProductDirectoryPath(const std::string& root, const ProductDirectory
   return root + directory.suffix;
 }
 
-bool PrepareProductDirectories(InstallerCore& core, const std::string& root, DestinationMode mode) {
+bool PrepareProductDirectories(FailureLog& failures, DestinationTable& destinations,
+                               const std::string& root, DestinationMode mode) {
   // A failed slot does not stop the others: the operator sees the lowest failing one, and every
   // slot that can be registered is.
   for (const ProductDirectory& directory : kLayout) {
     const std::string path = ProductDirectoryPath(root, directory);
-    if (!RefuseLinkedDirectory(core, root, path, mode)) {
-      core.SetDestination(directory.slot, path.c_str(), mode);
+    if (!RefuseLinkedDirectory(failures, root, path, mode)) {
+      destinations.SetDestination(directory.slot, path.c_str(), mode);
     }
   }
-  return !core.HasFailure();
+  return !failures.HasFailure();
 }
 
 }  // namespace tess

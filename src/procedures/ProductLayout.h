@@ -5,7 +5,8 @@
 #include <span>
 #include <string>
 
-#include "core/InstallerCore.h"
+#include "core/FailureLog.h"
+#include "engine/DestinationTable.h"
 
 namespace tess {
 
@@ -38,7 +39,8 @@ std::string ProductDirectoryPath(const std::string& root, const ProductDirectory
 // callers clear the failure texts first. A directory that is a link or junction, or lies under
 // one (the root included), is not registered and fails as a directory that cannot be created
 // (CreateMissing) or found (VerifyOnly).
-bool PrepareProductDirectories(InstallerCore& core, const std::string& root, DestinationMode mode);
+bool PrepareProductDirectories(FailureLog& failures, DestinationTable& destinations,
+                               const std::string& root, DestinationMode mode);
 
 // The root is itself a link or junction: nothing may be written or deleted through it.
 bool IsLinkedProductRoot(const std::string& root);

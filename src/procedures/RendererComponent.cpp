@@ -22,11 +22,11 @@ constexpr std::array<int, product::kLastProductPackage - product::kFirstProductP
 
 }  // namespace
 
-RendererComponent::RendererComponent(InstallerCore& core, const std::string& root)
+RendererComponent::RendererComponent(PackageImage& image, const std::string& root)
     : path_(root + "\\" + product::kRendererComponent) {
   file_.path = path_.c_str();
   EntryDigest entry;
-  if (FindInstalledEntry(core, kProductPackages, kRootSlot, product::kRendererComponent, entry)) {
+  if (FindInstalledEntry(image, kProductPackages, kRootSlot, product::kRendererComponent, entry)) {
     file_.known = true;
     file_.size = entry.size;
     std::memcpy(file_.md5, entry.md5, sizeof file_.md5);

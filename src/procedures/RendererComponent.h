@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/InstallerCore.h"
+#include "package/PackageImage.h"
 #include "procedures/ComponentRegistration.h"
 
 namespace tess {
@@ -13,7 +13,7 @@ class RendererComponent {
  public:
   // Looks the entry up in the product packages (it loads them into the image, last first). A
   // package that cannot be loaded leaves its failure text, and no file counts as the product's.
-  RendererComponent(InstallerCore& core, const std::string& root);
+  RendererComponent(PackageImage& image, const std::string& root);
   RendererComponent(const RendererComponent&) = delete;
   RendererComponent& operator=(const RendererComponent&) = delete;
 

@@ -27,8 +27,9 @@ void RemoveFiles(const std::string& folder, const char* pattern) {
 
 }  // namespace
 
-void UninstallProduct(InstallerCore& core, MainWindow& screen, const std::string& root,
-                      const std::string& desktopFolder, const std::string& quickLaunchFolder) {
+void UninstallProduct(FailureLog& failures, PackageImage& image, MainWindow& screen,
+                      const std::string& root, const std::string& desktopFolder,
+                      const std::string& quickLaunchFolder) {
   if (!Confirmed(screen,
                  " Warning: This procedure will erase all programs| Atenci\xA2n: Este proceso "
                  "borra todos los programas") ||
@@ -40,16 +41,16 @@ void UninstallProduct(InstallerCore& core, MainWindow& screen, const std::string
   // A root that is a link or junction would have the files at its target deleted (a standard
   // user can plant one before an administrator uninstalls): nothing is touched.
   if (IsLinkedProductRoot(root)) {
-    core.RecordFailure("Error verifying directory %.220s", root.c_str());
-    ShowFailure(screen, core);
+    failures.RecordFailure("Error verifying directory %.220s", root.c_str());
+    ShowFailure(screen, failures);
     return;
   }
   screen.ShowStatus("Uninstalling Tesselora ...|Desinstalando Tesselora ...");
   // Unregistered while its file is still there to be asked, and only when that file is the
   // product's own; one put there by someone else is named in a box and never loaded.
-  const RendererComponent component(core, root);
+  const RendererComponent component(image, root);
   UnregisterComponent(component.File(), [&](const char* text) {
-    core.RecordFailure("%s", text);
+    failures.RecordFailure("%s", text);
     screen.ShowMessage(text, "Setup Error");
   });
   if (!desktopFolder.empty()) {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "core/InstallerCore.h"
+#include "core/FailureLog.h"
+#include "package/PackageImage.h"
 #include "ui/MainWindow.h"
 
 namespace tess {
@@ -14,7 +15,8 @@ namespace tess {
 // is refused with a recorded and shown failure before anything is touched, and a file in the
 // component's place that is not the product's own, which is recorded and shown, not loaded, and
 // deleted with the root's other files.
-void UninstallProduct(InstallerCore& core, MainWindow& screen, const std::string& root,
-                      const std::string& desktopFolder, const std::string& quickLaunchFolder);
+void UninstallProduct(FailureLog& failures, PackageImage& image, MainWindow& screen,
+                      const std::string& root, const std::string& desktopFolder,
+                      const std::string& quickLaunchFolder);
 
 }  // namespace tess

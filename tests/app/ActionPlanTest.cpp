@@ -55,10 +55,10 @@ class Fixture {
   }
 
   // The core takes this product, with its package files looked for in `folder`.
-  PackageSource Serve(InstallerCore& core, const TestFolder& folder) {
-    core.UseProductStore(&store_);
+  PackageSource Serve(InstallerState& core, const TestFolder& folder) {
+    core.image.UseProductStore(&store_);
     const PackageSource source = SettlePackageSource((folder.Path() + "\\").c_str());
-    UsePackageSource(source, core);
+    UsePackageSource(source, core.packageFiles);
     return source;
   }
 
@@ -70,7 +70,7 @@ class Fixture {
 
   // The plan of Install into c:\vad (English), the package files written to `folder` and the
   // product served from there.
-  bool PlanInstall(InstallerCore& core, const TestFolder& folder, ActionPlan& plan) {
+  bool PlanInstall(InstallerState& core, const TestFolder& folder, ActionPlan& plan) {
     WriteFiles(folder);
     const PackageSource source = Serve(core, folder);
     return BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan);
@@ -99,7 +99,7 @@ TEST(ActionPlan, PrintsWhatInstallAndVerifyWillDo) {
   TestFolder folder;
   Fixture fixture;
   fixture.WriteFiles(folder);
-  InstallerCore core;
+  InstallerState core;
   const PackageSource source = fixture.Serve(core, folder);
   const uint32_t total =
       5000 + fixture.files_[0].Table().unpackedTotal + fixture.files_[1].Table().unpackedTotal;
@@ -109,41 +109,43 @@ TEST(ActionPlan, PrintsWhatInstallAndVerifyWillDo) {
       BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "c:\\desk", "c:\\ql", 0}, plan));
   EXPECT_EQ(
       DescribePlan(plan),
-      Expected("action install\ndirectories c:\\vad create\nslot 50 c:\\desk\nslot 51 c:\\ql\n",
+      Expected("action install\ndirectories c:\\vad create\nslot 50 c:\\desk\nslot 51 c:\\ql\n"
+               "scanner-preset\n",
                folder.Path(),
-               "presets package 13\npresets package 14\nprogress-total " + std::to_string(total) +
-                   "\n"));
+               "presets package 13\npresets package 14\nshortcuts\nregister-component\n"
+               "progress-total " +
+                   std::to_string(total) + "\n"));
 
   // Verify compares the same packages without the presets; without a desktop, no slot 50.
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Verify, "c:\\vad", "", "c:\\ql", 0}, plan));
   EXPECT_EQ(DescribePlan(plan),
             Expected("action verify\ndirectories c:\\vad verify\nslot 51 c:\\ql\n", folder.Path(),
                      "progress-total " + std::to_string(total) + "\n"));
-  EXPECT_FALSE(core.HasFailure());
+  EXPECT_FALSE(core.failures.HasFailure());
 }
 
 TEST(ActionPlan, LeavesOutWhatIsAbsent) {
   TestFolder folder;
   Fixture fixture;
-  InstallerCore core;
+  InstallerState core;
   const PackageSource source = fixture.Serve(core, folder);
   ActionPlan plan;
   // Spanish: no Spanish documentation in the folder, and the Spanish presets package.
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 1}, plan));
-  EXPECT_TRUE(plan.files.empty());
-  EXPECT_EQ(plan.presetPackages, (std::vector<int>{13, 15}));
+  EXPECT_TRUE(plan.PackageFiles().empty());
+  EXPECT_EQ(plan.BuiltinPackages(PackagePass::CopyMissing), (std::vector<int>{13, 15}));
   EXPECT_EQ(plan.progressTotal, 6000u);
   ASSERT_TRUE(BuildPlan(core, source, {PlannedAction::DemoDatabase, "c:\\vad", "", "", 0}, plan));
   EXPECT_EQ(DescribePlan(plan),
             "action demo-database\ndirectories c:\\vad create\n"
-            "progress-total 0\n");
+            "refuse Demo Data Base package not present\nprogress-total 0\n");
 }
 
 TEST(ActionPlan, RefusesAPackageDirectoryThatIsNotThere) {
   TestFolder folder;
   Fixture fixture;
-  InstallerCore core;
-  core.UseProductStore(&fixture.store_);
+  InstallerState core;
+  core.image.UseProductStore(&fixture.store_);
   struct Case {
     std::string argument;
     bool accepted;
@@ -159,12 +161,12 @@ TEST(ActionPlan, RefusesAPackageDirectoryThatIsNotThere) {
                         Case{std::string(300, 'p'), false}, Case{ofLength(259), true},
                         Case{ofLength(260), false}}) {
     SCOPED_TRACE(c.argument);
-    core.ClearFailure();
+    core.failures.ClearFailure();
     const PackageSource source = SettlePackageSource(c.argument.c_str());
     ActionPlan plan;
     EXPECT_EQ(BuildPlan(core, source, {PlannedAction::Install, "c:\\vad", "", "", 0}, plan),
               c.accepted);
-    EXPECT_EQ(core.HasFailure(), !c.accepted);
+    EXPECT_EQ(core.failures.HasFailure(), !c.accepted);
   }
 }
 
@@ -184,7 +186,7 @@ class PlannedInstall : public ::testing::Test {
 
   TestFolder folder;
   Fixture fixture;
-  InstallerCore core;
+  InstallerState core;
   ActionPlan plan;
 };
 
@@ -211,7 +213,7 @@ TEST_P(DamagedPlan, IsRefusedWithTheLoadsTextAndThePayloadNamed) {
   ASSERT_TRUE(PlanInstall());
   PlanFault fault;
   EXPECT_FALSE(CheckPlanPayloads(core, plan, fault));
-  EXPECT_STREQ(core.FailureText(), c.text);
+  EXPECT_STREQ(core.failures.FailureText(), c.text);
   EXPECT_EQ(fault.source, expectedSource);
   EXPECT_EQ(fault.offset, expectedOffset);
 }
@@ -234,36 +236,37 @@ TEST_F(DamagedPlanText, ACutFileGivesTheReadFailureOfItsLastPayload) {
   const uint32_t offset = tutorial.descriptors[0].payloadSize;
   const std::string text = "Error reading file (pos:" + std::to_string(offset) +
                            " size:" + std::to_string(tutorial.descriptors[1].payloadSize) + ")";
-  EXPECT_EQ(core.FailureText(), text);
+  EXPECT_EQ(core.failures.FailureText(), text);
 }
 
 TEST_F(DamagedPlanText, AnUntouchedProductPasses) {
   ASSERT_TRUE(PlanInstall());
   PlanFault fault;
   EXPECT_TRUE(CheckPlanPayloads(core, plan, fault));
-  EXPECT_FALSE(core.HasFailure());
+  EXPECT_FALSE(core.failures.HasFailure());
 }
 
 // The digest pass is long work before the bar appears: the screen is asked to keep its window
 // alive through it, after the built-in digests and after every payload of every package file.
 TEST(DigestPass, KeepsTheWindowAliveAfterEveryPackageFilePayload) {
-  class CountingCore : public InstallerCore {
+  class CountingHooks : public TracingPassHooks {
    public:
     void OnLongWork() override { ++longWork; }
     int longWork = 0;
   };
   TestFolder folder;
   Fixture fixture;
-  CountingCore core;
+  CountingHooks hooks;
+  InstallerState core(hooks);
   ActionPlan plan;
   ASSERT_TRUE(fixture.PlanInstall(core, folder, plan));
   PlanFault fault;
-  ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.FailureText();
+  ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.failures.FailureText();
   int filePayloads = 0;
   for (const TestPackageFile& file : fixture.files_) {
     filePayloads += static_cast<int>(file.descriptors.size());
   }
-  EXPECT_GE(core.longWork, 1 + filePayloads);
+  EXPECT_GE(hooks.longWork, 1 + filePayloads);
 }
 
 // The digest pass hands its open stream to the apply: what is installed is what was checked,
@@ -271,7 +274,7 @@ TEST(DigestPass, KeepsTheWindowAliveAfterEveryPackageFilePayload) {
 TEST_F(DigestPassStream, TheApplyReadsThroughTheStreamTheDigestPassChecked) {
   ASSERT_TRUE(PlanInstall());
   PlanFault fault;
-  ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.FailureText();
+  ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.failures.FailureText();
   // Removed as another process would remove it: this one's own rules refuse to delete a file it
   // holds open, as Windows does, which would leave the test nothing to show.
   std::error_code error;
@@ -279,26 +282,30 @@ TEST_F(DigestPassStream, TheApplyReadsThroughTheStreamTheDigestPassChecked) {
     GTEST_SKIP() << "this system keeps an open file from being removed";
   }
   const PackageFile& table = fixture.store_.files[static_cast<int>(PackageFileId::Tutorial)];
-  EXPECT_TRUE(core.ProcessPackageFile(table, false, false, false, false)) << core.FailureText();
+  step::PackageFileStep& planned = *plan.PackageFiles().back();
+  ASSERT_STREQ(planned.baseName, "qvtutor_tess");
+  EXPECT_TRUE(
+      core.passes.ProcessPackageFile(table, std::move(planned.stream), false, false, false, false))
+      << core.failures.FailureText();
   // The kept stream was taken: the next action opens the file again, and finds it gone.
-  EXPECT_FALSE(core.ProcessPackageFile(table, false, false, false, false));
-  EXPECT_STREQ(core.FailureText(), "File qvtutor_tess couldn't be opened");
+  EXPECT_FALSE(core.passes.ProcessPackageFile(table, false, false, false, false));
+  EXPECT_STREQ(core.failures.FailureText(), "File qvtutor_tess couldn't be opened");
 }
 
 // What the action did not use is closed when it ends.
 TEST_F(DigestPassStream, AStreamNotUsedIsClosedWithTheAction) {
-  ASSERT_TRUE(PlanInstall());
   {
-    const KeptPackageFilesScope kept(core);
+    ActionPlan action;
+    ASSERT_TRUE(fixture.PlanInstall(core, folder, action));
     PlanFault fault;
-    ASSERT_TRUE(CheckPlanPayloads(core, plan, fault)) << core.FailureText();
+    ASSERT_TRUE(CheckPlanPayloads(core, action, fault)) << core.failures.FailureText();
   }
   const std::string tutorial = folder / "qvtutor_tess.dat";
   // Closed: under Windows the file can be removed now; anywhere, a fresh open finds it gone.
   ASSERT_TRUE(platform::RemoveFile(tutorial.c_str()));
   const PackageFile& table = fixture.store_.files[static_cast<int>(PackageFileId::Tutorial)];
-  EXPECT_FALSE(core.ProcessPackageFile(table, false, false, false, false));
-  EXPECT_STREQ(core.FailureText(), "File qvtutor_tess couldn't be opened");
+  EXPECT_FALSE(core.passes.ProcessPackageFile(table, false, false, false, false));
+  EXPECT_STREQ(core.failures.FailureText(), "File qvtutor_tess couldn't be opened");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_P(SimulatedHostAdministrator, AsksTheHost) {
   setenv("TESS_WINVER", c.winver, 1);
   setenv("TESS_ADMIN", c.admin, 1);
   platform::ReloadHostSettings();
-  InstService service;
+  const InstService service(ProbePlatformKind());
   EXPECT_EQ(service.IsAdministrator(), c.expected);
 }
 

@@ -7,7 +7,7 @@
 
 #include "TestPackage.h"
 #include "app/BuildStamp.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 
 namespace tess {
 namespace {
@@ -94,16 +94,16 @@ class BuildStampFromPackage : public ::testing::Test {
     }
     store_ = *packages_.Store();
     store_.builtin[0] = &package_;
-    core_.UseProductStore(&store_);
+    core_.image.UseProductStore(&store_);
     char text[64] = "stale";
-    ReadBuildStampFromPackage(core_, text, sizeof text);
+    ReadBuildStampFromPackage(core_.image, text, sizeof text);
     return text;
   }
 
   TestStore packages_;
   PackageDescriptor package_{};
   ProductStore store_{};
-  InstallerCore core_;
+  InstallerState core_;
   std::unique_ptr<TimeZone> utc_;
 };
 
@@ -111,17 +111,17 @@ TEST_F(BuildStampFromPackage, ReadsQvbExeOfPackageZero) {
   EXPECT_EQ(ReadFrom({TestEntry{"zylrend.ax", 1, 1262304000, "component"},
                       TestEntry{"QVB.EXE", 1, kNoonUtc, "x"}}),
             " (Build 2023.11.14)");
-  EXPECT_FALSE(core_.HasFailure());
+  EXPECT_FALSE(core_.failures.HasFailure());
 }
 
 TEST_F(BuildStampFromPackage, MissingProgramLeavesItEmptyWithoutFailure) {
   EXPECT_EQ(ReadFrom({TestEntry{"readme.txt", 1, kNoonUtc, "x"}}), "");
-  EXPECT_FALSE(core_.HasFailure());
+  EXPECT_FALSE(core_.failures.HasFailure());
 }
 
 TEST_F(BuildStampFromPackage, DamagedPackageLeavesItEmptyWithItsFailure) {
   EXPECT_EQ(ReadFrom({TestEntry{"qvb.exe", 1, kNoonUtc, "program"}}, true), "");
-  EXPECT_STREQ(core_.FailureText(), "Data checksum error");
+  EXPECT_STREQ(core_.failures.FailureText(), "Data checksum error");
 }
 
 }  // namespace

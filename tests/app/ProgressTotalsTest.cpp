@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFolder.h"
+#include "app/ActionPlan.h"
+#include "app/PackageSource.h"
 #include "app/ProgressTotals.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/File.h"
 
 namespace tess {
@@ -40,11 +43,16 @@ TEST_P(ProductTotal, CountsTheLanguageAndThePackageFilesPresent) {
     ASSERT_TRUE(file && file->Close()) << name;
   }
   const ProductStore store = TotalsStore();
-  InstallerCore core;
-  core.UseProductStore(&store);
-  core.SetPackageDirectory((folder.Path() + "\\").c_str());
-  EXPECT_EQ(ProductProgressTotal(core, c.language), c.expected);
-  EXPECT_FALSE(core.HasFailure());
+  InstallerState core;
+  core.image.UseProductStore(&store);
+  core.packageFiles.SetPackageDirectory((folder.Path() + "\\").c_str());
+  // Install and Verify count the same bytes: Verify's bar ends short of 100.
+  for (PlannedAction action : {PlannedAction::Install, PlannedAction::Verify}) {
+    ActionPlan plan;
+    ASSERT_TRUE(BuildPlan(core, PackageSource{}, {action, "c:\\vad", "", "", c.language}, plan));
+    EXPECT_EQ(plan.progressTotal, c.expected);
+  }
+  EXPECT_FALSE(core.failures.HasFailure());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,14 +67,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DemoDatabaseTotal, IsTheWholePackageFile) {
   const ProductStore store = TotalsStore();
-  InstallerCore core;
-  core.UseProductStore(&store);
-  EXPECT_EQ(DemoDatabaseProgressTotal(core), 40u);
+  InstallerState core;
+  core.image.UseProductStore(&store);
+  EXPECT_EQ(DemoDatabaseProgressTotal(core.image.Store()), 40u);
 }
 
+// With both documentation files there, the plan takes the language's own.
 TEST(DocumentationFile, FollowsTheLanguage) {
-  EXPECT_STREQ(DocumentationFile(0), "qvdoc_tess_eng");
-  EXPECT_STREQ(DocumentationFile(1), "qvdoc_tess_spa");
+  testing::TestFolder folder;
+  for (const char* name : {"qvdoc_tess_eng", "qvdoc_tess_spa"}) {
+    auto file = platform::File::Open((folder / (std::string(name) + ".dat")).c_str(),
+                                     platform::OpenMode::WriteBinary);
+    ASSERT_TRUE(file && file->Close()) << name;
+  }
+  const ProductStore store = TotalsStore();
+  InstallerState core;
+  core.image.UseProductStore(&store);
+  core.packageFiles.SetPackageDirectory((folder.Path() + "\\").c_str());
+  for (const auto& [language, expected] :
+       {std::pair{0, "qvdoc_tess_eng"}, std::pair{1, "qvdoc_tess_spa"}}) {
+    ActionPlan plan;
+    ASSERT_TRUE(BuildPlan(core, PackageSource{},
+                          {PlannedAction::Install, "c:\\vad", "", "", language}, plan));
+    const std::vector<step::PackageFileStep*> files = plan.PackageFiles();
+    ASSERT_EQ(files.size(), 1u) << language;
+    EXPECT_STREQ(files[0]->baseName, expected);
+  }
 }
 
 }  // namespace

@@ -51,9 +51,10 @@ TEST(RunEndDeathTest, KeysRunningOutClosesTheDisplayAndEndsTheTranscriptWithCode
         transcript.Open(path);
         auto state = std::make_unique<SetupTess>("c:\\tess\\setup_tess.exe", transcript);
         const StateClosedAtRunEnd closedAtRunEnd(state, transcript);
-        state->UseBackend(std::make_unique<ScriptBackendThatSaysWhenClosed>(transcript));
-        if (state->OpenDisplay("Tesselora Installer", "Tesselora Installer", 96, 16, 704, 560)) {
-          state->ShowMessage("text", "Caption");
+        MainWindow& screen = state->Screen();
+        screen.UseBackend(std::make_unique<ScriptBackendThatSaysWhenClosed>(transcript));
+        if (screen.OpenDisplay("Tesselora Installer", "Tesselora Installer", 96, 16, 704, 560)) {
+          screen.ShowMessage("text", "Caption");
         }
       },
       ::testing::ExitedWithCode(kExitEndOfKeys), "backend destroyed after it was closed");

@@ -71,24 +71,25 @@ TEST(VerifySequence, AGoneShellFolderIsSaidOnceByNameAndTheRestIsCompared) {
 
   const std::string root = folder / "vad";
   {
-    InstallerCore maker;
-    ASSERT_TRUE(PrepareProductDirectories(maker, root, CreateMissing));
+    InstallerState maker;
+    ASSERT_TRUE(PrepareProductDirectories(maker.failures, maker.destinations, root, CreateMissing));
   }
   const std::string transcriptPath = folder.HostFile("transcript.txt");
   display::TranscriptWriter transcript;
   transcript.Open(transcriptPath);
   {
-    SetupTess state("c:\\tess\\setup_tess.exe", transcript);
-    state.UseBackend(std::make_unique<display::ScriptBackend>(
+    SetupTess setup("c:\\tess\\setup_tess.exe", transcript);
+    setup.Screen().UseBackend(std::make_unique<display::ScriptBackend>(
         std::vector<uint16_t>(8, testing::kEnter), 16, transcript));
-    ASSERT_TRUE(state.OpenDisplay("Tesselora Installer", "Tesselora Installer", 96, 16, 704, 560));
-    state.UseProductStore(&store);
-    Session session(state);
+    ASSERT_TRUE(
+        setup.Screen().OpenDisplay("Tesselora Installer", "Tesselora Installer", 96, 16, 704, 560));
+    setup.State().image.UseProductStore(&store);
+    Session session(setup);
     session.productRoot = root;
     session.desktopFolder = folder / "Desktop";
     session.quickLaunchFolder = folder / "Quick Launch";
     session.packageSource = SettlePackageSource((folder.Path() + "\\").c_str());
-    UsePackageSource(session.packageSource, state);
+    UsePackageSource(session.packageSource, session.state.packageFiles);
     RunVerify(session);
   }
   transcript.Close();

@@ -1,33 +1,32 @@
-#include "core/InstallerCore.h"
-
+// The parts of the installer state that core owns: the failure texts, the progress counters, the
+// tracing hooks and the platform kind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
+
+#include "core/FailureLog.h"
+#include "core/PassHooks.h"
+#include "core/PlatformKind.h"
+#include "core/ProgressCounters.h"
 
 namespace tess {
 namespace {
 
+// The other parts' first state is InstallerState.ConstructionState (tests/engine).
 TEST(InstallerCore, ConstructionState) {
-  const auto before = static_cast<uint32_t>(std::time(nullptr));
-  InstallerCore core;
-  const auto after = static_cast<uint32_t>(std::time(nullptr));
-  EXPECT_GE(core.StartTime(), before);
-  EXPECT_LE(core.StartTime(), after);
-  EXPECT_EQ(core.EntryCount(), 0);
-  EXPECT_EQ(core.ByteTotal(), 1u);
-  EXPECT_EQ(core.BytesDone(), 0u);
-  EXPECT_EQ(core.FilesDone(), 0u);
-  EXPECT_FALSE(core.HasDestinationTable());
-  EXPECT_STREQ(core.PackageDirectory(), "");
-  EXPECT_FALSE(core.HasFailure());
-  EXPECT_STREQ(core.LastMessage(), "");
-  EXPECT_EQ(core.Content().Length(), 0u);
+  const ProgressCounters progress;
+  EXPECT_EQ(progress.ByteTotal(), 1u);
+  EXPECT_EQ(progress.BytesDone(), 0u);
+  EXPECT_EQ(progress.FilesDone(), 0u);
+  const FailureLog failures;
+  EXPECT_FALSE(failures.HasFailure());
+  EXPECT_STREQ(failures.FailureText(), "");
+  EXPECT_STREQ(failures.LastMessage(), "");
 }
 
 TEST(InstallerCore, FirstFailureStaysNewestIsLast) {
-  InstallerCore core;
+  FailureLog core;
   core.RecordFailure("File %.220s couldn't be opened", "a.txt");
   core.RecordFailure("Data checksum error");
   EXPECT_STREQ(core.FailureText(), "File a.txt couldn't be opened");
@@ -41,7 +40,7 @@ TEST(InstallerCore, FirstFailureStaysNewestIsLast) {
 }
 
 TEST(InstallerCore, LongMessagesAreCutAt255) {
-  InstallerCore core;
+  FailureLog core;
   const std::string name(300, 'n');
   core.RecordFailure("File %.220s doesn't match size of original", name.c_str());
   // 5 + 220 + 31 = 256 characters: the last is dropped.
@@ -53,7 +52,7 @@ TEST(InstallerCore, LongMessagesAreCutAt255) {
 }
 
 TEST(InstallerCore, ProgressTotalNeverZero) {
-  InstallerCore core;
+  ProgressCounters core;
   core.SetProgressTotal(0);
   EXPECT_EQ(core.ByteTotal(), 1u);
   core.SetProgressTotal(4000000000u);
@@ -78,7 +77,7 @@ TEST(InstallerCore, DefaultProgressTrace) {
        "ifile: 1 size: 5 97% tot_ifile: 2 93%\n"},
       {2, 0, 0, 0, 3, 0, 0, "ifile: 2 size: 0 0% tot_ifile: 3 0%\n"},
   };
-  InstallerCore core;
+  TracingPassHooks core;
   for (const TraceCase& c : cases) {
     testing::internal::CaptureStdout();
     EXPECT_TRUE(
@@ -89,7 +88,7 @@ TEST(InstallerCore, DefaultProgressTrace) {
 }
 
 TEST(InstallerCore, DefaultErrorHooksStop) {
-  InstallerCore core;
+  TracingPassHooks core;
   EXPECT_FALSE(core.OnWriteError());
   EXPECT_FALSE(core.OnCompareError());
   EXPECT_FALSE(core.OnReadError());
@@ -101,8 +100,7 @@ TEST(InstallerCore, PlatformKindFromTheVersionProbe) {
   if (expected == nullptr) {
     GTEST_SKIP() << "set by the per-version CTest runs";
   }
-  InstallerCore core;
-  EXPECT_EQ(static_cast<int>(core.Platform()), std::atoi(expected));
+  EXPECT_EQ(static_cast<int>(ProbePlatformKind()), std::atoi(expected));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
@@ -30,11 +30,12 @@ class ComparePassTest : public ::testing::Test {
   void SetUp() override {
     descriptor_ = store_.Add(kEntries);
     RecordingCore installer;
-    ASSERT_TRUE(installer.SetDestination(1, folder_.Path().c_str(), VerifyOnly));
-    installer.UseProductStore(store_.Store());
-    ASSERT_TRUE(installer.InstallPackage(descriptor_, false)) << installer.FailureText();
-    ASSERT_TRUE(core_.SetDestination(1, folder_.Path().c_str(), VerifyOnly));
-    core_.UseProductStore(store_.Store());
+    ASSERT_TRUE(installer.state.destinations.SetDestination(1, folder_.Path().c_str(), VerifyOnly));
+    installer.state.image.UseProductStore(store_.Store());
+    ASSERT_TRUE(installer.state.passes.InstallPackage(descriptor_, false))
+        << installer.state.failures.FailureText();
+    ASSERT_TRUE(core_.state.destinations.SetDestination(1, folder_.Path().c_str(), VerifyOnly));
+    core_.state.image.UseProductStore(store_.Store());
   }
 
   TestFolder folder_;
@@ -48,9 +49,10 @@ TEST_F(ComparePassTest, FreshInstallVerifiesWithDates) {
   for (const TestEntry& entry : kEntries) {
     total += StepOf(entry);
   }
-  core_.SetProgressTotal(total);
-  ASSERT_TRUE(core_.VerifyPackage(descriptor_, true)) << core_.FailureText();
-  EXPECT_FALSE(core_.HasFailure());
+  core_.state.progress.SetProgressTotal(total);
+  ASSERT_TRUE(core_.state.passes.VerifyPackage(descriptor_, true))
+      << core_.state.failures.FailureText();
+  EXPECT_FALSE(core_.state.failures.HasFailure());
   ASSERT_EQ(core_.progress.size(), kEntries.size());
   EXPECT_EQ(core_.progress.back().bytesDone, total);
   EXPECT_EQ(core_.progress.back().packageLength, total);
@@ -60,8 +62,8 @@ TEST_F(ComparePassTest, FreshInstallVerifiesWithDates) {
 TEST_F(ComparePassTest, FirstMismatchEndsThePassUnderTheBaseHooks) {
   ASSERT_TRUE(platform::RemoveFile((folder_ / "b.txt").c_str()));
   ASSERT_TRUE(testing::WriteDiskFile(folder_ / "c.txt", "charliX"));
-  EXPECT_FALSE(core_.VerifyPackage(descriptor_, false));
-  EXPECT_EQ(core_.FailureText(), "File " + folder_ / "b.txt" + " doesn't exist");
+  EXPECT_FALSE(core_.state.passes.VerifyPackage(descriptor_, false));
+  EXPECT_EQ(core_.state.failures.FailureText(), "File " + folder_ / "b.txt" + " doesn't exist");
   EXPECT_EQ(core_.compareErrors.size(), 1u);
   EXPECT_EQ(core_.progress.size(), 1u) << "the mismatch and what follows are not counted";
 }
@@ -71,22 +73,22 @@ TEST_F(ComparePassTest, HookThatGoesOnSeesEveryMismatchInOrder) {
   ASSERT_TRUE(platform::RemoveFile((folder_ / "a.txt").c_str()));
   ASSERT_TRUE(testing::WriteDiskFile(folder_ / "c.txt", "charliX"));
   ASSERT_TRUE(platform::SetFileTimes((folder_ / "sub\\d.txt").c_str(), 1000, 999));
-  EXPECT_TRUE(core_.VerifyPackage(descriptor_, true));
+  EXPECT_TRUE(core_.state.passes.VerifyPackage(descriptor_, true));
   const std::vector<std::string> expected = {
       "File " + folder_ / "a.txt" + " doesn't exist",
       "File " + folder_ / "c.txt" + " doesn't match date of original",
       "File " + folder_ / "sub\\d.txt" + " doesn't match date of original",
   };
   EXPECT_EQ(core_.compareErrors, expected);
-  EXPECT_EQ(core_.FailureText(), expected.front());
-  EXPECT_EQ(core_.LastMessage(), expected.back());
+  EXPECT_EQ(core_.state.failures.FailureText(), expected.front());
+  EXPECT_EQ(core_.state.failures.LastMessage(), expected.back());
   EXPECT_EQ(core_.progress.size(), kEntries.size());
 }
 
 TEST_F(ComparePassTest, SlotZeroIsNeverLookedFor) {
   // A directory where slot 0's entry would be, if it were looked for, could not match.
   ASSERT_TRUE(platform::MakeDirectory((folder_ / "nowhere").c_str()));
-  EXPECT_TRUE(core_.VerifyPackage(descriptor_, true));
+  EXPECT_TRUE(core_.state.passes.VerifyPackage(descriptor_, true));
 }
 
 TEST_F(ComparePassTest, PassFailuresThatEndItAtOnce) {
@@ -104,27 +106,27 @@ TEST_F(ComparePassTest, PassFailuresThatEndItAtOnce) {
     core.goOnAfterCompareError = true;
     core.abortAtProgressCall = c.abortAt;
     if (c.unregister == 0) {
-      ASSERT_TRUE(core.SetDestination(1, folder_.Path().c_str(), VerifyOnly));
+      ASSERT_TRUE(core.state.destinations.SetDestination(1, folder_.Path().c_str(), VerifyOnly));
     } else {
-      ASSERT_TRUE(core.SetDestination(2, folder_.Path().c_str(), VerifyOnly));
+      ASSERT_TRUE(core.state.destinations.SetDestination(2, folder_.Path().c_str(), VerifyOnly));
     }
-    core.UseProductStore(store_.Store());
-    EXPECT_FALSE(core.VerifyPackage(descriptor_, true)) << c.label;
-    EXPECT_STREQ(core.FailureText(), c.text) << c.label;
+    core.state.image.UseProductStore(store_.Store());
+    EXPECT_FALSE(core.state.passes.VerifyPackage(descriptor_, true)) << c.label;
+    EXPECT_STREQ(core.state.failures.FailureText(), c.text) << c.label;
   }
   RecordingCore bare;
-  bare.UseProductStore(store_.Store());
-  EXPECT_FALSE(bare.VerifyPackage(descriptor_, true));
-  EXPECT_STREQ(bare.FailureText(), "Destination paths are not set");
-  EXPECT_FALSE(bare.VerifyPackage(nullptr, true));
-  EXPECT_STREQ(bare.LastMessage(), "Invalid pkdata");
+  bare.state.image.UseProductStore(store_.Store());
+  EXPECT_FALSE(bare.state.passes.VerifyPackage(descriptor_, true));
+  EXPECT_STREQ(bare.state.failures.FailureText(), "Destination paths are not set");
+  EXPECT_FALSE(bare.state.passes.VerifyPackage(nullptr, true));
+  EXPECT_STREQ(bare.state.failures.LastMessage(), "Invalid pkdata");
 }
 
 TEST_F(ComparePassTest, CompareAllFilesWorksOnTheLoadedImageAndWritesNothing) {
-  ASSERT_TRUE(core_.LoadPackage(descriptor_));
+  ASSERT_TRUE(core_.state.image.LoadPackage(descriptor_));
   ASSERT_TRUE(platform::RemoveFile((folder_ / "a.txt").c_str()));
   core_.goOnAfterCompareError = true;
-  EXPECT_TRUE(core_.CompareAllFiles(false));
+  EXPECT_TRUE(core_.state.passes.CompareAllFiles(false));
   EXPECT_FALSE(testing::Exists(folder_ / "a.txt"));
   EXPECT_EQ(core_.compareErrors.size(), 1u);
 }

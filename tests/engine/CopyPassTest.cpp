@@ -10,7 +10,7 @@
 #include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 
@@ -30,14 +30,14 @@ class CopyPassTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(platform::MakeDirectory((folder_ / "one").c_str()));
     ASSERT_TRUE(platform::MakeDirectory((folder_ / "two").c_str()));
-    ASSERT_TRUE(core_.SetDestination(1, (folder_ / "one").c_str(), VerifyOnly));
-    ASSERT_TRUE(core_.SetDestination(2, (folder_ / "two").c_str(), VerifyOnly));
+    ASSERT_TRUE(core_.state.destinations.SetDestination(1, (folder_ / "one").c_str(), VerifyOnly));
+    ASSERT_TRUE(core_.state.destinations.SetDestination(2, (folder_ / "two").c_str(), VerifyOnly));
   }
   // Installs the entries as one built-in package.
   bool Install(const std::vector<TestEntry>& entries, bool keepExisting = false) {
     const PackageDescriptor* descriptor = store_.Add(entries);
-    core_.UseProductStore(store_.Store());
-    return core_.InstallPackage(descriptor, keepExisting);
+    core_.state.image.UseProductStore(store_.Store());
+    return core_.state.passes.InstallPackage(descriptor, keepExisting);
   }
 
   TestFolder folder_;
@@ -51,16 +51,16 @@ TEST_F(CopyPassTest, WritesEveryEntryToItsSlotWithItsTime) {
       {"b.cnf", 2, 1300000000, "config"},
       {"empty.txt", 2, 1200000000, ""},
   };
-  ASSERT_TRUE(Install(entries)) << core_.FailureText();
+  ASSERT_TRUE(Install(entries)) << core_.state.failures.FailureText();
   // Before any read: reading a file whose change time is later than its access time (the times
   // were set in the next second) moves the access time on a relatime mount.
-  EXPECT_EQ(testing::AccessTime(folder_ / "one\\qvb.exe"), core_.StartTime());
+  EXPECT_EQ(testing::AccessTime(folder_ / "one\\qvb.exe"), core_.state.passes.StartTime());
   EXPECT_EQ(ReadDiskFile(folder_ / "one\\qvb.exe"), "program");
   EXPECT_EQ(ReadDiskFile(folder_ / "two\\b.cnf"), "config");
   EXPECT_EQ(ReadDiskFile(folder_ / "two\\empty.txt"), "");
   EXPECT_EQ(ModificationTime(folder_ / "two\\b.cnf"), 1300000000);
   EXPECT_EQ(ModificationTime(folder_ / "two\\empty.txt"), 1200000000);
-  EXPECT_FALSE(core_.HasFailure());
+  EXPECT_FALSE(core_.state.failures.HasFailure());
 }
 
 TEST_F(CopyPassTest, ProgressStepsAreRecordLengthsAndReachTheTotalExactly) {
@@ -68,7 +68,7 @@ TEST_F(CopyPassTest, ProgressStepsAreRecordLengthsAndReachTheTotalExactly) {
   const std::vector<TestEntry> second = {{"sub\\b.txt", 2, 1, std::string(300, 'b')}};
   const uint32_t firstLength = StepOf(first[0]) + StepOf(first[1]);
   const uint32_t total = firstLength + StepOf(second[0]);
-  core_.SetProgressTotal(total);
+  core_.state.progress.SetProgressTotal(total);
   ASSERT_TRUE(Install(first));
   ASSERT_TRUE(Install(second));
   ASSERT_EQ(core_.progress.size(), 3u);
@@ -84,12 +84,12 @@ TEST_F(CopyPassTest, ProgressStepsAreRecordLengthsAndReachTheTotalExactly) {
   EXPECT_EQ(last.filesDone, 3u);
   EXPECT_EQ(last.bytesDone, total);
   EXPECT_EQ(last.totalBytes, total);
-  EXPECT_EQ(core_.BytesDone(), core_.ByteTotal());
+  EXPECT_EQ(core_.state.progress.BytesDone(), core_.state.progress.ByteTotal());
   EXPECT_FALSE(testing::Exists(folder_ / "skipped")) << "slot 0 is never written";
 }
 
 TEST_F(CopyPassTest, CreatesSubdirectoriesOfTheNameInOrder) {
-  ASSERT_TRUE(core_.SetDestination(15, (folder_ / "one").c_str(), VerifyOnly));
+  ASSERT_TRUE(core_.state.destinations.SetDestination(15, (folder_ / "one").c_str(), VerifyOnly));
   ASSERT_TRUE(Install({{"doc\\manual\\a.pdf", 15, 1, "%PDF"}}));
   EXPECT_TRUE(platform::IsDirectory((folder_ / "one\\doc").c_str()));
   EXPECT_EQ(ReadDiskFile(folder_ / "one\\doc\\manual\\a.pdf"), "%PDF");
@@ -106,36 +106,38 @@ TEST_F(CopyPassTest, KeepExistingKeepsFilesAndGoesOn) {
 TEST_F(CopyPassTest, WithoutATableNothingIsCopied) {
   RecordingCore bare;
   const PackageDescriptor* descriptor = store_.Add({{"a", 1, 1, "x"}});
-  bare.UseProductStore(store_.Store());
-  EXPECT_FALSE(bare.InstallPackage(descriptor, false));
-  EXPECT_STREQ(bare.FailureText(), "Destination paths are not set");
-  EXPECT_FALSE(bare.CopyAllFiles(false));
+  bare.state.image.UseProductStore(store_.Store());
+  EXPECT_FALSE(bare.state.passes.InstallPackage(descriptor, false));
+  EXPECT_STREQ(bare.state.failures.FailureText(), "Destination paths are not set");
+  EXPECT_FALSE(bare.state.passes.CopyAllFiles(false));
   EXPECT_TRUE(bare.progress.empty());
 }
 
 TEST_F(CopyPassTest, NullDescriptorIsInvalidPkdata) {
-  EXPECT_FALSE(core_.InstallPackage(nullptr, false));
-  EXPECT_STREQ(core_.FailureText(), "Invalid pkdata");
+  EXPECT_FALSE(core_.state.passes.InstallPackage(nullptr, false));
+  EXPECT_STREQ(core_.state.failures.FailureText(), "Invalid pkdata");
 }
 
 TEST_F(CopyPassTest, UnregisteredSlotStopsThePass) {
   EXPECT_FALSE(Install({{"a", 1, 1, "x"}, {"b", 77, 1, "y"}, {"c", 1, 1, "z"}}));
-  EXPECT_STREQ(core_.FailureText(), "Destination path #77 not set");
+  EXPECT_STREQ(core_.state.failures.FailureText(), "Destination path #77 not set");
   EXPECT_TRUE(testing::Exists(folder_ / "one\\a"));
   EXPECT_FALSE(testing::Exists(folder_ / "one\\c"));
   EXPECT_EQ(core_.progress.size(), 1u);
 }
 
 TEST_F(CopyPassTest, RegisteredButMissingDirectoryIsAWriteError) {
-  ASSERT_TRUE(core_.SetDestination(51, (folder_ / "quick").c_str(), RegisterOnly));
+  ASSERT_TRUE(
+      core_.state.destinations.SetDestination(51, (folder_ / "quick").c_str(), RegisterOnly));
   EXPECT_FALSE(Install({{"link.lnk", 51, 1, "x"}}));
-  EXPECT_EQ(core_.FailureText(), "Error writing file " + folder_ / "quick\\link.lnk");
+  EXPECT_EQ(core_.state.failures.FailureText(),
+            "Error writing file " + folder_ / "quick\\link.lnk");
 }
 
 TEST_F(CopyPassTest, PlainFileInTheWayOfASubdirectory) {
   ASSERT_TRUE(testing::WriteDiskFile(folder_ / "one\\doc", "not a folder"));
   EXPECT_FALSE(Install({{"doc\\a.pdf", 1, 1, "x"}}));
-  EXPECT_EQ(core_.FailureText(),
+  EXPECT_EQ(core_.state.failures.FailureText(),
             "Error creating directory for file " + folder_ / "one\\doc\\a.pdf");
   EXPECT_EQ(ReadDiskFile(folder_ / "one\\doc"), "not a folder");
 }
@@ -146,12 +148,12 @@ TEST_F(CopyPassTest, WriteErrorEndsThePassUnlessTheHookGoesOn) {
   for (bool goOn : {false, true}) {
     RecordingCore core;
     core.goOnAfterWriteError = goOn;
-    ASSERT_TRUE(core.SetDestination(1, (folder_ / "one").c_str(), VerifyOnly));
+    ASSERT_TRUE(core.state.destinations.SetDestination(1, (folder_ / "one").c_str(), VerifyOnly));
     const PackageDescriptor* descriptor = store_.Add(entries);
-    core.UseProductStore(store_.Store());
-    EXPECT_EQ(core.InstallPackage(descriptor, false), goOn);
+    core.state.image.UseProductStore(store_.Store());
+    EXPECT_EQ(core.state.passes.InstallPackage(descriptor, false), goOn);
     const std::string text = "Error writing file " + folder_ / "one\\b";
-    EXPECT_EQ(core.FailureText(), text);
+    EXPECT_EQ(core.state.failures.FailureText(), text);
     ASSERT_EQ(core.writeErrors.size(), 1u);
     EXPECT_EQ(core.writeErrors[0], text);
     // The failed file counts as processed only when the pass goes on past it.
@@ -169,7 +171,7 @@ TEST_F(CopyPassTest, DiskFullStopsAtTheFileItHits) {
                                   {"c", 1, 1, std::string(100, 'c')}});
   platform::ClearWriteFaults();
   EXPECT_FALSE(installed);
-  EXPECT_EQ(core_.FailureText(), "Error writing file " + folder_ / "one\\b");
+  EXPECT_EQ(core_.state.failures.FailureText(), "Error writing file " + folder_ / "one\\b");
   EXPECT_EQ(ReadDiskFile(folder_ / "one\\a"), std::string(100, 'a'));
   EXPECT_EQ(ReadDiskFile(folder_ / "one\\b"), std::string(50, 'b'));
   EXPECT_FALSE(testing::Exists(folder_ / "one\\c"));
@@ -185,7 +187,7 @@ TEST_F(CopyPassTest, ReadOnlyFileIsReplaced) {
 TEST_F(CopyPassTest, AbortFromTheProgressHook) {
   core_.abortAtProgressCall = 0;
   EXPECT_FALSE(Install({{"a", 1, 1, "x"}, {"b", 1, 1, "y"}}));
-  EXPECT_STREQ(core_.FailureText(), "Error: Copy process aborted");
+  EXPECT_STREQ(core_.state.failures.FailureText(), "Error: Copy process aborted");
   EXPECT_FALSE(testing::Exists(folder_ / "one\\b"));
 }
 
@@ -198,31 +200,31 @@ TEST_F(CopyPassTest, DestinationPathOf259CharactersIsTheLongest) {
     ASSERT_TRUE(platform::MakeDirectory(directory.c_str())) << directory;
   }
   const std::string stored = directory + "\\";
-  ASSERT_TRUE(core_.SetDestination(3, directory.c_str(), VerifyOnly));
+  ASSERT_TRUE(core_.state.destinations.SetDestination(3, directory.c_str(), VerifyOnly));
   const std::string fits(259 - stored.size(), 'n');
   ASSERT_LT(fits.size(), 128u);
-  ASSERT_TRUE(Install({{fits, 3, 1, "x"}})) << core_.FailureText();
+  ASSERT_TRUE(Install({{fits, 3, 1, "x"}})) << core_.state.failures.FailureText();
   EXPECT_EQ((stored + fits).size(), 259u);
   EXPECT_EQ(ReadDiskFile(stored + fits), "x");
 
   EXPECT_FALSE(Install({{fits + "n", 3, 1, "x"}}));
-  EXPECT_STREQ(core_.FailureText(), "Destination path #3 not set");
+  EXPECT_STREQ(core_.state.failures.FailureText(), "Destination path #3 not set");
 }
 
 // The base hook's trace line: one per file, package and job percentages truncated.
 TEST(CopyTrace, BaseInstallerCoreWritesOneLinePerFile) {
   TestFolder folder;
   TestStore store;
-  InstallerCore core;
-  ASSERT_TRUE(core.SetDestination(1, folder.Path().c_str(), VerifyOnly));
+  InstallerState core;
+  ASSERT_TRUE(core.destinations.SetDestination(1, folder.Path().c_str(), VerifyOnly));
   // Steps 17 and 18 of a 35-byte package, in a job of 93 bytes.
   const PackageDescriptor* descriptor = store.Add({{"a.txt", 1, 1, "zz"}, {"bb.txt", 1, 1, "yy"}});
-  core.UseProductStore(store.Store());
-  core.SetProgressTotal(93);
+  core.image.UseProductStore(store.Store());
+  core.progress.SetProgressTotal(93);
   ::testing::internal::CaptureStdout();
-  const bool installed = core.InstallPackage(descriptor, false);
+  const bool installed = core.passes.InstallPackage(descriptor, false);
   const std::string trace = ::testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(installed) << core.FailureText();
+  ASSERT_TRUE(installed) << core.failures.FailureText();
   EXPECT_EQ(trace,
             "ifile: 0 size: 17 48% tot_ifile: 1 18%\n"
             "ifile: 1 size: 18 100% tot_ifile: 2 37%\n");
@@ -232,17 +234,18 @@ TEST(CopyNamedFile, FindsByNameIgnoringCaseAndWritesUnderTheNewName) {
   TestFolder folder;
   TestStore store;
   RecordingCore core;
-  ASSERT_TRUE(core.SetDestination(1, folder.Path().c_str(), VerifyOnly));
+  ASSERT_TRUE(core.state.destinations.SetDestination(1, folder.Path().c_str(), VerifyOnly));
   const std::vector<TestEntry> entries = {{"anatreg3.cnf", 1, 7, "deck"},
                                           {"sty_terason.cnf", 1, 8, "terason preset"}};
   const PackageDescriptor* descriptor = store.Add(entries);
-  core.UseProductStore(store.Store());
-  ASSERT_TRUE(core.LoadPackage(descriptor));
-  ASSERT_TRUE(core.CopyNamedFile("STY_Terason.CNF", "stygrab1.cnf", false)) << core.FailureText();
+  core.state.image.UseProductStore(store.Store());
+  ASSERT_TRUE(core.state.image.LoadPackage(descriptor));
+  ASSERT_TRUE(core.state.passes.CopyNamedFile("STY_Terason.CNF", "stygrab1.cnf", false))
+      << core.state.failures.FailureText();
   EXPECT_EQ(ReadDiskFile(folder / "stygrab1.cnf"), "terason preset");
   EXPECT_EQ(ModificationTime(folder / "stygrab1.cnf"), 8);
   EXPECT_FALSE(testing::Exists(folder / "sty_terason.cnf"));
-  ASSERT_TRUE(core.CopyNamedFile("anatreg3.cnf", nullptr, false));
+  ASSERT_TRUE(core.state.passes.CopyNamedFile("anatreg3.cnf", nullptr, false));
   EXPECT_EQ(ReadDiskFile(folder / "anatreg3.cnf"), "deck");
 
   ASSERT_EQ(core.progress.size(), 2u);
@@ -258,10 +261,10 @@ TEST(CopyNamedFile, Failures) {
   TestFolder folder;
   TestStore store;
   RecordingCore core;
-  ASSERT_TRUE(core.SetDestination(1, (folder / "absent").c_str(), RegisterOnly));
+  ASSERT_TRUE(core.state.destinations.SetDestination(1, (folder / "absent").c_str(), RegisterOnly));
   const PackageDescriptor* descriptor = store.Add({{"a.cnf", 1, 1, "x"}, {"b.cnf", 9, 1, "y"}});
-  core.UseProductStore(store.Store());
-  ASSERT_TRUE(core.LoadPackage(descriptor));
+  core.state.image.UseProductStore(store.Store());
+  ASSERT_TRUE(core.state.image.LoadPackage(descriptor));
   struct Case {
     const char* name;
     const char* text;
@@ -270,13 +273,13 @@ TEST(CopyNamedFile, Failures) {
       {"b.cnf", "Destination path #9 not set"},
   };
   for (const Case& c : cases) {
-    core.ClearFailure();
-    EXPECT_FALSE(core.CopyNamedFile(c.name, nullptr, false));
-    EXPECT_STREQ(core.FailureText(), c.text);
+    core.state.failures.ClearFailure();
+    EXPECT_FALSE(core.state.passes.CopyNamedFile(c.name, nullptr, false));
+    EXPECT_STREQ(core.state.failures.FailureText(), c.text);
   }
-  core.ClearFailure();
-  EXPECT_FALSE(core.CopyNamedFile("a.cnf", nullptr, false));
-  EXPECT_EQ(core.FailureText(), "Error writing file " + folder / "absent\\a.cnf");
+  core.state.failures.ClearFailure();
+  EXPECT_FALSE(core.state.passes.CopyNamedFile("a.cnf", nullptr, false));
+  EXPECT_EQ(core.state.failures.FailureText(), "Error writing file " + folder / "absent\\a.cnf");
   EXPECT_TRUE(core.writeErrors.empty()) << "the single-file copy does not ask OnWriteError";
   EXPECT_TRUE(core.progress.empty());
 }
@@ -296,18 +299,18 @@ TEST(CopyNamedFile, AFailedCopyLeavesTheOldPresetAsItWas) {
       TestFolder folder;
       TestStore store;
       RecordingCore core;
-      ASSERT_TRUE(core.SetDestination(1, folder.Path().c_str(), VerifyOnly));
+      ASSERT_TRUE(core.state.destinations.SetDestination(1, folder.Path().c_str(), VerifyOnly));
       const PackageDescriptor* descriptor = store.Add({{"sctera.cnf", 1, 8, preset}});
-      core.UseProductStore(store.Store());
-      ASSERT_TRUE(core.LoadPackage(descriptor));
+      core.state.image.UseProductStore(store.Store());
+      ASSERT_TRUE(core.state.image.LoadPackage(descriptor));
       testing::WriteHostFile(folder.HostFile("stygrab1.cnf"), old);
       if (readOnly) {
         testing::MakeHostFileReadOnly(folder.HostFile("stygrab1.cnf"));
       }
       faults[i]();
-      EXPECT_FALSE(core.CopyNamedFile("sctera.cnf", "stygrab1.cnf", false));
+      EXPECT_FALSE(core.state.passes.CopyNamedFile("sctera.cnf", "stygrab1.cnf", false));
       platform::ClearWriteFaults();
-      EXPECT_EQ(core.FailureText(), "Error writing file " + folder / "stygrab1.cnf");
+      EXPECT_EQ(core.state.failures.FailureText(), "Error writing file " + folder / "stygrab1.cnf");
       EXPECT_EQ(testing::ReadHostFile(folder.HostFile("stygrab1.cnf")), old);
       EXPECT_EQ(testing::IsReadOnly(folder / "stygrab1.cnf"), readOnly);
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.HostPath()),
@@ -324,13 +327,14 @@ TEST(CopyNamedFile, AReadOnlyPresetIsReplaced) {
   TestFolder folder;
   TestStore store;
   RecordingCore core;
-  ASSERT_TRUE(core.SetDestination(1, folder.Path().c_str(), VerifyOnly));
+  ASSERT_TRUE(core.state.destinations.SetDestination(1, folder.Path().c_str(), VerifyOnly));
   const PackageDescriptor* descriptor = store.Add({{"sctera.cnf", 1, 8, "terason"}});
-  core.UseProductStore(store.Store());
-  ASSERT_TRUE(core.LoadPackage(descriptor));
+  core.state.image.UseProductStore(store.Store());
+  ASSERT_TRUE(core.state.image.LoadPackage(descriptor));
   testing::WriteHostFile(folder.HostFile("stygrab1.cnf"), "old");
   testing::MakeHostFileReadOnly(folder.HostFile("stygrab1.cnf"));
-  ASSERT_TRUE(core.CopyNamedFile("sctera.cnf", "stygrab1.cnf", false)) << core.FailureText();
+  ASSERT_TRUE(core.state.passes.CopyNamedFile("sctera.cnf", "stygrab1.cnf", false))
+      << core.state.failures.FailureText();
   EXPECT_EQ(testing::ReadHostFile(folder.HostFile("stygrab1.cnf")), "terason");
   EXPECT_EQ(ModificationTime(folder / "stygrab1.cnf"), 8);
   EXPECT_FALSE(testing::IsReadOnly(folder / "stygrab1.cnf"));
@@ -346,12 +350,13 @@ TEST(CopyNamedFile, BareNameGoesToTheCurrentDirectory) {
   for (bool withTable : {false, true}) {
     RecordingCore core;
     if (withTable) {
-      ASSERT_TRUE(core.SetDestination(1, folder.Path().c_str(), VerifyOnly));
+      ASSERT_TRUE(core.state.destinations.SetDestination(1, folder.Path().c_str(), VerifyOnly));
     }
-    core.UseProductStore(store.Store());
-    ASSERT_TRUE(core.LoadPackage(descriptor));
+    core.state.image.UseProductStore(store.Store());
+    ASSERT_TRUE(core.state.image.LoadPackage(descriptor));
     const char* name = withTable ? "second.cnf" : nullptr;
-    ASSERT_TRUE(core.CopyNamedFile("loose.cnf", name, false)) << core.FailureText();
+    ASSERT_TRUE(core.state.passes.CopyNamedFile("loose.cnf", name, false))
+        << core.state.failures.FailureText();
     EXPECT_EQ(ReadDiskFile(withTable ? "c:\\second.cnf" : "c:\\loose.cnf"), "slot zero");
   }
 }

@@ -10,7 +10,7 @@
 #include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
@@ -54,20 +54,21 @@ class DecodeAheadLoad : public ::testing::Test {
 
   Outcome InstallAll(bool ahead, const std::string& folder) {
     RecordingCore core;
-    core.UseProductStore(&store_);
+    core.state.image.UseProductStore(&store_);
     EXPECT_TRUE(platform::MakeDirectory(folder.c_str()));
-    EXPECT_TRUE(core.SetDestination(1, folder.c_str(), VerifyOnly));
+    EXPECT_TRUE(core.state.destinations.SetDestination(1, folder.c_str(), VerifyOnly));
     if (ahead) {
       // As at start-up: the first stays decoded for a second load.
-      core.DecodeAheadOf(descriptors_.data(), descriptors_.size(), 1);
-      EXPECT_TRUE(core.LoadPackage(descriptors_[0]));
-      core.DecodeAheadOf(descriptors_.data(), descriptors_.size(), 1);
+      core.state.image.DecodeAheadOf(descriptors_.data(), descriptors_.size(), 1);
+      EXPECT_TRUE(core.state.image.LoadPackage(descriptors_[0]));
+      core.state.image.DecodeAheadOf(descriptors_.data(), descriptors_.size(), 1);
     }
     Outcome outcome;
     for (const PackageDescriptor* descriptor : descriptors_) {
-      outcome.installed.push_back(core.InstallPackage(descriptor, false));
-      outcome.failures.push_back(core.LastMessage());
-      outcome.offsets.push_back(core.LastLoadFailed() ? core.LastPayloadOffset() : 0);
+      outcome.installed.push_back(core.state.passes.InstallPackage(descriptor, false));
+      outcome.failures.push_back(core.state.failures.LastMessage());
+      outcome.offsets.push_back(
+          core.state.image.LastLoadFailed() ? core.state.image.LastPayloadOffset() : 0);
     }
     for (const testing::ProgressCall& call : core.progress) {
       outcome.progressIndexes.push_back(call.entryIndex);

@@ -16,7 +16,7 @@
 #include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "package/DecodeMemory.h"
 #include "package/WorkerThreads.h"
 #include "platform/FileSystem.h"
@@ -80,18 +80,19 @@ class DecodeShortage : public ::testing::Test {
   // As the Install sequence does it: the built-in packages decoded ahead, then the package file.
   Outcome Install(const std::string& name) {
     RecordingCore core;
-    core.UseProductStore(store_.Store());
-    core.SetPackageDirectory((folder_ / "pkg\\").c_str());
+    core.state.image.UseProductStore(store_.Store());
+    core.state.packageFiles.SetPackageDirectory((folder_ / "pkg\\").c_str());
     const std::string target = folder_ / name;
     EXPECT_TRUE(platform::MakeDirectory(target.c_str()));
-    EXPECT_TRUE(core.SetDestination(1, target.c_str(), VerifyOnly));
-    core.DecodeAheadOf(builtins_.data(), builtins_.size());
+    EXPECT_TRUE(core.state.destinations.SetDestination(1, target.c_str(), VerifyOnly));
+    core.state.image.DecodeAheadOf(builtins_.data(), builtins_.size());
     Outcome outcome;
     for (const PackageDescriptor* descriptor : builtins_) {
-      outcome.loaded.push_back(core.InstallPackage(descriptor, false));
+      outcome.loaded.push_back(core.state.passes.InstallPackage(descriptor, false));
     }
-    outcome.loaded.push_back(core.ProcessPackageFile(file_.Table(), true, false, false, false));
-    outcome.failure = core.FailureText();
+    outcome.loaded.push_back(
+        core.state.passes.ProcessPackageFile(file_.Table(), true, false, false, false));
+    outcome.failure = core.state.failures.FailureText();
     for (const testing::ProgressCall& call : core.progress) {
       outcome.progressIndexes.push_back(call.entryIndex);
       outcome.progressBytes.push_back(call.bytesDone);
@@ -159,18 +160,18 @@ TEST_F(DecodeShortage, NoMemoryEvenOnTheInstallersThreadSaysSoAndStopsThere) {
     const RefuseAllocationsForTesting memory(
         [place = c.place](DecodeAllocation what, size_t) { return what == place; });
     RecordingCore core;
-    core.UseProductStore(store_.Store());
-    core.SetPackageDirectory((folder_ / "pkg\\").c_str());
+    core.state.image.UseProductStore(store_.Store());
+    core.state.packageFiles.SetPackageDirectory((folder_ / "pkg\\").c_str());
     const std::string target = folder_ / c.what;
     ASSERT_TRUE(platform::MakeDirectory(target.c_str()));
-    ASSERT_TRUE(core.SetDestination(1, target.c_str(), VerifyOnly));
-    EXPECT_FALSE(core.InstallPackage(builtins_[0], false));
-    EXPECT_STREQ(core.FailureText(), "Not enough memory");
-    EXPECT_TRUE(core.LastLoadFailed());
-    core.ClearFailure();
-    EXPECT_FALSE(core.ProcessPackageFile(file_.Table(), true, false, false, false));
-    EXPECT_STREQ(core.FailureText(), "Not enough memory");
-    EXPECT_EQ(core.LastPayloadOffset(), 0u);
+    ASSERT_TRUE(core.state.destinations.SetDestination(1, target.c_str(), VerifyOnly));
+    EXPECT_FALSE(core.state.passes.InstallPackage(builtins_[0], false));
+    EXPECT_STREQ(core.state.failures.FailureText(), "Not enough memory");
+    EXPECT_TRUE(core.state.image.LastLoadFailed());
+    core.state.failures.ClearFailure();
+    EXPECT_FALSE(core.state.passes.ProcessPackageFile(file_.Table(), true, false, false, false));
+    EXPECT_STREQ(core.state.failures.FailureText(), "Not enough memory");
+    EXPECT_EQ(core.state.image.LastPayloadOffset(), 0u);
     EXPECT_TRUE(core.progress.empty()) << "nothing written";
   }
 }

@@ -5,7 +5,7 @@
 
 #include "DiskFiles.h"
 #include "TestFolder.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
@@ -52,13 +52,14 @@ TEST(CompareEntryFile, MismatchKindsInOrder) {
       ASSERT_TRUE(testing::WriteDiskFile(path, c.onDisk));
       ASSERT_TRUE(platform::SetFileTimes(path.c_str(), c.diskTime, c.diskTime));
     }
-    InstallerCore core;
+    InstallerState core;
     const std::string entry = c.entry;
     const bool matched =
-        core.CompareEntryFile(path.c_str(), reinterpret_cast<const uint8_t*>(entry.data()),
-                              static_cast<uint32_t>(entry.size()), c.checkDates, kTime);
+        core.passes.CompareEntryFile(path.c_str(), reinterpret_cast<const uint8_t*>(entry.data()),
+                                     static_cast<uint32_t>(entry.size()), c.checkDates, kTime);
     EXPECT_EQ(matched, c.suffix == nullptr) << c.label;
-    EXPECT_EQ(core.FailureText(), c.suffix == nullptr ? "" : "File " + path + c.suffix) << c.label;
+    EXPECT_EQ(core.failures.FailureText(), c.suffix == nullptr ? "" : "File " + path + c.suffix)
+        << c.label;
   }
 }
 
@@ -67,9 +68,9 @@ TEST(CompareEntryFile, ReadOnlyFileIsComparedAndLeftAlone) {
   const std::string path = folder / "ro.bin";
   ASSERT_TRUE(testing::WriteDiskFile(path, "abc"));
   ASSERT_TRUE(testing::MakeReadOnly(path));
-  InstallerCore core;
-  EXPECT_TRUE(
-      core.CompareEntryFile(path.c_str(), reinterpret_cast<const uint8_t*>("abc"), 3, false, 0));
+  InstallerState core;
+  EXPECT_TRUE(core.passes.CompareEntryFile(path.c_str(), reinterpret_cast<const uint8_t*>("abc"), 3,
+                                           false, 0));
   EXPECT_TRUE(testing::IsReadOnly(path));
 }
 
@@ -96,11 +97,12 @@ TEST(CompareEntryFile, LongestTextsAreCutTo255Characters) {
       {2, "ax", "File " + cut + " compare error"},
   };
   for (const Case& c : cases) {
-    InstallerCore core;
-    EXPECT_FALSE(core.CompareEntryFile(path.c_str(), reinterpret_cast<const uint8_t*>(c.entry),
-                                       c.size, c.size == 2 && c.entry[1] == 'b', 6));
-    EXPECT_EQ(core.FailureText(), c.text);
-    EXPECT_EQ(std::string(core.FailureText()).size(), c.text.size());
+    InstallerState core;
+    EXPECT_FALSE(core.passes.CompareEntryFile(path.c_str(),
+                                              reinterpret_cast<const uint8_t*>(c.entry), c.size,
+                                              c.size == 2 && c.entry[1] == 'b', 6));
+    EXPECT_EQ(core.failures.FailureText(), c.text);
+    EXPECT_EQ(std::string(core.failures.FailureText()).size(), c.text.size());
   }
 }
 

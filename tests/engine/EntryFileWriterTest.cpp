@@ -5,7 +5,7 @@
 
 #include "DiskFiles.h"
 #include "TestFolder.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 
@@ -36,30 +36,30 @@ class WriteEntryFileTest : public ::testing::Test {
   }
 
   TestFolder folder_;
-  InstallerCore core_;
+  InstallerState core_;
 };
 
 TEST_F(WriteEntryFileTest, NewFileGetsTheBytesAndBothTimes) {
   const std::string path = folder_ / "qvb.exe";
   const std::string bytes = "MZ program bytes";
-  ASSERT_TRUE(core_.WriteEntryFile(path.c_str(), Bytes(bytes), static_cast<uint32_t>(bytes.size()),
-                                   kEntryTime, false));
+  ASSERT_TRUE(core_.passes.WriteEntryFile(path.c_str(), Bytes(bytes),
+                                          static_cast<uint32_t>(bytes.size()), kEntryTime, false));
   EXPECT_EQ(ModificationTime(path), kEntryTime);
-  EXPECT_EQ(AccessTime(path), core_.StartTime());
+  EXPECT_EQ(AccessTime(path), core_.passes.StartTime());
   EXPECT_EQ(ReadDiskFile(path), bytes);
-  EXPECT_FALSE(core_.HasFailure()) << "WriteEntryFile records nothing itself";
+  EXPECT_FALSE(core_.failures.HasFailure()) << "WriteEntryFile records nothing itself";
 }
 
 TEST_F(WriteEntryFileTest, EmptyEntryMakesAnEmptyStampedFile) {
   const std::string path = OldFile("empty.cnf");
-  ASSERT_TRUE(core_.WriteEntryFile(path.c_str(), nullptr, 0, kEntryTime, false));
+  ASSERT_TRUE(core_.passes.WriteEntryFile(path.c_str(), nullptr, 0, kEntryTime, false));
   EXPECT_EQ(ReadDiskFile(path), "");
   EXPECT_EQ(ModificationTime(path), kEntryTime);
 }
 
 TEST_F(WriteEntryFileTest, OverwritesAndTruncatesAnExistingFile) {
   const std::string path = OldFile("a.txt");
-  ASSERT_TRUE(core_.WriteEntryFile(path.c_str(), Bytes("new"), 3, kEntryTime, false));
+  ASSERT_TRUE(core_.passes.WriteEntryFile(path.c_str(), Bytes("new"), 3, kEntryTime, false));
   EXPECT_EQ(ReadDiskFile(path), "new");
   EXPECT_EQ(ModificationTime(path), kEntryTime);
 }
@@ -67,7 +67,7 @@ TEST_F(WriteEntryFileTest, OverwritesAndTruncatesAnExistingFile) {
 TEST_F(WriteEntryFileTest, ReadOnlyFileIsMadeWritableAndOverwritten) {
   const std::string path = OldFile("ro.txt");
   ASSERT_TRUE(testing::MakeReadOnly(path));
-  ASSERT_TRUE(core_.WriteEntryFile(path.c_str(), Bytes("new"), 3, kEntryTime, false));
+  ASSERT_TRUE(core_.passes.WriteEntryFile(path.c_str(), Bytes("new"), 3, kEntryTime, false));
   EXPECT_EQ(ReadDiskFile(path), "new");
   EXPECT_FALSE(testing::IsReadOnly(path));
 }
@@ -78,7 +78,7 @@ TEST_F(WriteEntryFileTest, KeepExistingLeavesContentsAndTimes) {
     if (readOnly) {
       ASSERT_TRUE(testing::MakeReadOnly(path));
     }
-    ASSERT_TRUE(core_.WriteEntryFile(path.c_str(), Bytes("new"), 3, kEntryTime, true));
+    ASSERT_TRUE(core_.passes.WriteEntryFile(path.c_str(), Bytes("new"), 3, kEntryTime, true));
     // Times first: reading the file back may move its access time.
     EXPECT_EQ(ModificationTime(path), kOldTime);
 #if !defined(_WIN32)
@@ -92,9 +92,9 @@ TEST_F(WriteEntryFileTest, KeepExistingLeavesContentsAndTimes) {
 
 TEST_F(WriteEntryFileTest, KeepExistingWritesAMissingFileNormally) {
   const std::string path = folder_ / "fresh.cnf";
-  ASSERT_TRUE(core_.WriteEntryFile(path.c_str(), Bytes("new"), 3, kEntryTime, true));
+  ASSERT_TRUE(core_.passes.WriteEntryFile(path.c_str(), Bytes("new"), 3, kEntryTime, true));
   EXPECT_EQ(ModificationTime(path), kEntryTime);
-  EXPECT_EQ(AccessTime(path), core_.StartTime());
+  EXPECT_EQ(AccessTime(path), core_.passes.StartTime());
   EXPECT_EQ(ReadDiskFile(path), "new");
 }
 
@@ -103,7 +103,7 @@ TEST_F(WriteEntryFileTest, FailsWhereNoFileCanBeMade) {
   const std::string paths[] = {folder_ / "missing\\a.txt", folder_ / "dir"};
   for (const std::string& path : paths) {
     for (bool keep : {false, true}) {
-      EXPECT_FALSE(core_.WriteEntryFile(path.c_str(), Bytes("x"), 1, kEntryTime, keep))
+      EXPECT_FALSE(core_.passes.WriteEntryFile(path.c_str(), Bytes("x"), 1, kEntryTime, keep))
           << path << " keep=" << keep;
     }
   }
@@ -116,8 +116,8 @@ TEST_F(WriteEntryFileTest, DiskFullPartWayFails) {
   const std::string path = folder_ / "big.bin";
   const std::string bytes(10000, 'b');
   platform::FailWritesAfter(4096);
-  const bool written = core_.WriteEntryFile(path.c_str(), Bytes(bytes),
-                                            static_cast<uint32_t>(bytes.size()), kEntryTime, false);
+  const bool written = core_.passes.WriteEntryFile(
+      path.c_str(), Bytes(bytes), static_cast<uint32_t>(bytes.size()), kEntryTime, false);
   platform::ClearWriteFaults();
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadDiskFile(path), bytes.substr(0, 4096));
@@ -127,7 +127,8 @@ TEST_F(WriteEntryFileTest, DiskFullPartWayFails) {
 TEST_F(WriteEntryFileTest, DiskThatHoldsExactlyTheFileSucceeds) {
   const std::string path = folder_ / "fits.bin";
   platform::FailWritesAfter(5);
-  const bool written = core_.WriteEntryFile(path.c_str(), Bytes("12345"), 5, kEntryTime, false);
+  const bool written =
+      core_.passes.WriteEntryFile(path.c_str(), Bytes("12345"), 5, kEntryTime, false);
   platform::ClearWriteFaults();
   EXPECT_TRUE(written);
   EXPECT_EQ(ReadDiskFile(path), "12345");

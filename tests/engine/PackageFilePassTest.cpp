@@ -8,7 +8,7 @@
 #include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
@@ -33,8 +33,8 @@ class PackageFilePassTest : public ::testing::Test {
     ASSERT_TRUE(platform::MakeDirectory((folder_ / "doc").c_str()));
     file_ = testing::MakePackageFile("qvtutor_tess", kPayloads);
     ASSERT_EQ(file_.descriptors.size(), kPayloads.size());
-    core_.SetPackageDirectory((folder_ / "pkg\\").c_str());
-    ASSERT_TRUE(core_.SetDestination(1, (folder_ / "doc").c_str(), VerifyOnly));
+    core_.state.packageFiles.SetPackageDirectory((folder_ / "pkg\\").c_str());
+    ASSERT_TRUE(core_.state.destinations.SetDestination(1, (folder_ / "doc").c_str(), VerifyOnly));
   }
   void WriteDat(const std::vector<uint8_t>& bytes) {
     ASSERT_TRUE(testing::WriteDiskFile(folder_ / "pkg\\qvtutor_tess.dat",
@@ -56,33 +56,37 @@ class PackageFilePassTest : public ::testing::Test {
 TEST_F(PackageFilePassTest, InstallsEveryPayloadThenVerifiesIt) {
   WriteDat(file_.bytes);
   const PackageFile table = file_.Table();
-  core_.SetProgressTotal(table.unpackedTotal);
-  ASSERT_TRUE(core_.ProcessPackageFile(table, true, false, false, false)) << core_.FailureText();
+  core_.state.progress.SetProgressTotal(table.unpackedTotal);
+  ASSERT_TRUE(core_.state.passes.ProcessPackageFile(table, true, false, false, false))
+      << core_.state.failures.FailureText();
   EXPECT_EQ(ReadDiskFile(folder_ / "doc\\chapter\\two.htm"), std::string(3000, '2'));
   EXPECT_EQ(ReadDiskFile(folder_ / "doc\\last.txt"), "end");
-  EXPECT_EQ(core_.BytesDone(), table.unpackedTotal) << "the file's total is reached exactly";
-  EXPECT_EQ(core_.FilesDone(), 5u);
+  EXPECT_EQ(core_.state.progress.BytesDone(), table.unpackedTotal)
+      << "the file's total is reached exactly";
+  EXPECT_EQ(core_.state.progress.FilesDone(), 5u);
 
-  core_.SetProgressTotal(table.unpackedTotal);
-  EXPECT_TRUE(core_.VerifyPackageFile(table, true)) << core_.FailureText();
-  EXPECT_EQ(core_.BytesDone(), table.unpackedTotal);
+  core_.state.progress.SetProgressTotal(table.unpackedTotal);
+  EXPECT_TRUE(core_.state.passes.VerifyPackageFile(table, true))
+      << core_.state.failures.FailureText();
+  EXPECT_EQ(core_.state.progress.BytesDone(), table.unpackedTotal);
 }
 
 TEST_F(PackageFilePassTest, InstallAndVerifyInOnePass) {
   WriteDat(file_.bytes);
-  EXPECT_TRUE(core_.ProcessPackageFile(file_.Table(), true, false, true, true))
-      << core_.FailureText();
-  EXPECT_EQ(core_.FilesDone(), 10u) << "each file counted by the copy and by the compare";
+  EXPECT_TRUE(core_.state.passes.ProcessPackageFile(file_.Table(), true, false, true, true))
+      << core_.state.failures.FailureText();
+  EXPECT_EQ(core_.state.progress.FilesDone(), 10u)
+      << "each file counted by the copy and by the compare";
 }
 
 TEST_F(PackageFilePassTest, ShortFileFailsAtItsLastPayloadAfterTheEarlierOnes) {
   std::vector<uint8_t> bytes = file_.bytes;
   bytes.pop_back();
   WriteDat(bytes);
-  EXPECT_FALSE(core_.ProcessPackageFile(file_.Table(), true, false, false, false));
+  EXPECT_FALSE(core_.state.passes.ProcessPackageFile(file_.Table(), true, false, false, false));
   const std::string text = "Error reading file (pos:" + std::to_string(OffsetOf(2)) +
                            " size:" + std::to_string(file_.descriptors[2].payloadSize) + ")";
-  EXPECT_EQ(core_.FailureText(), text);
+  EXPECT_EQ(core_.state.failures.FailureText(), text);
   EXPECT_EQ(core_.readErrors, 1);
   EXPECT_EQ(ReadDiskFile(folder_ / "doc\\chapter\\one.htm"), std::string(2000, '1'));
   EXPECT_FALSE(testing::Exists(folder_ / "doc\\last.txt"));
@@ -95,12 +99,12 @@ TEST_F(PackageFilePassTest, ADamagedMiddlePayloadStopsThereWhateverWasDecodedAhe
   std::vector<uint8_t> bytes = file_.bytes;
   bytes[OffsetOf(1) + 5] ^= 0x10;
   WriteDat(bytes);
-  core_.SetProgressTotal(file_.Table().unpackedTotal);
-  EXPECT_FALSE(core_.ProcessPackageFile(file_.Table(), true, false, false, false));
-  EXPECT_STREQ(core_.FailureText(), "Data checksum error");
-  EXPECT_STREQ(core_.LastMessage(), "Data checksum error");
-  EXPECT_TRUE(core_.LastLoadFailed());
-  EXPECT_EQ(core_.LastPayloadOffset(), OffsetOf(1));
+  core_.state.progress.SetProgressTotal(file_.Table().unpackedTotal);
+  EXPECT_FALSE(core_.state.passes.ProcessPackageFile(file_.Table(), true, false, false, false));
+  EXPECT_STREQ(core_.state.failures.FailureText(), "Data checksum error");
+  EXPECT_STREQ(core_.state.failures.LastMessage(), "Data checksum error");
+  EXPECT_TRUE(core_.state.image.LastLoadFailed());
+  EXPECT_EQ(core_.state.image.LastPayloadOffset(), OffsetOf(1));
   EXPECT_EQ(ReadDiskFile(folder_ / "doc\\logo.gif"), "GIF89a");
   EXPECT_FALSE(testing::Exists(folder_ / "doc\\chapter\\one.htm"));
   EXPECT_FALSE(testing::Exists(folder_ / "doc\\last.txt"));
@@ -115,23 +119,23 @@ TEST_F(PackageFilePassTest, UnreadablePayloadIsSkippedWhenTheHookSaysSo) {
   bytes.pop_back();
   WriteDat(bytes);
   core_.goOnAfterReadError = true;
-  EXPECT_TRUE(core_.ProcessPackageFile(file_.Table(), true, false, false, false));
-  EXPECT_TRUE(core_.HasFailure());
-  EXPECT_EQ(core_.FilesDone(), 3u);
+  EXPECT_TRUE(core_.state.passes.ProcessPackageFile(file_.Table(), true, false, false, false));
+  EXPECT_TRUE(core_.state.failures.HasFailure());
+  EXPECT_EQ(core_.state.progress.FilesDone(), 3u);
 }
 
 TEST_F(PackageFilePassTest, LongerFileIsProcessedNormally) {
   std::vector<uint8_t> bytes = file_.bytes;
   bytes.insert(bytes.end(), 1000, 0xEE);
   WriteDat(bytes);
-  EXPECT_TRUE(core_.ProcessPackageFile(file_.Table(), true, false, false, false));
-  EXPECT_FALSE(core_.HasFailure());
+  EXPECT_TRUE(core_.state.passes.ProcessPackageFile(file_.Table(), true, false, false, false));
+  EXPECT_FALSE(core_.state.failures.HasFailure());
 }
 
 TEST_F(PackageFilePassTest, MissingFileNamesTheBaseName) {
-  EXPECT_FALSE(core_.ProcessPackageFile(file_.Table(), true, false, false, false));
-  EXPECT_STREQ(core_.FailureText(), "File qvtutor_tess couldn't be opened");
-  EXPECT_FALSE(core_.VerifyPackageFile(file_.Table(), true));
+  EXPECT_FALSE(core_.state.passes.ProcessPackageFile(file_.Table(), true, false, false, false));
+  EXPECT_STREQ(core_.state.failures.FailureText(), "File qvtutor_tess couldn't be opened");
+  EXPECT_FALSE(core_.state.passes.VerifyPackageFile(file_.Table(), true));
 }
 
 // Without install or verify every payload is still decoded, so a damaged one is found.
@@ -139,24 +143,25 @@ TEST_F(PackageFilePassTest, DecodingAloneChecksEveryDigest) {
   std::vector<uint8_t> bytes = file_.bytes;
   bytes[OffsetOf(1) + 3] ^= 0x40;
   WriteDat(bytes);
-  EXPECT_FALSE(core_.ProcessPackageFile(file_.Table(), false, false, false, false));
-  EXPECT_STREQ(core_.FailureText(), "Data checksum error");
+  EXPECT_FALSE(core_.state.passes.ProcessPackageFile(file_.Table(), false, false, false, false));
+  EXPECT_STREQ(core_.state.failures.FailureText(), "Data checksum error");
   EXPECT_FALSE(testing::Exists(folder_ / "doc\\intro.htm"));
   EXPECT_TRUE(core_.progress.empty());
 }
 
 TEST_F(PackageFilePassTest, VerifyReportsAChangedFile) {
   WriteDat(file_.bytes);
-  ASSERT_TRUE(core_.ProcessPackageFile(file_.Table(), true, false, false, false));
+  ASSERT_TRUE(core_.state.passes.ProcessPackageFile(file_.Table(), true, false, false, false));
   ASSERT_TRUE(testing::WriteDiskFile(folder_ / "doc\\chapter\\one.htm", std::string(2000, 'X')));
-  EXPECT_FALSE(core_.VerifyPackageFile(file_.Table(), false));
-  EXPECT_EQ(core_.FailureText(), "File " + folder_ / "doc\\chapter\\one.htm" + " compare error");
+  EXPECT_FALSE(core_.state.passes.VerifyPackageFile(file_.Table(), false));
+  EXPECT_EQ(core_.state.failures.FailureText(),
+            "File " + folder_ / "doc\\chapter\\one.htm" + " compare error");
 }
 
 TEST_F(PackageFilePassTest, KeepExistingReachesTheCopy) {
   WriteDat(file_.bytes);
   ASSERT_TRUE(testing::WriteDiskFile(folder_ / "doc\\last.txt", "mine"));
-  ASSERT_TRUE(core_.ProcessPackageFile(file_.Table(), true, true, false, false));
+  ASSERT_TRUE(core_.state.passes.ProcessPackageFile(file_.Table(), true, true, false, false));
   EXPECT_EQ(ReadDiskFile(folder_ / "doc\\last.txt"), "mine");
 }
 

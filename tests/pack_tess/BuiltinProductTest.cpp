@@ -6,17 +6,26 @@
 #include <set>
 #include <string>
 
-#include "core/InstallerCore.h"
+#include "core/FailureLog.h"
+#include "core/PassHooks.h"
+#include "package/PackageImage.h"
 #include "product/BuiltinProduct.h"
 
 namespace tess {
 namespace {
 
+// The package layer alone, as pack_tess links it.
+struct DecodedProduct {
+  FailureLog failures;
+  TracingPassHooks hooks;
+  PackageImage image{failures, hooks};
+};
+
 class BuiltinProductTest : public ::testing::Test {
  protected:
-  BuiltinProductTest() { core.UseProductStore(&store); }
+  BuiltinProductTest() { core.image.UseProductStore(&store); }
   const ProductStore& store = BuiltinProduct();
-  InstallerCore core;
+  DecodedProduct core;
 };
 
 TEST_F(BuiltinProductTest, DescriptorsAreSeparateAlignedRecordsInsideTheBlob) {
@@ -35,9 +44,9 @@ TEST_F(BuiltinProductTest, DescriptorsAreSeparateAlignedRecordsInsideTheBlob) {
 TEST_F(BuiltinProductTest, EveryBuiltinPackageDecodes) {
   for (int n = 0; n < kBuiltinPackageCount; ++n) {
     SCOPED_TRACE(n);
-    ASSERT_TRUE(core.LoadPackage(store.builtin[n])) << core.FailureText();
-    EXPECT_GT(core.EntryCount(), 0);
-    EXPECT_EQ(core.ContentLength(), store.builtin[n]->unpackedSize);
+    ASSERT_TRUE(core.image.LoadPackage(store.builtin[n])) << core.failures.FailureText();
+    EXPECT_GT(core.image.EntryCount(), 0);
+    EXPECT_EQ(core.image.ContentLength(), store.builtin[n]->unpackedSize);
   }
 }
 
@@ -71,33 +80,29 @@ struct Entry {
   uint8_t slot;
 };
 
-std::vector<Entry> Entries(InstallerCore& core) {
+std::vector<Entry> Entries(DecodedProduct& core) {
   std::vector<Entry> entries;
-  for (int32_t i = 0; i < core.EntryCount(); ++i) {
-    const uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    const char* name = nullptr;
-    uint32_t time = 0;
-    uint8_t slot = 0;
-    EXPECT_TRUE(core.GetEntry(i, &bytes, &size, &name, &time, &slot));
-    entries.push_back({name, size, time, slot});
+  for (int32_t i = 0; i < core.image.EntryCount(); ++i) {
+    const std::optional<EntryView> entry = core.image.GetEntry(i);
+    EXPECT_TRUE(entry);
+    if (entry) {
+      entries.push_back({std::string(entry->name), static_cast<uint32_t>(entry->bytes.size()),
+                         entry->time, entry->slot});
+    }
   }
   return entries;
 }
 
 TEST_F(BuiltinProductTest, SampleCarriesTheBuildDateAndTheComponent) {
-  ASSERT_TRUE(core.LoadPackage(store.builtin[0])) << core.FailureText();
-  const uint8_t* bytes = nullptr;
-  uint32_t size = 0;
-  const char* name = nullptr;
-  uint32_t time = 0;
-  uint8_t slot = 0;
-  ASSERT_TRUE(core.FindEntry("QVB.EXE", &bytes, &size, &name, &time, &slot));
-  EXPECT_EQ(time, 1699963200u);  // 2023-11-14 12:00:00 UTC
-  EXPECT_EQ(slot, 1);
-  ASSERT_TRUE(core.FindEntry("zylrend.ax", &bytes, &size, &name, &time, &slot));
-  EXPECT_EQ(slot, 1);
-  EXPECT_GT(size, 0u);
+  ASSERT_TRUE(core.image.LoadPackage(store.builtin[0])) << core.failures.FailureText();
+  const std::optional<EntryView> program = core.image.FindEntry("QVB.EXE");
+  ASSERT_TRUE(program);
+  EXPECT_EQ(program->time, 1699963200u);  // 2023-11-14 12:00:00 UTC
+  EXPECT_EQ(program->slot, 1);
+  const std::optional<EntryView> component = core.image.FindEntry("zylrend.ax");
+  ASSERT_TRUE(component);
+  EXPECT_EQ(component->slot, 1);
+  EXPECT_GT(component->bytes.size(), 0u);
 }
 
 TEST_F(BuiltinProductTest, SampleProductPackagesCoverTheWholeLayout) {
@@ -107,7 +112,7 @@ TEST_F(BuiltinProductTest, SampleProductPackagesCoverTheWholeLayout) {
   bool longName = false;
   bool subdirectory = false;
   for (int n = 0; n <= 12; ++n) {
-    ASSERT_TRUE(core.LoadPackage(store.builtin[n])) << core.FailureText();
+    ASSERT_TRUE(core.image.LoadPackage(store.builtin[n])) << core.failures.FailureText();
     for (const Entry& e : Entries(core)) {
       slots.insert(e.slot);
       emptyFile |= e.size == 0;
@@ -132,15 +137,12 @@ TEST_F(BuiltinProductTest, SampleAnatomyDeckPackagesDifferByLanguage) {
                            "scstds.cnf",   "sctera.cnf",   "sctrain.cnf"};
   uint32_t englishSizes[6] = {};
   for (int package : {14, 15}) {
-    ASSERT_TRUE(core.LoadPackage(store.builtin[package])) << core.FailureText();
+    ASSERT_TRUE(core.image.LoadPackage(store.builtin[package])) << core.failures.FailureText();
     for (int i = 0; i < 6; ++i) {
-      const uint8_t* bytes = nullptr;
-      uint32_t size = 0;
-      const char* name = nullptr;
-      uint32_t time = 0;
-      uint8_t slot = 0;
-      ASSERT_TRUE(core.FindEntry(presets[i], &bytes, &size, &name, &time, &slot)) << presets[i];
-      EXPECT_EQ(slot, 1);
+      const std::optional<EntryView> entry = core.image.FindEntry(presets[i]);
+      ASSERT_TRUE(entry) << presets[i];
+      EXPECT_EQ(entry->slot, 1);
+      const uint32_t size = static_cast<uint32_t>(entry->bytes.size());
       if (package == 14) {
         englishSizes[i] = size;
       } else {
@@ -148,11 +150,8 @@ TEST_F(BuiltinProductTest, SampleAnatomyDeckPackagesDifferByLanguage) {
       }
     }
   }
-  ASSERT_TRUE(core.LoadPackage(store.builtin[13])) << core.FailureText();
-  const uint8_t* bytes = nullptr;
-  uint32_t size = 0;
-  const char* name = nullptr;
-  EXPECT_FALSE(core.FindEntry("stygrab1.cnf", &bytes, &size, &name));
+  ASSERT_TRUE(core.image.LoadPackage(store.builtin[13])) << core.failures.FailureText();
+  EXPECT_FALSE(core.image.FindEntry("stygrab1.cnf"));
 }
 
 TEST_F(BuiltinProductTest, SamplePackageFilesHaveSeveralPayloads) {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "ImageState.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
 #include "package/LittleEndian.h"
 
 namespace tess {
@@ -14,10 +14,10 @@ namespace {
 using testing::Bytes;
 
 int32_t Validate(const Bytes& content) {
-  InstallerCore core;
-  const bool ok = core.LoadRawContent(content.data(), static_cast<uint32_t>(content.size()));
-  EXPECT_EQ(ok, core.EntryCount() > 0);
-  return ok ? core.EntryCount() : -1;
+  testing::ImageState core;
+  const bool ok = core.image.LoadRawContent(content.data(), static_cast<uint32_t>(content.size()));
+  EXPECT_EQ(ok, core.image.EntryCount() > 0);
+  return ok ? core.image.EntryCount() : -1;
 }
 
 // A record header announcing `fileBytes` bytes after the name, without those bytes.

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "Bzip2Reference.h"
+#include "ImageState.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
 #include "package/Md5.h"
 #include "package/PayloadDecode.h"
 
@@ -15,12 +15,12 @@ namespace {
 using testing::Bytes;
 using testing::Payload;
 
-bool LoadFrom(InstallerCore& core, const Payload& p) {
+bool LoadFrom(testing::ImageState& core, const Payload& p) {
   testing::TestStore ts;
   const PackageDescriptor* d = ts.Add(p);
-  core.UseProductStore(ts.Store());
-  const bool ok = core.LoadPackage(d);
-  core.UseProductStore(nullptr);  // the blob goes with ts; the content is a copy
+  core.image.UseProductStore(ts.Store());
+  const bool ok = core.image.LoadPackage(d);
+  core.image.UseProductStore(nullptr);  // the blob goes with ts; the content is a copy
   return ok;
 }
 
@@ -33,15 +33,15 @@ TEST(Decode, CompressedPayloadRoundTrips) {
   const Bytes content = testing::ContentOf(testing::TextEntries(4));
   const Payload p = testing::Encode(content);
   ASSERT_LT(p.descriptor.payloadSize, content.size()) << "text should have been compressed";
-  InstallerCore core;
-  ASSERT_TRUE(LoadFrom(core, p)) << core.FailureText();
-  EXPECT_EQ(core.EntryCount(), 4);
-  ASSERT_EQ(core.ContentLength(), content.size());
+  testing::ImageState core;
+  ASSERT_TRUE(LoadFrom(core, p)) << core.failures.FailureText();
+  EXPECT_EQ(core.image.EntryCount(), 4);
+  ASSERT_EQ(core.image.ContentLength(), content.size());
   // The decompressor's output is adopted as it is: exactly the content, held once.
-  EXPECT_EQ(core.Content().Length(), content.size());
-  EXPECT_EQ(core.Content().ShareCount(), 1);
-  EXPECT_EQ(0, std::memcmp(core.Content().Bytes(), content.data(), content.size()));
-  EXPECT_FALSE(core.HasFailure());
+  EXPECT_EQ(core.image.Content().Length(), content.size());
+  EXPECT_EQ(core.image.Content().ShareCount(), 1);
+  EXPECT_EQ(0, std::memcmp(core.image.Content().Bytes(), content.data(), content.size()));
+  EXPECT_FALSE(core.failures.HasFailure());
 }
 
 TEST(Decode, StoredPayloadKeepsItsFrameAfterTheContent) {
@@ -54,11 +54,11 @@ TEST(Decode, StoredPayloadKeepsItsFrameAfterTheContent) {
   }
   const Bytes content = testing::ContentOf({{"noise.bin", noise}});
   const Payload p = testing::Encode(content);
-  InstallerCore core;
-  ASSERT_TRUE(LoadFrom(core, p)) << core.FailureText();
-  EXPECT_EQ(core.EntryCount(), 1);
-  EXPECT_EQ(core.ContentLength(), content.size());
-  EXPECT_EQ(core.Content().Length(), p.descriptor.payloadSize);
+  testing::ImageState core;
+  ASSERT_TRUE(LoadFrom(core, p)) << core.failures.FailureText();
+  EXPECT_EQ(core.image.EntryCount(), 1);
+  EXPECT_EQ(core.image.ContentLength(), content.size());
+  EXPECT_EQ(core.image.Content().Length(), p.descriptor.payloadSize);
 }
 
 struct FailureCase {
@@ -172,11 +172,11 @@ TEST(Decode, EachFailureGetsItsText) {
        "Data validation error"},
   };
   for (const FailureCase& c : cases) {
-    InstallerCore core;
+    testing::ImageState core;
     EXPECT_FALSE(LoadFrom(core, c.make())) << c.what;
-    EXPECT_STREQ(core.FailureText(), c.text) << c.what;
-    EXPECT_STREQ(core.LastMessage(), c.text) << c.what;
-    EXPECT_EQ(core.EntryCount(), 0) << c.what;
+    EXPECT_STREQ(core.failures.FailureText(), c.text) << c.what;
+    EXPECT_STREQ(core.failures.LastMessage(), c.text) << c.what;
+    EXPECT_EQ(core.image.EntryCount(), 0) << c.what;
   }
 }
 
@@ -198,20 +198,20 @@ TEST(Decode, MultiBlockPayloadsLoadOrFailAsInOnePiece) {
   const uint32_t unpacked = static_cast<uint32_t>(content.size());
   ASSERT_GT(content.size(), 2u * 900000u) << "three blocks at the best level";
   {
-    InstallerCore core;
+    testing::ImageState core;
     ASSERT_TRUE(LoadFrom(core, testing::Seal(FramedStream(stream), unpacked)))
-        << core.FailureText();
-    EXPECT_EQ(core.EntryCount(), 12);
-    ASSERT_EQ(core.ContentLength(), content.size());
-    EXPECT_EQ(0, std::memcmp(core.Content().Bytes(), content.data(), content.size()));
+        << core.failures.FailureText();
+    EXPECT_EQ(core.image.EntryCount(), 12);
+    ASSERT_EQ(core.image.ContentLength(), content.size());
+    EXPECT_EQ(0, std::memcmp(core.image.Content().Bytes(), content.data(), content.size()));
   }
   for (const double at : {0.2, 0.5, 0.9}) {
     Bytes bad = stream;
     bad[static_cast<size_t>(at * static_cast<double>(bad.size()))] ^= 0x21;
-    InstallerCore core;
+    testing::ImageState core;
     EXPECT_FALSE(LoadFrom(core, testing::Seal(FramedStream(bad), unpacked))) << at;
-    EXPECT_STREQ(core.FailureText(), "Data uncompression error") << at;
-    EXPECT_EQ(core.EntryCount(), 0) << at;
+    EXPECT_STREQ(core.failures.FailureText(), "Data uncompression error") << at;
+    EXPECT_EQ(core.image.EntryCount(), 0) << at;
   }
 }
 
@@ -220,9 +220,9 @@ TEST(Decode, EveryDigestByteIsChecked) {
   for (int i = 0; i < 16; ++i) {
     Payload p = good;
     p.descriptor.digest[i] ^= 1;
-    InstallerCore core;
+    testing::ImageState core;
     EXPECT_FALSE(LoadFrom(core, p)) << "byte " << i;
-    EXPECT_STREQ(core.FailureText(), "Data checksum error") << "byte " << i;
+    EXPECT_STREQ(core.failures.FailureText(), "Data checksum error") << "byte " << i;
   }
 }
 
@@ -236,39 +236,39 @@ TEST(Decode, PaddingOfZeroAndSevenBytesIsAccepted) {
         break;
       }
     }
-    InstallerCore core;
+    testing::ImageState core;
     EXPECT_TRUE(
         LoadFrom(core, testing::Seal(testing::Frame(c, padding), static_cast<uint32_t>(c.size()))))
-        << padding << ": " << core.FailureText();
-    EXPECT_EQ(core.EntryCount(), 2);
-    EXPECT_EQ(core.ContentLength(), c.size());
+        << padding << ": " << core.failures.FailureText();
+    EXPECT_EQ(core.image.EntryCount(), 2);
+    EXPECT_EQ(core.image.ContentLength(), c.size());
   }
 }
 
 TEST(Decode, NullDescriptorAndPayloadsOutsideTheStore) {
-  InstallerCore core;
-  EXPECT_FALSE(core.LoadPackage(nullptr));
-  EXPECT_STREQ(core.FailureText(), "Invalid pkdata");
+  testing::ImageState core;
+  EXPECT_FALSE(core.image.LoadPackage(nullptr));
+  EXPECT_STREQ(core.failures.FailureText(), "Invalid pkdata");
 
   const Payload p = Valid();
   testing::TestStore ts;
   const PackageDescriptor* stored = ts.Add(p);
   PackageDescriptor d = *stored;
-  EXPECT_FALSE(core.LoadPackage(&d)) << "no store";
-  EXPECT_STREQ(core.LastMessage(), "Invalid pkdata");
+  EXPECT_FALSE(core.image.LoadPackage(&d)) << "no store";
+  EXPECT_STREQ(core.failures.LastMessage(), "Invalid pkdata");
 
-  core.UseProductStore(ts.Store());
+  core.image.UseProductStore(ts.Store());
   const std::vector<std::pair<uint32_t, uint32_t>> outside = {
       {1, d.payloadSize}, {ts.Store()->payloadsSize, 8}, {0xFFFFFFF8u, 16}, {8, 0xFFFFFFF8u}};
   for (const auto& [offset, size] : outside) {
     d.payload = offset;
     d.payloadSize = size;
-    core.ClearFailure();
-    EXPECT_FALSE(core.LoadPackage(&d)) << offset << "+" << size;
-    EXPECT_STREQ(core.FailureText(), "Invalid pkdata") << offset << "+" << size;
-    EXPECT_EQ(core.EntryCount(), 0);
+    core.failures.ClearFailure();
+    EXPECT_FALSE(core.image.LoadPackage(&d)) << offset << "+" << size;
+    EXPECT_STREQ(core.failures.FailureText(), "Invalid pkdata") << offset << "+" << size;
+    EXPECT_EQ(core.image.EntryCount(), 0);
   }
-  EXPECT_TRUE(core.LoadPackage(stored)) << core.FailureText();
+  EXPECT_TRUE(core.image.LoadPackage(stored)) << core.failures.FailureText();
 }
 
 TEST(Decode, LaterPackageReplacesEarlierAndFirstFailureStays) {
@@ -277,25 +277,22 @@ TEST(Decode, LaterPackageReplacesEarlierAndFirstFailureStays) {
   testing::TestStore ts;
   const PackageDescriptor* first = ts.Add(a);
   const PackageDescriptor* second = ts.Add(b);
-  InstallerCore core;
-  core.UseProductStore(ts.Store());
-  ASSERT_TRUE(core.LoadPackage(first));
-  ASSERT_TRUE(core.LoadPackage(second));
-  EXPECT_EQ(core.EntryCount(), 1);
-  const uint8_t* bytes;
-  uint32_t size;
-  const char* name;
-  EXPECT_FALSE(core.FindEntry("a1", &bytes, &size, &name));
-  EXPECT_TRUE(core.FindEntry("b1", &bytes, &size, &name));
+  testing::ImageState core;
+  core.image.UseProductStore(ts.Store());
+  ASSERT_TRUE(core.image.LoadPackage(first));
+  ASSERT_TRUE(core.image.LoadPackage(second));
+  EXPECT_EQ(core.image.EntryCount(), 1);
+  EXPECT_FALSE(core.image.FindEntry("a1"));
+  EXPECT_TRUE(core.image.FindEntry("b1"));
 
-  EXPECT_FALSE(core.LoadPackage(nullptr));
+  EXPECT_FALSE(core.image.LoadPackage(nullptr));
   PackageDescriptor broken = *first;
   broken.digest[0] ^= 1;
-  EXPECT_FALSE(core.LoadPackage(&broken));
-  EXPECT_STREQ(core.FailureText(), "Invalid pkdata");
-  EXPECT_STREQ(core.LastMessage(), "Data checksum error");
-  EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
-  EXPECT_FALSE(core.FindEntry("b1", &bytes, &size, &name));
+  EXPECT_FALSE(core.image.LoadPackage(&broken));
+  EXPECT_STREQ(core.failures.FailureText(), "Invalid pkdata");
+  EXPECT_STREQ(core.failures.LastMessage(), "Data checksum error");
+  EXPECT_FALSE(core.image.GetEntry(0));
+  EXPECT_FALSE(core.image.FindEntry("b1"));
 }
 
 // A holder that shares the payload block keeps its bytes: deciphering copies first.
@@ -316,10 +313,10 @@ TEST(Decode, WrongKeyOrIvFailsAfterTheDigest) {
   for (int which = 0; which < 2; ++which) {
     Payload q = p;
     (which == 0 ? q.descriptor.key[31] : q.descriptor.iv[0]) ^= 0x80;
-    InstallerCore core;
+    testing::ImageState core;
     EXPECT_FALSE(LoadFrom(core, q));
-    EXPECT_STRNE(core.FailureText(), "Data checksum error");
-    EXPECT_EQ(core.EntryCount(), 0);
+    EXPECT_STRNE(core.failures.FailureText(), "Data checksum error");
+    EXPECT_EQ(core.image.EntryCount(), 0);
   }
 }
 
@@ -339,20 +336,17 @@ TEST(Decode, ALoadFailingLateDropsTheRecordsOfTheOneBefore) {
                         {"Data uncompression error", longer}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    InstallerCore core;
+    testing::ImageState core;
     ASSERT_TRUE(LoadFrom(core, p));
-    ASSERT_GT(core.EntryCount(), 0);
+    ASSERT_GT(core.image.EntryCount(), 0);
     const PackageDescriptor& d = c.spoiled.descriptor;
-    EXPECT_FALSE(core.LoadPayload(c.spoiled.bytes.data(), d.payloadSize, d.digest, d.key, d.iv,
-                                  d.unpackedSize));
-    EXPECT_STREQ(core.FailureText(), c.text);
-    EXPECT_TRUE(core.LastLoadFailed());
-    EXPECT_EQ(core.EntryCount(), 0);
-    const uint8_t* bytes;
-    uint32_t size;
-    const char* name;
-    EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
-    EXPECT_FALSE(core.GetEntry(1, &bytes, &size, &name));
+    EXPECT_FALSE(core.image.LoadPayload(c.spoiled.bytes.data(), d.payloadSize, d.digest, d.key,
+                                        d.iv, d.unpackedSize));
+    EXPECT_STREQ(core.failures.FailureText(), c.text);
+    EXPECT_TRUE(core.image.LastLoadFailed());
+    EXPECT_EQ(core.image.EntryCount(), 0);
+    EXPECT_FALSE(core.image.GetEntry(0));
+    EXPECT_FALSE(core.image.GetEntry(1));
   }
 }
 

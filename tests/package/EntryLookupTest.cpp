@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ImageState.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
 
 namespace tess {
 namespace {
@@ -18,112 +18,100 @@ class EntryLookup : public ::testing::Test {
     records_.push_back({"Doc\\ReadMe.TXT", 15, 7, "read me"});
     records_.push_back({"qvb.exe", 1, 1699963200, "stamp"});
     const Bytes content = testing::ContentOf(records_);
-    ASSERT_TRUE(core_.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
+    ASSERT_TRUE(core_.image.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
   }
 
-  void ExpectRecord(int index, const uint8_t* bytes, uint32_t size, const char* name, uint32_t time,
-                    uint8_t slot) {
+  void ExpectRecord(int index, const std::optional<EntryView>& entry) {
+    ASSERT_TRUE(entry) << index;
     const testing::TestEntry& r = records_[index];
-    EXPECT_EQ(std::string(name), r.name);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), r.bytes);
-    EXPECT_EQ(time, r.time);
-    EXPECT_EQ(slot, r.slot);
+    EXPECT_EQ(std::string(entry->name), r.name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->bytes.data()), entry->bytes.size()),
+              r.bytes);
+    EXPECT_EQ(entry->time, r.time);
+    EXPECT_EQ(entry->slot, r.slot);
   }
 
   std::vector<testing::TestEntry> records_;
-  InstallerCore core_;
-  const uint8_t* bytes_ = nullptr;
-  uint32_t size_ = 0;
-  const char* name_ = nullptr;
-  uint32_t time_ = 0;
-  uint8_t slot_ = 0;
+  testing::ImageState core_;
 };
 
 TEST_F(EntryLookup, WalksForwardBackwardAndOutOfRange) {
-  ASSERT_EQ(core_.EntryCount(), 12);
+  ASSERT_EQ(core_.image.EntryCount(), 12);
   for (int i = 0; i < 12; ++i) {
-    ASSERT_TRUE(core_.GetEntry(i, &bytes_, &size_, &name_, &time_, &slot_)) << i;
-    ExpectRecord(i, bytes_, size_, name_, time_, slot_);
+    ExpectRecord(i, core_.image.GetEntry(i));
   }
-  ASSERT_TRUE(core_.GetEntry(7, &bytes_, &size_, &name_, &time_, &slot_));
-  ASSERT_TRUE(core_.GetEntry(5, &bytes_, &size_, &name_, &time_, &slot_));
-  ExpectRecord(5, bytes_, size_, name_, time_, slot_);
-  ASSERT_TRUE(core_.GetEntry(5, &bytes_, &size_, &name_, &time_, &slot_)) << "same index again";
-  ExpectRecord(5, bytes_, size_, name_, time_, slot_);
+  ASSERT_TRUE(core_.image.GetEntry(7));
+  ExpectRecord(5, core_.image.GetEntry(5));
+  SCOPED_TRACE("same index again");
+  ExpectRecord(5, core_.image.GetEntry(5));
 
   for (int32_t index : {12, 13, -1, INT32_MIN, kNoCursor}) {
-    EXPECT_FALSE(core_.GetEntry(index, &bytes_, &size_, &name_)) << index;
+    EXPECT_FALSE(core_.image.GetEntry(index)) << index;
   }
   // Failed lookups leave the cursor where it was: the walk goes on from record 5.
-  ASSERT_TRUE(core_.GetEntry(6, &bytes_, &size_, &name_, &time_, &slot_));
-  ExpectRecord(6, bytes_, size_, name_, time_, slot_);
+  ExpectRecord(6, core_.image.GetEntry(6));
 }
 
 TEST_F(EntryLookup, OptionalOutputsAreNotWritten) {
-  ASSERT_TRUE(core_.GetEntry(3, &bytes_, &size_, &name_));
-  EXPECT_EQ(std::string(name_), "file3.dat");
-  EXPECT_EQ(size_, 9u);
+  const std::optional<EntryView> entry = core_.image.GetEntry(3);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(std::string(entry->name), "file3.dat");
+  EXPECT_EQ(entry->bytes.size(), 9u);
 }
 
 TEST_F(EntryLookup, FindFoldsOnlyAsciiLetters) {
-  ASSERT_TRUE(core_.FindEntry("QVB.EXE", &bytes_, &size_, &name_, &time_, &slot_));
-  EXPECT_STREQ(name_, "qvb.exe");
-  EXPECT_EQ(time_, 1699963200u);
-  EXPECT_TRUE(core_.FindEntry("doc\\readme.txt", &bytes_, &size_, &name_));
-  EXPECT_STREQ(name_, "Doc\\ReadMe.TXT");
-  EXPECT_FALSE(core_.FindEntry("readme.txt", &bytes_, &size_, &name_)) << "the whole name counts";
-  EXPECT_FALSE(core_.FindEntry("qvb.ex", &bytes_, &size_, &name_));
-  EXPECT_FALSE(core_.FindEntry("qvb.exe ", &bytes_, &size_, &name_));
-  EXPECT_STREQ(name_, "qvb.exe") << "outputs hold the last record examined";
+  const std::optional<EntryView> program = core_.image.FindEntry("QVB.EXE");
+  ASSERT_TRUE(program);
+  EXPECT_EQ(program->name, "qvb.exe");
+  EXPECT_EQ(program->time, 1699963200u);
+  const std::optional<EntryView> readMe = core_.image.FindEntry("doc\\readme.txt");
+  ASSERT_TRUE(readMe);
+  EXPECT_EQ(readMe->name, "Doc\\ReadMe.TXT");
+  EXPECT_FALSE(core_.image.FindEntry("readme.txt")) << "the whole name counts";
+  EXPECT_FALSE(core_.image.FindEntry("qvb.ex"));
+  EXPECT_FALSE(core_.image.FindEntry("qvb.exe "));
   // After a search the forward walk still works from any index.
-  ASSERT_TRUE(core_.GetEntry(0, &bytes_, &size_, &name_));
-  EXPECT_STREQ(name_, "file0.dat");
+  const std::optional<EntryView> first = core_.image.GetEntry(0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->name, "file0.dat");
 }
 
 TEST(EntryLookupFolding, NonAsciiLettersAreNotFolded) {
   // Code page 437: 0x82 is e-acute, 0x90 E-acute; '[' and '{' differ by the case bit too.
   const Bytes content = testing::ContentOf({{"caf\x82.txt", "x"}, {"a[1]", "y"}});
-  InstallerCore core;
-  ASSERT_TRUE(core.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
-  const uint8_t* bytes;
-  uint32_t size;
-  const char* name;
-  EXPECT_TRUE(core.FindEntry("CAF\x82.TXT", &bytes, &size, &name));
-  EXPECT_FALSE(core.FindEntry("caf\x90.txt", &bytes, &size, &name));
-  EXPECT_FALSE(core.FindEntry("a{1}", &bytes, &size, &name));
-  EXPECT_TRUE(core.FindEntry("A[1]", &bytes, &size, &name));
+  testing::ImageState core;
+  ASSERT_TRUE(core.image.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
+  EXPECT_TRUE(core.image.FindEntry("CAF\x82.TXT"));
+  EXPECT_FALSE(core.image.FindEntry("caf\x90.txt"));
+  EXPECT_FALSE(core.image.FindEntry("a{1}"));
+  EXPECT_TRUE(core.image.FindEntry("A[1]"));
 }
 
 TEST(EntryLookupFolding, FirstMatchInIndexOrder) {
   const Bytes content = testing::ContentOf({{"x.txt", "first"}, {"X.TXT", "second"}});
-  InstallerCore core;
-  ASSERT_TRUE(core.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
-  const uint8_t* bytes;
-  uint32_t size;
-  const char* name;
-  ASSERT_TRUE(core.GetEntry(1, &bytes, &size, &name));
-  ASSERT_TRUE(core.FindEntry("X.txt", &bytes, &size, &name));
-  EXPECT_STREQ(name, "x.txt");
+  testing::ImageState core;
+  ASSERT_TRUE(core.image.LoadRawContent(content.data(), static_cast<uint32_t>(content.size())));
+  ASSERT_TRUE(core.image.GetEntry(1));
+  const std::optional<EntryView> found = core.image.FindEntry("X.txt");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->name, "x.txt");
 }
 
 TEST(EntryLookupFolding, NothingIsFoundWithoutAValidPackage) {
-  InstallerCore core;
-  const uint8_t* bytes;
-  uint32_t size;
-  const char* name;
-  EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
-  EXPECT_FALSE(core.FindEntry("a", &bytes, &size, &name));
+  testing::ImageState core;
+  EXPECT_FALSE(core.image.GetEntry(0));
+  EXPECT_FALSE(core.image.FindEntry("a"));
   const Bytes bad(20, 0xFF);
-  EXPECT_FALSE(core.LoadRawContent(bad.data(), static_cast<uint32_t>(bad.size())));
-  EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
+  EXPECT_FALSE(core.image.LoadRawContent(bad.data(), static_cast<uint32_t>(bad.size())));
+  EXPECT_FALSE(core.image.GetEntry(0));
   // A load that fails after a good one drops the good one's records and cursor.
   const Bytes good = testing::ContentOf({{"a", "1"}});
-  ASSERT_TRUE(core.LoadRawContent(good.data(), static_cast<uint32_t>(good.size())));
-  ASSERT_TRUE(core.GetEntry(0, &bytes, &size, &name));
-  EXPECT_FALSE(core.LoadRawContent(bad.data(), static_cast<uint32_t>(bad.size())));
-  EXPECT_FALSE(core.GetEntry(0, &bytes, &size, &name));
-  EXPECT_FALSE(core.FindEntry("a", &bytes, &size, &name));
-  EXPECT_EQ(core.EntryCount(), 0);
+  ASSERT_TRUE(core.image.LoadRawContent(good.data(), static_cast<uint32_t>(good.size())));
+  ASSERT_TRUE(core.image.GetEntry(0));
+  EXPECT_FALSE(core.image.LoadRawContent(bad.data(), static_cast<uint32_t>(bad.size())));
+  EXPECT_FALSE(core.image.GetEntry(0));
+  EXPECT_FALSE(core.image.FindEntry("a"));
+  EXPECT_EQ(core.image.EntryCount(), 0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/InstallerCore.h"
+#include "ImageState.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
@@ -135,24 +135,24 @@ TEST_F(GoldenPackages, EveryCaseGivesItsFailureText) {
     const auto found = packages_.find(expected.name);
     ASSERT_NE(found, packages_.end()) << "not in descriptors.txt";
     ASSERT_TRUE(Install(found->second));
-    InstallerCore core;
-    core.SetPackageDirectory(dir_.c_str());
-    auto file = core.OpenPackageFile("qvtutor_tess");
+    testing::ImageState core;
+    core.packageFiles.SetPackageDirectory(dir_.c_str());
+    auto file = core.packageFiles.OpenPackageFile("qvtutor_tess");
     ASSERT_TRUE(file);
     uint32_t offset = 0;
     int failed = -1;
     const std::vector<PackageDescriptor>& descriptors = found->second.descriptors;
     for (size_t i = 0; i < descriptors.size() && failed < 0; ++i) {
       const PackageDescriptor& d = descriptors[i];
-      if (!core.LoadPackageChunk(file.get(), offset, d.payloadSize, d.digest, d.key, d.iv,
-                                 d.unpackedSize)) {
+      if (!core.image.LoadPackageChunk(file.get(), offset, d.payloadSize, d.digest, d.key, d.iv,
+                                       d.unpackedSize)) {
         failed = static_cast<int>(i);
-        EXPECT_EQ(core.EntryCount(), 0);
+        EXPECT_EQ(core.image.EntryCount(), 0);
       }
       offset += d.payloadSize;
     }
     EXPECT_EQ(failed, expected.failingPayload);
-    EXPECT_STREQ(core.FailureText(), expected.failureText);
+    EXPECT_STREQ(core.failures.FailureText(), expected.failureText);
     file->Close();
   }
   for (const auto& [name, package] : packages_) {
@@ -169,33 +169,30 @@ TEST_F(GoldenPackages, TheGoodFileListsItsEntries) {
   ASSERT_NE(good, packages_.end());
   ASSERT_EQ(good->second.descriptors.size(), std::size(kGoodEntries));
   ASSERT_TRUE(Install(good->second));
-  InstallerCore core;
-  core.SetPackageDirectory(dir_.c_str());
-  auto file = core.OpenPackageFile("qvtutor_tess");
+  testing::ImageState core;
+  core.packageFiles.SetPackageDirectory(dir_.c_str());
+  auto file = core.packageFiles.OpenPackageFile("qvtutor_tess");
   ASSERT_TRUE(file);
   uint32_t offset = 0;
   for (size_t i = 0; i < std::size(kGoodEntries); ++i) {
     const PackageDescriptor& d = good->second.descriptors[i];
-    ASSERT_TRUE(core.LoadPackageChunk(file.get(), offset, d.payloadSize, d.digest, d.key, d.iv,
-                                      d.unpackedSize))
-        << i << ": " << core.FailureText();
+    ASSERT_TRUE(core.image.LoadPackageChunk(file.get(), offset, d.payloadSize, d.digest, d.key,
+                                            d.iv, d.unpackedSize))
+        << i << ": " << core.failures.FailureText();
     offset += d.payloadSize;
-    ASSERT_EQ(core.EntryCount(), 1);
-    const uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    const char* name = nullptr;
-    uint32_t time = 0;
-    uint8_t slot = 0;
-    ASSERT_TRUE(core.GetEntry(0, &bytes, &size, &name, &time, &slot));
+    ASSERT_EQ(core.image.EntryCount(), 1);
+    const std::optional<EntryView> entry = core.image.GetEntry(0);
+    ASSERT_TRUE(entry);
     const Entry& want = kGoodEntries[i];
-    EXPECT_EQ(name, want.name);
-    EXPECT_EQ(size, want.size);
-    EXPECT_EQ(time, want.time);
-    EXPECT_EQ(slot, want.slot);
-    ASSERT_GE(size, want.start.size());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), want.start.size()), want.start);
+    EXPECT_EQ(entry->name, want.name);
+    EXPECT_EQ(entry->bytes.size(), want.size);
+    EXPECT_EQ(entry->time, want.time);
+    EXPECT_EQ(entry->slot, want.slot);
+    ASSERT_GE(entry->bytes.size(), want.start.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->bytes.data()), want.start.size()),
+              want.start);
   }
-  EXPECT_FALSE(core.HasFailure());
+  EXPECT_FALSE(core.failures.HasFailure());
   file->Close();
 }
 

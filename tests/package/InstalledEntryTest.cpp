@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageState.h"
 #include "TestPackage.h"
 #include "package/Md5.h"
 
@@ -30,7 +31,7 @@ class InstalledEntry : public ::testing::Test {
     for (size_t i = 0; i < descriptors_.size(); ++i) {
       product_.builtin[i] = descriptors_[i];
     }
-    core_.UseProductStore(&product_);
+    core_.image.UseProductStore(&product_);
   }
 
   void Add(const std::vector<TestEntry>& entries) {
@@ -41,7 +42,7 @@ class InstalledEntry : public ::testing::Test {
   testing::TestStore store_;
   std::vector<const PackageDescriptor*> descriptors_;
   ProductStore product_{};
-  InstallerCore core_;
+  testing::ImageState core_;
 };
 
 TEST_F(InstalledEntry, IsTheLastRecordWrittenToThatFile) {
@@ -60,11 +61,11 @@ TEST_F(InstalledEntry, IsTheLastRecordWrittenToThatFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.packages) + " slot " + std::to_string(c.slot));
-    core_.ClearFailure();
+    core_.failures.ClearFailure();
     EntryDigest entry;
-    const bool found = FindInstalledEntry(core_, c.packages, c.slot, "zylrend.AX", entry);
+    const bool found = FindInstalledEntry(core_.image, c.packages, c.slot, "zylrend.AX", entry);
     ASSERT_EQ(found, c.found != nullptr);
-    EXPECT_FALSE(core_.HasFailure()) << core_.FailureText();
+    EXPECT_FALSE(core_.failures.HasFailure()) << core_.failures.FailureText();
     if (found) {
       EXPECT_EQ(entry.size, std::strlen(c.found));
       uint8_t md5[16];
@@ -76,9 +77,9 @@ TEST_F(InstalledEntry, IsTheLastRecordWrittenToThatFile) {
 
 TEST_F(InstalledEntry, APackageThatCannotBeLoadedAnswersNothing) {
   EntryDigest entry;
-  EXPECT_FALSE(FindInstalledEntry(core_, std::vector<int>{0, 4}, 1, "zylrend.ax", entry));
-  EXPECT_STREQ(core_.FailureText(), "Data checksum error");
-  EXPECT_FALSE(FindInstalledEntry(core_, std::vector<int>{0, 16}, 1, "zylrend.ax", entry));
+  EXPECT_FALSE(FindInstalledEntry(core_.image, std::vector<int>{0, 4}, 1, "zylrend.ax", entry));
+  EXPECT_STREQ(core_.failures.FailureText(), "Data checksum error");
+  EXPECT_FALSE(FindInstalledEntry(core_.image, std::vector<int>{0, 16}, 1, "zylrend.ax", entry));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/File.h"
 #include "platform/Process.h"
 
@@ -40,18 +40,18 @@ class PackageFile : public ::testing::Test {
   }
 
   // `bytes` as the package file, opened by `core` from the folder; null when it cannot be.
-  std::unique_ptr<platform::File> WriteAndOpen(InstallerCore& core, const Bytes& bytes) {
+  std::unique_ptr<platform::File> WriteAndOpen(InstallerState& core, const Bytes& bytes) {
     if (!WriteFile(path_, bytes)) {
       return nullptr;
     }
-    core.SetPackageDirectory(dir_.c_str());
-    return core.OpenPackageFile("qvtutor_tess");
+    core.packageFiles.SetPackageDirectory(dir_.c_str());
+    return core.packageFiles.OpenPackageFile("qvtutor_tess");
   }
 
-  bool Load(InstallerCore& core, platform::File* file, int i) {
+  bool Load(InstallerState& core, platform::File* file, int i) {
     const PackageDescriptor& d = payloads_[i].descriptor;
-    return core.LoadPackageChunk(file, offsets_[i], d.payloadSize, d.digest, d.key, d.iv,
-                                 d.unpackedSize);
+    return core.image.LoadPackageChunk(file, offsets_[i], d.payloadSize, d.digest, d.key, d.iv,
+                                       d.unpackedSize);
   }
 
   testing::TestFolder folder_;
@@ -66,27 +66,25 @@ TEST_F(PackageFile, PayloadsLoadOneAfterAnother) {
   Bytes longer = file_;
   longer.insert(longer.end(), 100, 0x5A);  // bytes after the last payload are never read
   ASSERT_TRUE(WriteFile(path_, longer));
-  InstallerCore core;
-  core.SetPackageDirectory(dir_.c_str());
-  ASSERT_TRUE(core.PackageFileExists("qvtutor_tess"));
-  auto file = core.OpenPackageFile("qvtutor_tess");
+  InstallerState core;
+  core.packageFiles.SetPackageDirectory(dir_.c_str());
+  ASSERT_TRUE(core.packageFiles.PackageFileExists("qvtutor_tess"));
+  auto file = core.packageFiles.OpenPackageFile("qvtutor_tess");
   ASSERT_TRUE(file);
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(Load(core, file.get(), i)) << i << ": " << core.FailureText();
-    EXPECT_EQ(core.EntryCount(), i + 1);
-    const uint8_t* bytes;
-    uint32_t size;
-    const char* name;
-    ASSERT_TRUE(core.GetEntry(0, &bytes, &size, &name));
-    EXPECT_EQ(std::string(name), "payload" + std::to_string(i) + ".txt");
+    ASSERT_TRUE(Load(core, file.get(), i)) << i << ": " << core.failures.FailureText();
+    EXPECT_EQ(core.image.EntryCount(), i + 1);
+    const std::optional<EntryView> entry = core.image.GetEntry(0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "payload" + std::to_string(i) + ".txt");
   }
-  EXPECT_FALSE(core.HasFailure());
+  EXPECT_FALSE(core.failures.HasFailure());
 }
 
 TEST_F(PackageFile, OneByteShortFailsAtTheLastPayload) {
   Bytes shorter = file_;
   shorter.pop_back();
-  InstallerCore core;
+  InstallerState core;
   auto file = WriteAndOpen(core, shorter);
   ASSERT_TRUE(file);
   EXPECT_TRUE(Load(core, file.get(), 0));
@@ -94,106 +92,110 @@ TEST_F(PackageFile, OneByteShortFailsAtTheLastPayload) {
   EXPECT_FALSE(Load(core, file.get(), 2));
   const std::string expected = "Error reading file (pos:" + std::to_string(offsets_[2]) +
                                " size:" + std::to_string(payloads_[2].descriptor.payloadSize) + ")";
-  EXPECT_EQ(core.FailureText(), expected);
-  EXPECT_EQ(core.EntryCount(), 0);
+  EXPECT_EQ(core.failures.FailureText(), expected);
+  EXPECT_EQ(core.image.EntryCount(), 0);
 }
 
 TEST_F(PackageFile, CorruptedPayloadFailsAloneWithTheChecksumText) {
   Bytes corrupted = file_;
   corrupted[offsets_[1] + 5] ^= 0x01;
-  InstallerCore core;
+  InstallerState core;
   auto file = WriteAndOpen(core, corrupted);
   ASSERT_TRUE(file);
   EXPECT_TRUE(Load(core, file.get(), 0));
   EXPECT_FALSE(Load(core, file.get(), 1));
-  EXPECT_STREQ(core.FailureText(), "Data checksum error");
-  EXPECT_EQ(core.EntryCount(), 0);
+  EXPECT_STREQ(core.failures.FailureText(), "Data checksum error");
+  EXPECT_EQ(core.image.EntryCount(), 0);
   EXPECT_TRUE(Load(core, file.get(), 2)) << "the stream is still usable";
 }
 
 TEST_F(PackageFile, ReadErrorHookMaySkipThePayload) {
   testing::RecordingCore core;
   core.goOnAfterReadError = true;
-  auto file = WriteAndOpen(core, Bytes(file_.begin(), file_.begin() + offsets_[1]));
+  auto file = WriteAndOpen(core.state, Bytes(file_.begin(), file_.begin() + offsets_[1]));
   ASSERT_TRUE(file);
-  EXPECT_TRUE(Load(core, file.get(), 1));
+  EXPECT_TRUE(Load(core.state, file.get(), 1));
   EXPECT_EQ(core.readErrors, 1);
-  EXPECT_EQ(core.EntryCount(), 0);
-  EXPECT_EQ(core.Content().Length(), 0u);
-  EXPECT_EQ(std::string(core.FailureText()).rfind("Error reading file (pos:", 0), 0u);
+  EXPECT_EQ(core.state.image.EntryCount(), 0);
+  EXPECT_EQ(core.state.image.Content().Length(), 0u);
+  EXPECT_EQ(std::string(core.state.failures.FailureText()).rfind("Error reading file (pos:", 0),
+            0u);
   // An earlier payload is still readable from the same stream, and a later one skipped too.
-  EXPECT_TRUE(Load(core, file.get(), 0));
-  EXPECT_EQ(core.EntryCount(), 1);
-  EXPECT_TRUE(Load(core, file.get(), 2));
+  EXPECT_TRUE(Load(core.state, file.get(), 0));
+  EXPECT_EQ(core.state.image.EntryCount(), 1);
+  EXPECT_TRUE(Load(core.state, file.get(), 2));
   EXPECT_EQ(core.readErrors, 2);
 }
 
 TEST_F(PackageFile, StreamAndSizeFailures) {
   ASSERT_TRUE(WriteFile(path_, file_));
-  InstallerCore core;
+  InstallerState core;
   const PackageDescriptor& d = payloads_[0].descriptor;
-  EXPECT_FALSE(
-      core.LoadPackageChunk(nullptr, 0, d.payloadSize, d.digest, d.key, d.iv, d.unpackedSize));
-  EXPECT_STREQ(core.FailureText(), "Invalid stream");
+  EXPECT_FALSE(core.image.LoadPackageChunk(nullptr, 0, d.payloadSize, d.digest, d.key, d.iv,
+                                           d.unpackedSize));
+  EXPECT_STREQ(core.failures.FailureText(), "Invalid stream");
 
-  core.SetPackageDirectory(dir_.c_str());
-  auto file = core.OpenPackageFile("qvtutor_tess");
+  core.packageFiles.SetPackageDirectory(dir_.c_str());
+  auto file = core.packageFiles.OpenPackageFile("qvtutor_tess");
   ASSERT_TRUE(file);
-  EXPECT_FALSE(core.LoadPackageChunk(file.get(), 0, 0, d.digest, d.key, d.iv, d.unpackedSize));
-  EXPECT_STREQ(core.LastMessage(), "Not enough memory");
-  // The right bytes under another payload's digest.
-  EXPECT_FALSE(core.LoadPackageChunk(file.get(), offsets_[1], payloads_[1].descriptor.payloadSize,
-                                     d.digest, d.key, d.iv, d.unpackedSize));
-  EXPECT_STREQ(core.LastMessage(), "Data checksum error");
   EXPECT_FALSE(
-      core.LoadPackageChunk(file.get(), 0xFFFFFF00u, 64, d.digest, d.key, d.iv, d.unpackedSize));
-  EXPECT_STREQ(core.LastMessage(), "Error reading file (pos:4294967040 size:64)");
+      core.image.LoadPackageChunk(file.get(), 0, 0, d.digest, d.key, d.iv, d.unpackedSize));
+  EXPECT_STREQ(core.failures.LastMessage(), "Not enough memory");
+  // The right bytes under another payload's digest.
+  EXPECT_FALSE(core.image.LoadPackageChunk(file.get(), offsets_[1],
+                                           payloads_[1].descriptor.payloadSize, d.digest, d.key,
+                                           d.iv, d.unpackedSize));
+  EXPECT_STREQ(core.failures.LastMessage(), "Data checksum error");
+  EXPECT_FALSE(core.image.LoadPackageChunk(file.get(), 0xFFFFFF00u, 64, d.digest, d.key, d.iv,
+                                           d.unpackedSize));
+  EXPECT_STREQ(core.failures.LastMessage(), "Error reading file (pos:4294967040 size:64)");
 }
 
 TEST_F(PackageFile, MissingFile) {
-  InstallerCore core;
-  core.SetPackageDirectory(dir_.c_str());
-  EXPECT_FALSE(core.PackageFileExists("qvtutor_tess"));
-  EXPECT_FALSE(core.HasFailure());
-  EXPECT_FALSE(core.OpenPackageFile("qvtutor_tess"));
-  EXPECT_STREQ(core.FailureText(), "File qvtutor_tess couldn't be opened");
+  InstallerState core;
+  core.packageFiles.SetPackageDirectory(dir_.c_str());
+  EXPECT_FALSE(core.packageFiles.PackageFileExists("qvtutor_tess"));
+  EXPECT_FALSE(core.failures.HasFailure());
+  EXPECT_FALSE(core.packageFiles.OpenPackageFile("qvtutor_tess"));
+  EXPECT_STREQ(core.failures.FailureText(), "File qvtutor_tess couldn't be opened");
 }
 
 TEST_F(PackageFile, DirectoryWithoutFinalSeparatorSelectsItsParent) {
   ASSERT_TRUE(WriteFile(path_, file_));
-  InstallerCore core;
+  InstallerState core;
   const std::string withoutSeparator = dir_.substr(0, dir_.size() - 1);
-  core.SetPackageDirectory(withoutSeparator.c_str());
-  EXPECT_FALSE(core.PackageFileExists("qvtutor_tess"));
-  core.SetPackageDirectory((withoutSeparator + "/").c_str());
-  EXPECT_TRUE(core.PackageFileExists("qvtutor_tess"));
-  core.SetPackageDirectory((dir_ + "setup_tess.exe").c_str());
-  EXPECT_TRUE(core.PackageFileExists("qvtutor_tess")) << "a file name in the directory";
+  core.packageFiles.SetPackageDirectory(withoutSeparator.c_str());
+  EXPECT_FALSE(core.packageFiles.PackageFileExists("qvtutor_tess"));
+  core.packageFiles.SetPackageDirectory((withoutSeparator + "/").c_str());
+  EXPECT_TRUE(core.packageFiles.PackageFileExists("qvtutor_tess"));
+  core.packageFiles.SetPackageDirectory((dir_ + "setup_tess.exe").c_str());
+  EXPECT_TRUE(core.packageFiles.PackageFileExists("qvtutor_tess"))
+      << "a file name in the directory";
 }
 
 // The build puts pkgfile_beside.dat beside the test program.
 TEST_F(PackageFile, EmptyDirectoryMeansBesideTheProgram) {
-  InstallerCore core;
-  EXPECT_TRUE(core.PackageFileExists("pkgfile_beside"));
-  core.SetPackageDirectory(dir_.c_str());
-  EXPECT_FALSE(core.PackageFileExists("pkgfile_beside"));
-  core.SetPackageDirectory(nullptr);
-  EXPECT_TRUE(core.PackageFileExists("pkgfile_beside")) << ProgramDirectory();
+  InstallerState core;
+  EXPECT_TRUE(core.packageFiles.PackageFileExists("pkgfile_beside"));
+  core.packageFiles.SetPackageDirectory(dir_.c_str());
+  EXPECT_FALSE(core.packageFiles.PackageFileExists("pkgfile_beside"));
+  core.packageFiles.SetPackageDirectory(nullptr);
+  EXPECT_TRUE(core.packageFiles.PackageFileExists("pkgfile_beside")) << ProgramDirectory();
 }
 
 TEST(PackageDirectory, CutTo259AndNeverJoinedPastTheBuffer) {
-  InstallerCore core;
+  InstallerState core;
   const std::string longPath = "c:\\" + std::string(300, 'p');
-  core.SetPackageDirectory(longPath.c_str());
-  EXPECT_EQ(std::string(core.PackageDirectory()), longPath.substr(0, 259));
+  core.packageFiles.SetPackageDirectory(longPath.c_str());
+  EXPECT_EQ(std::string(core.packageFiles.PackageDirectory()), longPath.substr(0, 259));
 
   // A directory that leaves no room for the file's name.
   const std::string deep = "c:\\" + std::string(250, 'd') + "\\";
-  core.SetPackageDirectory(deep.c_str());
-  EXPECT_FALSE(core.PackageFileExists("qvtutor_tess"));
-  EXPECT_FALSE(core.HasFailure());
-  EXPECT_FALSE(core.OpenPackageFile("qvtutor_tess"));
-  EXPECT_STREQ(core.FailureText(), "File qvtutor_tess couldn't be opened");
+  core.packageFiles.SetPackageDirectory(deep.c_str());
+  EXPECT_FALSE(core.packageFiles.PackageFileExists("qvtutor_tess"));
+  EXPECT_FALSE(core.failures.HasFailure());
+  EXPECT_FALSE(core.packageFiles.OpenPackageFile("qvtutor_tess"));
+  EXPECT_STREQ(core.failures.FailureText(), "File qvtutor_tess couldn't be opened");
 }
 
 }  // namespace

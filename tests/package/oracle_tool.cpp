@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "compress/PayloadEncoder.h"
-#include "core/InstallerCore.h"
+#include "core/FailureLog.h"
+#include "core/PassHooks.h"
 #include "package/Blowfish.h"
 #include "package/Bzip2BlockDecode.h"
 #include "package/Md5.h"
+#include "package/PackageImage.h"
 
 namespace {
 
@@ -80,14 +82,16 @@ std::string Decode(std::istringstream& in) {
   std::string digest, key, iv, payload;
   uint32_t unpacked = 0;
   in >> digest >> key >> iv >> unpacked >> payload;
-  tess::InstallerCore core;
+  tess::FailureLog failures;
+  tess::TracingPassHooks hooks;
+  tess::PackageImage image(failures, hooks);
   const Bytes bytes = FromHex(payload);
-  if (!core.LoadPayload(bytes.data(), static_cast<uint32_t>(bytes.size()), FromHex(digest).data(),
-                        FromHex(key).data(), FromHex(iv).data(), unpacked)) {
-    return std::string("fail ") + core.FailureText();
+  if (!image.LoadPayload(bytes.data(), static_cast<uint32_t>(bytes.size()), FromHex(digest).data(),
+                         FromHex(key).data(), FromHex(iv).data(), unpacked)) {
+    return std::string("fail ") + failures.FailureText();
   }
-  return "ok " + std::to_string(core.EntryCount()) + " " +
-         ToHex(core.Content().Bytes(), core.ContentLength());
+  return "ok " + std::to_string(image.EntryCount()) + " " +
+         ToHex(image.Content().Bytes(), image.ContentLength());
 }
 
 std::string Blocks(std::istringstream& in) {

@@ -6,7 +6,7 @@
 
 #include "DiskFiles.h"
 #include "TestFolder.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/FileSystem.h"
 #include "procedures/ProductLayout.h"
 
@@ -38,59 +38,64 @@ class PrepareProductDirectoriesTest : public ::testing::Test {
     return ProductDirectoryPath(Root(), ProductLayout()[slot - 1]);
   }
   TestFolder folder_;
-  InstallerCore core_;
+  InstallerState core_;
 };
 
 TEST_F(PrepareProductDirectoriesTest, FreshDiskGetsTheWholeTree) {
-  ASSERT_TRUE(PrepareProductDirectories(core_, Root(), CreateMissing)) << core_.FailureText();
+  ASSERT_TRUE(PrepareProductDirectories(core_.failures, core_.destinations, Root(), CreateMissing))
+      << core_.failures.FailureText();
   for (int slot = 1; slot <= 32; ++slot) {
     EXPECT_TRUE(platform::IsDirectory(PathOf(slot).c_str())) << PathOf(slot);
-    EXPECT_EQ(core_.Destination(static_cast<uint8_t>(slot)), PathOf(slot) + "\\");
+    EXPECT_EQ(core_.destinations.Destination(static_cast<uint8_t>(slot)), PathOf(slot) + "\\");
   }
   EXPECT_EQ(PathOf(21), Root() + "\\dicom\\US");
-  EXPECT_EQ(core_.Destination(33), nullptr);
+  EXPECT_EQ(core_.destinations.Destination(33), nullptr);
 }
 
 TEST_F(PrepareProductDirectoriesTest, ExistingTreeIsLeftAsItIs) {
-  ASSERT_TRUE(PrepareProductDirectories(core_, Root(), CreateMissing));
+  ASSERT_TRUE(PrepareProductDirectories(core_.failures, core_.destinations, Root(), CreateMissing));
   ASSERT_TRUE(testing::WriteDiskFile(PathOf(21) + "\\study.dcm", "clinic data"));
-  InstallerCore again;
-  EXPECT_TRUE(PrepareProductDirectories(again, Root(), CreateMissing));
-  EXPECT_TRUE(PrepareProductDirectories(again, Root(), VerifyOnly));
+  InstallerState again;
+  EXPECT_TRUE(PrepareProductDirectories(again.failures, again.destinations, Root(), CreateMissing));
+  EXPECT_TRUE(PrepareProductDirectories(again.failures, again.destinations, Root(), VerifyOnly));
   EXPECT_EQ(testing::ReadDiskFile(PathOf(21) + "\\study.dcm"), "clinic data");
 }
 
 TEST_F(PrepareProductDirectoriesTest, PlainFileNamedDicomFailsItsSubtree) {
   ASSERT_TRUE(platform::MakeDirectory(Root().c_str()));
   ASSERT_TRUE(testing::WriteDiskFile(Root() + "\\dicom", "not a folder"));
-  EXPECT_FALSE(PrepareProductDirectories(core_, Root(), CreateMissing));
-  EXPECT_EQ(core_.FailureText(), "Error creating directory " + Root() + "\\dicom");
-  EXPECT_EQ(core_.LastMessage(), "Error creating directory " + PathOf(32));
+  EXPECT_FALSE(
+      PrepareProductDirectories(core_.failures, core_.destinations, Root(), CreateMissing));
+  EXPECT_EQ(core_.failures.FailureText(), "Error creating directory " + Root() + "\\dicom");
+  EXPECT_EQ(core_.failures.LastMessage(), "Error creating directory " + PathOf(32));
   for (int slot = 1; slot <= 32; ++slot) {
     const bool underDicom = slot >= 16;
-    EXPECT_EQ(core_.Destination(static_cast<uint8_t>(slot)) != nullptr, !underDicom) << slot;
+    EXPECT_EQ(core_.destinations.Destination(static_cast<uint8_t>(slot)) != nullptr, !underDicom)
+        << slot;
   }
   EXPECT_TRUE(platform::IsDirectory(PathOf(15).c_str()));
 }
 
 TEST_F(PrepareProductDirectoriesTest, VerifyNamesTheMissingFolderAndRegistersTheRest) {
-  ASSERT_TRUE(PrepareProductDirectories(core_, Root(), CreateMissing));
+  ASSERT_TRUE(PrepareProductDirectories(core_.failures, core_.destinations, Root(), CreateMissing));
   ASSERT_TRUE(platform::RemoveDirectory(PathOf(30).c_str()));
-  InstallerCore verify;
-  EXPECT_FALSE(PrepareProductDirectories(verify, Root(), VerifyOnly));
-  EXPECT_EQ(verify.FailureText(), "Error verifying directory " + Root() + "\\dicom\\UN");
+  InstallerState verify;
+  EXPECT_FALSE(PrepareProductDirectories(verify.failures, verify.destinations, Root(), VerifyOnly));
+  EXPECT_EQ(verify.failures.FailureText(), "Error verifying directory " + Root() + "\\dicom\\UN");
   for (int slot = 1; slot <= 32; ++slot) {
-    EXPECT_EQ(verify.Destination(static_cast<uint8_t>(slot)) != nullptr, slot != 30) << slot;
+    EXPECT_EQ(verify.destinations.Destination(static_cast<uint8_t>(slot)) != nullptr, slot != 30)
+        << slot;
   }
   EXPECT_FALSE(testing::Exists(PathOf(30))) << "verifying creates nothing";
 }
 
 TEST_F(PrepareProductDirectoriesTest, SecondRunReplacesTheRegistrations) {
-  ASSERT_TRUE(PrepareProductDirectories(core_, Root(), CreateMissing));
+  ASSERT_TRUE(PrepareProductDirectories(core_.failures, core_.destinations, Root(), CreateMissing));
   const std::string other = folder_ / "other";
-  ASSERT_TRUE(PrepareProductDirectories(core_, other, CreateMissing)) << core_.FailureText();
-  EXPECT_EQ(core_.Destination(1), other + "\\");
-  EXPECT_EQ(core_.Destination(32), other + "\\dicom\\dexarch\\images\\");
+  ASSERT_TRUE(PrepareProductDirectories(core_.failures, core_.destinations, other, CreateMissing))
+      << core_.failures.FailureText();
+  EXPECT_EQ(core_.destinations.Destination(1), other + "\\");
+  EXPECT_EQ(core_.destinations.Destination(32), other + "\\dicom\\dexarch\\images\\");
 }
 
 }  // namespace

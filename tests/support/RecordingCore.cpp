@@ -11,12 +11,12 @@ bool RecordingCore::OnProgress(int32_t entryIndex, uint32_t entryStep, uint32_t 
 }
 
 bool RecordingCore::OnWriteError() {
-  writeErrors.push_back(LastMessage());
+  writeErrors.push_back(state.failures.LastMessage());
   return goOnAfterWriteError;
 }
 
 bool RecordingCore::OnCompareError() {
-  compareErrors.push_back(LastMessage());
+  compareErrors.push_back(state.failures.LastMessage());
   return goOnAfterCompareError;
 }
 

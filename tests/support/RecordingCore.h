@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/InstallerCore.h"
+#include "core/PassHooks.h"
+#include "engine/InstallerState.h"
 
 namespace tess::testing {
 
@@ -21,14 +22,21 @@ struct ProgressCall {
 };
 
 // An installer state whose hooks record what they were told and answer as the test says.
-class RecordingCore : public InstallerCore {
+class RecordingCore : public PassHooks {
  public:
+  RecordingCore() : state(*this) {}
+  RecordingCore(const RecordingCore&) = delete;
+  RecordingCore& operator=(const RecordingCore&) = delete;
+
   bool OnProgress(int32_t entryIndex, uint32_t entryStep, uint32_t packageBytesDone,
                   uint32_t packageLength, uint32_t filesDone, uint32_t bytesDone,
                   uint32_t totalBytes) override;
   bool OnWriteError() override;
   bool OnCompareError() override;
   bool OnReadError() override;
+  void OnLongWork() override {}
+
+  InstallerState state;  // its hooks are these
 
   std::vector<ProgressCall> progress;
   std::vector<std::string> writeErrors;    // LastMessage() when asked

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/InstallerCore.h"
 #include "core/PackageDescriptor.h"
 
 namespace tess::testing {

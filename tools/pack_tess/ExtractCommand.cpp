@@ -83,13 +83,13 @@ int RunExtract(const Arguments& args) {
       continue;
     }
     found = true;
-    InstallerCore core;
+    DecodedPayload core;
     if (!DecodePayload(outDir, payload, core)) {
-      Fail(Where(payload) + ": " + core.FailureText());
+      Fail(Where(payload) + ": " + core.failures.FailureText());
       ++failures;
       continue;
     }
-    ForEachEntry(core, [&](const EntryView& entry) {
+    ForEachEntry(core.image, [&](const EntryView& entry) {
       if (!WriteEntry(dest, entry, error)) {
         Fail(Where(payload) + ": " + error);
         ++failures;

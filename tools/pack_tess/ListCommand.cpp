@@ -38,14 +38,14 @@ int RunList(const Arguments& args) {
   }
   int failures = 0;
   for (const auto& payload : ListPayloads(index)) {
-    InstallerCore core;
+    DecodedPayload core;
     if (!DecodePayload(outDir, payload, core)) {
-      Fail(Where(payload) + ": " + core.FailureText());
+      Fail(Where(payload) + ": " + core.failures.FailureText());
       ++failures;
       continue;
     }
-    std::printf("%s: %d files\n", Where(payload).c_str(), core.EntryCount());
-    ForEachEntry(core, [](const EntryView& entry) {
+    std::printf("%s: %d files\n", Where(payload).c_str(), core.image.EntryCount());
+    ForEachEntry(core.image, [](const EntryView& entry) {
       std::printf("  %3u %10u  %s  %s\n", entry.slot, entry.size, UtcText(entry.time).c_str(),
                   entry.name);
       return true;

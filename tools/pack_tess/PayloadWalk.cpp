@@ -38,13 +38,13 @@ std::vector<PayloadRef> ListPayloads(const PackageIndex& index) {
   return payloads;
 }
 
-bool DecodePayload(const fs::path& outDir, const PayloadRef& payload, InstallerCore& core) {
+bool DecodePayload(const fs::path& outDir, const PayloadRef& payload, DecodedPayload& decoded) {
   std::ifstream in(outDir / payload.file, std::ios::binary);
   if (!in) {
     // As the program words it: a package file by its base name, without ".dat".
     const bool packageFile = payload.file != kBlobName;
-    core.RecordFailure("File %s couldn't be opened",
-                       (packageFile ? payload.package : payload.file).c_str());
+    decoded.failures.RecordFailure("File %s couldn't be opened",
+                                   (packageFile ? payload.package : payload.file).c_str());
     return false;
   }
   const uint32_t size = payload.descriptor.payloadSize;
@@ -53,7 +53,7 @@ bool DecodePayload(const fs::path& outDir, const PayloadRef& payload, InstallerC
   std::error_code error;
   const uintmax_t fileSize = fs::file_size(outDir / payload.file, error);
   if (error || static_cast<uintmax_t>(payload.offset) + size > fileSize) {
-    core.RecordFailure("Error reading file (pos:%u size:%u)", payload.offset, size);
+    decoded.failures.RecordFailure("Error reading file (pos:%u size:%u)", payload.offset, size);
     return false;
   }
   std::vector<uint8_t> bytes(size);
@@ -62,16 +62,16 @@ bool DecodePayload(const fs::path& outDir, const PayloadRef& payload, InstallerC
     in.read(reinterpret_cast<char*>(bytes.data()), size);
   }
   if (!in) {
-    core.RecordFailure("Error reading file (pos:%u size:%u)", payload.offset, size);
+    decoded.failures.RecordFailure("Error reading file (pos:%u size:%u)", payload.offset, size);
     return false;
   }
   const PackageDescriptor& d = payload.descriptor;
-  return core.LoadPayload(bytes.data(), size, d.digest, d.key, d.iv, d.unpackedSize);
+  return decoded.image.LoadPayload(bytes.data(), size, d.digest, d.key, d.iv, d.unpackedSize);
 }
 
-bool ForEachEntry(InstallerCore& core, const std::function<bool(const EntryView&)>& visit) {
+bool ForEachEntry(PackageImage& image, const std::function<bool(const EntryView&)>& visit) {
   // The installer's own walk, so that pack_tess sees the entries exactly as the passes do.
-  return tess::ForEachEntry(core, [&](int32_t, const tess::EntryView& view) {
+  return tess::ForEachEntry(image, [&](int32_t, const tess::EntryView& view) {
     EntryView entry;
     entry.bytes = view.bytes.data();
     entry.size = static_cast<uint32_t>(view.bytes.size());

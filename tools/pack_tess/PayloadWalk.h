@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "PackageIndex.h"
-#include "core/InstallerCore.h"
+#include "core/FailureLog.h"
+#include "core/PassHooks.h"
+#include "package/PackageImage.h"
 
 namespace tess::pack {
 
@@ -24,10 +26,17 @@ struct PayloadRef {
 // Every payload of the index: the 16 built-in packages, then each package file's in order.
 std::vector<PayloadRef> ListPayloads(const PackageIndex& index);
 
-// Reads the payload from OUTDIR and decodes it into `core` (a fresh state per payload). False
-// with the program's failure text in core.FailureText().
+// The program's package image with the failure texts its loads record; one per payload.
+struct DecodedPayload {
+  FailureLog failures;
+  TracingPassHooks hooks;
+  PackageImage image{failures, hooks};
+};
+
+// Reads the payload from OUTDIR and decodes it into `decoded` (a fresh one per payload). False
+// with the program's failure text in decoded.failures.FailureText().
 bool DecodePayload(const std::filesystem::path& outDir, const PayloadRef& payload,
-                   InstallerCore& core);
+                   DecodedPayload& decoded);
 
 struct EntryView {
   const uint8_t* bytes = nullptr;
@@ -38,7 +47,7 @@ struct EntryView {
 };
 
 // Calls `visit` for each entry of the decoded package, in order; stops when it answers false.
-bool ForEachEntry(InstallerCore& core, const std::function<bool(const EntryView&)>& visit);
+bool ForEachEntry(PackageImage& image, const std::function<bool(const EntryView&)>& visit);
 
 std::string Where(const PayloadRef& payload);  // "package 3 (builtin_payloads.bin offset 128)"
 

@@ -27,9 +27,9 @@ int RunVerify(const Arguments& args) {
   int failures = 0;
   const auto payloads = ListPayloads(index);
   for (const auto& payload : payloads) {
-    InstallerCore core;
+    DecodedPayload core;
     if (!DecodePayload(outDir, payload, core)) {
-      Fail(Where(payload) + ": " + core.FailureText());
+      Fail(Where(payload) + ": " + core.failures.FailureText());
       ++failures;
     }
   }

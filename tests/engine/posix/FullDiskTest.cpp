@@ -48,14 +48,14 @@ class FullDiskTest : public ::testing::Test {
 TEST_F(FullDiskTest, CopyStopsAtTheFileThatDoesNotFit) {
   testing::TestStore store;
   testing::RecordingCore core;
-  ASSERT_TRUE(core.SetDestination(1, "d:\\", VerifyOnly));
+  ASSERT_TRUE(core.state.destinations.SetDestination(1, "d:\\", VerifyOnly));
   const PackageDescriptor* descriptor =
       store.Add({{"first.bin", 1, 1000, std::string(40 * 1024, 'a')},
                  {"second.bin", 1, 1000, std::string(40 * 1024, 'b')},
                  {"third.bin", 1, 1000, "c"}});
-  core.UseProductStore(store.Store());
-  EXPECT_FALSE(core.InstallPackage(descriptor, false));
-  EXPECT_STREQ(core.FailureText(), "Error writing file d:\\second.bin");
+  core.state.image.UseProductStore(store.Store());
+  EXPECT_FALSE(core.state.passes.InstallPackage(descriptor, false));
+  EXPECT_STREQ(core.state.failures.FailureText(), "Error writing file d:\\second.bin");
   EXPECT_EQ(testing::ReadDiskFile("d:\\first.bin"), std::string(40 * 1024, 'a'));
   EXPECT_LT(std::filesystem::file_size(mountPoint_ + "/second.bin"), 40u * 1024);
   EXPECT_NE(testing::ModificationTime("d:\\second.bin"), 1000) << "a cut file is not stamped";

@@ -24,7 +24,7 @@
 #include "RecordingCore.h"
 #include "TestFolder.h"
 #include "TestPackage.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "platform/FileSystem.h"
 
 namespace tess {
@@ -79,10 +79,10 @@ struct PassEnd {
     setrlimit(RLIMIT_AS, &limit);
   }
   testing::RecordingCore core;
-  core.SetPackageDirectory(packages.c_str());
-  core.SetDestination(1, target.c_str(), VerifyOnly);
-  const bool ok = core.ProcessPackageFile(table, true, false, false, false);
-  const char* text = core.FailureText();
+  core.state.packageFiles.SetPackageDirectory(packages.c_str());
+  core.state.destinations.SetDestination(1, target.c_str(), VerifyOnly);
+  const bool ok = core.state.passes.ProcessPackageFile(table, true, false, false, false);
+  const char* text = core.state.failures.FailureText();
   (void)!write(out, text, std::strlen(text));
   _exit(ok ? 0 : std::strcmp(text, "Not enough memory") == 0 ? kNotEnoughMemory : kOtherFailure);
 }

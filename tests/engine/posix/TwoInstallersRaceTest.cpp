@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TestFolder.h"
-#include "core/InstallerCore.h"
+#include "engine/InstallerState.h"
 #include "posix/ProcessesTogether.h"
 
 namespace tess {
@@ -16,11 +16,11 @@ TEST(DestinationsRace, CreateMissingSucceedsWhenAnotherProcessMadeTheFolder) {
   constexpr int kProcesses = 6;
   constexpr int kRounds = 300;
   const int failures = testing::FailuresOfProcessesTogether(kProcesses, [&] {
-    InstallerCore core;
+    InstallerState core;
     int failed = 0;
     for (int round = 0; round < kRounds; ++round) {
       const std::string path = folder / ("vad" + std::to_string(round));
-      failed += core.SetDestination(1, path.c_str(), CreateMissing) ? 0 : 1;
+      failed += core.destinations.SetDestination(1, path.c_str(), CreateMissing) ? 0 : 1;
     }
     return failed;
   });

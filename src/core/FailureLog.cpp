@@ -1,12 +1,12 @@
 // The two failure texts: the first failure since ClearFailure, and the newest.
+#include "core/FailureLog.h"
+
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/InstallerCore.h"
-
 namespace tess {
 
-void InstallerCore::RecordFailure(const char* format, ...) {
+void FailureLog::RecordFailure(const char* format, ...) {
   va_list args;
   va_start(args, format);
   va_list again;
@@ -19,7 +19,7 @@ void InstallerCore::RecordFailure(const char* format, ...) {
   va_end(args);
 }
 
-void InstallerCore::ClearFailure() {
+void FailureLog::ClearFailure() {
   failureText_[0] = '\0';
   lastMessage_[0] = '\0';
 }

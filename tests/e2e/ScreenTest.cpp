@@ -114,78 +114,80 @@ TEST_F(Terminal, ShowsTheMenusAndTakesKeys) {
 // The product root swapped for a link while a screen waits for the operator, after the program
 // has looked at the root: whatever the action then writes or deletes, nothing lands at the link's
 // target. The product is installed first where the action needs one; the target then holds the
-// installed tree's names, so that a file written over or deleted there shows.
-TEST_F(Terminal, ARootSwappedForALinkWhileAScreenWaitsGetsNothingWrittenOrDeleted) {
-  struct Case {
-    const char* action;
-    bool installedFirst;
-    std::string keysToTheScreen;  // from the main menu
-    const char* waitingScreen;    // a text of the screen that waits
-    const char* keysAfterTheSwap;
-  };
-  const Case cases[] = {
-      {"Install", false, Menu(kInstall), "Standard Composite", "Enter"},
-      {"Reset Anatomy Deck", true, Menu(kResetAnatomy), "Return to menu", "Up Enter"},
-      {"Select Scanner", true, Menu(kSelectScanner), "Standard Composite", "Enter"},
-      {"Reset all presets", true, Menu(kResetAll), "Return to menu", "Up Enter"},
-      {"Edit Clinic Name", true, Menu(kClinicName), "Cancel", "Enter"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.action);
-    Machine machine;
-    if (c.installedFirst) {
-      ASSERT_EQ(machine.Run(kEnglish + InstallKeys() + kQuit).exitCode, 0);
-    }
-    const fs::path outside = machine.Root() / "outside";
-    fs::create_directories(outside);
-    if (c.installedFirst) {
-      // The installed tree's folders and names, each file's bytes the other user's own, so that
-      // a file the action writes again shows even where it would write the same bytes.
-      fs::copy(machine.Product(), outside, fs::copy_options::recursive);
-      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(outside)) {
-        if (entry.is_regular_file()) {
-          WriteFile(entry.path(), "the other user's " + entry.path().filename().string());
-        }
-      }
-    }
-    WriteFile(outside / "marker.txt", "the other user's");
-    const auto before = Snapshot(outside);
+// installed tree's names, so that a file written over or deleted there shows. One row per action,
+// each a case of its own so that they run side by side.
+struct RootSwapCase {
+  const char* action;
+  bool installedFirst;
+  std::string keysToTheScreen;  // from the main menu
+  const char* waitingScreen;    // a text of the screen that waits
+  const char* keysAfterTheSwap;
+};
 
-    // A tmux server of the case's own: one just killed may still hold the socket's name.
-    Tmux("kill-server");
-    socket_ = "tess-e2e-" + std::to_string(getpid()) + "-" + std::to_string(&c - cases);
-    StartOn(machine, 100, 45);
-    ASSERT_TRUE(Shows("Select Language/Elegir Idioma")) << Screen();
-    Tmux("send-keys -t run Enter");
-    ASSERT_TRUE(Shows("Quit.")) << Screen();
-    std::istringstream keys(c.keysToTheScreen);
-    for (std::string key; keys >> key;) {
-      Tmux("send-keys -t run " + key);
-    }
-    ASSERT_TRUE(Shows(c.waitingScreen)) << Screen();
+class TerminalRootSwap : public Terminal, public ::testing::WithParamInterface<RootSwapCase> {};
 
-    const fs::path root = machine.Product();
-    if (fs::exists(root)) {
-      fs::rename(root, machine.DriveC() / "vad.aside");
-    }
-    fs::create_directory_symlink(outside, root);
-    std::istringstream after(c.keysAfterTheSwap);
-    for (std::string key; after >> key;) {
-      Tmux("send-keys -t run " + key);
-    }
-    // The action ends in a box or back at the menu: Enter closes a box, End Enter quits.
-    WaitUntil([&] { return Screen().find("Setup Error") != std::string::npos; }, 10);
-    for (const char* key : {"Enter", "End", "Enter", "End", "Enter"}) {
-      if (fs::exists(ExitFile(machine))) {
-        break;
-      }
-      Tmux(std::string("send-keys -t run ") + key);
-      WaitUntil([&] { return fs::exists(ExitFile(machine)); }, 2);
-    }
-    EXPECT_TRUE(WaitUntil([&] { return fs::exists(ExitFile(machine)); }, 20)) << Screen();
-    EXPECT_EQ(Snapshot(outside), before) << "the action wrote or deleted through the link";
+TEST_P(TerminalRootSwap, ARootSwappedForALinkWhileAScreenWaitsGetsNothingWrittenOrDeleted) {
+  const RootSwapCase& c = GetParam();
+  Machine& machine = machine_;
+  if (c.installedFirst) {
+    ASSERT_EQ(machine.Run(kEnglish + InstallKeys() + kQuit).exitCode, 0);
   }
+  const fs::path outside = machine.Root() / "outside";
+  fs::create_directories(outside);
+  if (c.installedFirst) {
+    // The installed tree's folders and names, each file's bytes the other user's own, so that
+    // a file the action writes again shows even where it would write the same bytes.
+    fs::copy(machine.Product(), outside, fs::copy_options::recursive);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(outside)) {
+      if (entry.is_regular_file()) {
+        WriteFile(entry.path(), "the other user's " + entry.path().filename().string());
+      }
+    }
+  }
+  WriteFile(outside / "marker.txt", "the other user's");
+  const auto before = Snapshot(outside);
+
+  StartOn(machine, 100, 45);
+  ASSERT_TRUE(Shows("Select Language/Elegir Idioma")) << Screen();
+  Tmux("send-keys -t run Enter");
+  ASSERT_TRUE(Shows("Quit.")) << Screen();
+  std::istringstream keys(c.keysToTheScreen);
+  for (std::string key; keys >> key;) {
+    Tmux("send-keys -t run " + key);
+  }
+  ASSERT_TRUE(Shows(c.waitingScreen)) << Screen();
+
+  const fs::path root = machine.Product();
+  if (fs::exists(root)) {
+    fs::rename(root, machine.DriveC() / "vad.aside");
+  }
+  fs::create_directory_symlink(outside, root);
+  std::istringstream after(c.keysAfterTheSwap);
+  for (std::string key; after >> key;) {
+    Tmux("send-keys -t run " + key);
+  }
+  // The action ends in a box or back at the menu: Enter closes a box, End Enter quits.
+  WaitUntil([&] { return Screen().find("Setup Error") != std::string::npos; }, 10);
+  for (const char* key : {"Enter", "End", "Enter", "End", "Enter"}) {
+    if (fs::exists(ExitFile(machine))) {
+      break;
+    }
+    Tmux(std::string("send-keys -t run ") + key);
+    WaitUntil([&] { return fs::exists(ExitFile(machine)); }, 2);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(ExitFile(machine)); }, 20)) << Screen();
+  EXPECT_EQ(Snapshot(outside), before) << "the action wrote or deleted through the link";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TerminalRootSwap,
+    ::testing::Values(
+        RootSwapCase{"Install", false, Menu(kInstall), "Standard Composite", "Enter"},
+        RootSwapCase{"ResetAnatomyDeck", true, Menu(kResetAnatomy), "Return to menu", "Up Enter"},
+        RootSwapCase{"SelectScanner", true, Menu(kSelectScanner), "Standard Composite", "Enter"},
+        RootSwapCase{"ResetAllPresets", true, Menu(kResetAll), "Return to menu", "Up Enter"},
+        RootSwapCase{"EditClinicName", true, Menu(kClinicName), "Cancel", "Enter"}),
+    [](const ::testing::TestParamInfo<RootSwapCase>& info) { return info.param.action; });
 
 TEST_F(Terminal, ATerminalTooSmallIsToldTheSizeItNeeds) {
   Start(60, 20);

@@ -354,15 +354,6 @@ StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, si
 }
 
 StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-                          unsigned scanThreads,
-                          const std::function<unsigned(size_t pieces)>& threadsFor) {
-  if (DecodeBlocksApart(stream, size, output, outputSize, scanThreads, threadsFor)) {
-    return StreamResult::Decoded;
-  }
-  return DecodeWhole(stream, size, output, outputSize);
-}
-
-StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                           unsigned threads) {
   if (threads > 1 && DecodeBlocksApart(stream, size, output, outputSize, threads)) {
     return StreamResult::Decoded;

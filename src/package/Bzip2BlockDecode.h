@@ -48,9 +48,6 @@ StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, si
 
 // DecodeBlocksApart when it applies, else (and when it declines) DecodeWhole.
 StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-                          unsigned scanThreads,
-                          const std::function<unsigned(size_t pieces)>& threadsFor);
-StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                           unsigned threads);
 
 }  // namespace tess::bzip2

@@ -74,12 +74,17 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
     helpers.emplace(ThreadsWorthAsking(streamLength, DecodeWorkerCount()) - 1, 0);
     const unsigned scanThreads = 1 + helpers->Count();
     const uint64_t perHelper = BlockHelperBytes(stream[3] - '0');
-    decoded = bzip2::DecodeStream(stream, streamLength, output.get(), unpackedSize, scanThreads,
-                                  [&helpers, perHelper](size_t pieces) {
-                                    helpers.reset();
-                                    helpers.emplace(static_cast<unsigned>(pieces - 1), perHelper);
-                                    return helpers->Count() > 0 ? 1 + helpers->Count() : 0;
-                                  });
+    const bool apart =
+        bzip2::DecodeBlocksApart(stream, streamLength, output.get(), unpackedSize, scanThreads,
+                                 [&helpers, perHelper](size_t pieces) {
+                                   helpers.reset();
+                                   helpers.emplace(static_cast<unsigned>(pieces - 1), perHelper);
+                                   return helpers->Count() > 0 ? 1 + helpers->Count() : 0;
+                                 });
+    // The one-piece decode that answers when they are not taken apart needs no borrowed core.
+    helpers.reset();
+    decoded = apart ? bzip2::StreamResult::Decoded
+                    : bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
   } else {
     decoded = bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
   }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "package/WorkChunks.h"

@@ -192,50 +192,6 @@ size_t MostPieces(int level, size_t outputSize) {
 
 }  // namespace
 
-std::vector<uint64_t> FindMagics(const uint8_t* data, size_t size, uint64_t from, uint64_t to,
-                                 uint64_t magic, size_t most) {
-  std::vector<uint64_t> found;
-  const uint64_t bits = static_cast<uint64_t>(size) * 8;
-  to = std::min(to, bits >= kMagicBits ? bits - kMagicBits + 1 : 0);
-  if (from >= to) {
-    return found;
-  }
-  const BitReader reader(data, size);
-  // A magic starting `shift` bits into byte b covers bytes b+1 .. b+5 whole: those five bytes,
-  // fixed for each shift, are searched for, and every hit is checked bit for bit.
-  const size_t first = static_cast<size_t>(from / 8);
-  const size_t last = std::min(size, static_cast<size_t>((to + 7) / 8) + 6);
-  for (unsigned shift = 0; shift < 8; ++shift) {
-    const uint64_t window = magic << (8 - shift);  // 56 bits, the magic at bit `shift`
-    uint8_t key[5];
-    for (int j = 0; j < 5; ++j) {
-      key[j] = static_cast<uint8_t>(window >> (40 - 8 * j));
-    }
-    const std::boyer_moore_horspool_searcher searcher(key, key + sizeof key);
-    const uint8_t* at = data + first;
-    const uint8_t* stop = data + last;
-    for (;;) {
-      at = std::search(at, stop, searcher);
-      if (at == stop) {
-        break;
-      }
-      const size_t byte = static_cast<size_t>(at - data);
-      if (byte >= 1) {
-        const uint64_t bit = (byte - 1) * 8ull + shift;
-        if (bit >= from && bit < to && reader.PeekAt(bit, kMagicBits) == magic) {
-          if (found.size() > most) {
-            return found;  // more than asked for: which ones no longer matters
-          }
-          found.push_back(bit);
-        }
-      }
-      ++at;
-    }
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 bool MayHoldSeveralBlocks(const uint8_t* stream, size_t size, size_t outputSize) {
   if (size < kHeaderBytes || stream[0] != 'B' || stream[1] != 'Z' || stream[2] != 'h' ||
       stream[3] < '1' || stream[3] > '9') {
@@ -246,13 +202,14 @@ bool MayHoldSeveralBlocks(const uint8_t* stream, size_t size, size_t outputSize)
 
 bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                        unsigned threads) {
-  return DecodeBlocksApart(stream, size, output, outputSize, [threads](size_t) { return threads; });
+  return DecodeBlocksApart(stream, size, output, outputSize, threads,
+                           [threads](size_t) { return threads; });
 }
 
 namespace {
 
 bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-               const std::function<unsigned(size_t pieces)>& threadsFor) {
+               unsigned scanThreads, const std::function<unsigned(size_t pieces)>& threadsFor) {
   if (!MayHoldSeveralBlocks(stream, size, outputSize) || outputSize == 0) {
     return false;
   }
@@ -267,11 +224,12 @@ bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outpu
   }
   const size_t most = MostPieces(level, outputSize);
   HeldBytes tableHeld;
-  if (!tableHeld.Take(DecodeAllocation::PieceTable, (most + 1) * sizeof(uint64_t))) {
+  if (!tableHeld.Take(DecodeAllocation::PieceTable,
+                      MostMagicsHeld(size, most, scanThreads) * sizeof(uint64_t))) {
     return false;
   }
   const std::vector<uint64_t> starts =
-      FindMagics(stream, size, kHeaderBits, end, kBlockMagic, most);
+      FindMagicsOnThreads(stream, size, kHeaderBits, end, kBlockMagic, most, scanThreads);
   if (starts.size() < 2 || starts.size() > most || starts.front() != kHeaderBits ||
       !tableHeld.Take(DecodeAllocation::PieceTable, starts.size() * sizeof(Piece))) {
     return false;
@@ -361,9 +319,10 @@ bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outpu
 }  // namespace
 
 bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                       unsigned scanThreads,
                        const std::function<unsigned(size_t pieces)>& threadsFor) {
   try {
-    return TakeApart(stream, size, output, outputSize, threadsFor);
+    return TakeApart(stream, size, output, outputSize, scanThreads, threadsFor);
   } catch (const std::bad_alloc&) {
     return false;  // what it held is given back; the one-shot decode needs far less
   }
@@ -392,14 +351,6 @@ StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, si
   }
   return rc == BZ_STREAM_END && produced == outputSize ? StreamResult::Decoded
                                                        : StreamResult::Refused;
-}
-
-StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-                          const std::function<unsigned(size_t pieces)>& threadsFor) {
-  if (DecodeBlocksApart(stream, size, output, outputSize, threadsFor)) {
-    return StreamResult::Decoded;
-  }
-  return DecodeWhole(stream, size, output, outputSize);
 }
 
 StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,

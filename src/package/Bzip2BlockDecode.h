@@ -10,13 +10,9 @@
 #include <functional>
 #include <vector>
 
-namespace tess::bzip2 {
+#include "package/Bzip2MagicScan.h"
 
-// Every bit in [from, to) where `magic` (48 bits) starts, in order. Coded data can hold the
-// pattern by chance, so these are candidates, confirmed only by decoding. With more than `most`
-// of them, some `most` + 1 of them (not in order).
-std::vector<uint64_t> FindMagics(const uint8_t* data, size_t size, uint64_t from, uint64_t to,
-                                 uint64_t magic, size_t most = SIZE_MAX);
+namespace tess::bzip2 {
 
 // False when `outputSize` bytes cannot have come from more than one block of a stream with
 // this header (one block of level L holds at most L * 100,000 run-length coded bytes, which
@@ -39,9 +35,11 @@ enum class StreamResult : uint8_t { Decoded, Refused, NoMemory };
 // included.
 bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                        unsigned threads);
-// The same, asking `threadsFor` how many threads to use once it knows how many pieces the
-// stream falls into (not asked when it declines before); 0 declines.
+// The same, searching for the blocks with `scanThreads` threads and asking `threadsFor` how many
+// threads to decode them with once it knows how many pieces the stream falls into (not asked
+// when it declines before); 0 declines.
 bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
+                       unsigned scanThreads,
                        const std::function<unsigned(size_t pieces)>& threadsFor);
 
 // The one-shot decode: Decoded when the stream decodes to exactly `outputSize` bytes, as
@@ -49,8 +47,6 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
 StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize);
 
 // DecodeBlocksApart when it applies, else (and when it declines) DecodeWhole.
-StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
-                          const std::function<unsigned(size_t pieces)>& threadsFor);
 StreamResult DecodeStream(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize,
                           unsigned threads);
 

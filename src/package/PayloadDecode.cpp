@@ -8,11 +8,13 @@
 
 #include "package/Blowfish.h"
 #include "package/Bzip2BlockDecode.h"
+#include "package/CbcOnThreads.h"
 #include "package/DecodeAhead.h"
 #include "package/DecodeCores.h"
 #include "package/DecodeMemory.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
+#include "package/WorkChunks.h"
 
 namespace tess {
 
@@ -30,7 +32,12 @@ bool DecipherPayload(ContentBlock& content, const uint8_t key[32], const uint8_t
   if (bytes == nullptr) {
     return false;
   }
-  cipher.DecryptCbc(bytes, length, iv);
+  {
+    // The chunks on the cores nobody decodes with; with none free, all of it on this thread.
+    const DecodingThread self;
+    const BorrowedCores helpers(ThreadsWorthAsking(length, DecodeWorkerCount()) - 1, 0);
+    DecryptCbcOnThreads(cipher, bytes, length, iv, 1 + helpers.Count());
+  }
   const uint32_t framed = LoadLe32(bytes + length - 4);
   if (framed > length - 4 || length - 4 - framed > 7) {
     return false;
@@ -58,16 +65,26 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
   const uint8_t* stream = content.Bytes();
   bzip2::StreamResult decoded = bzip2::StreamResult::Refused;
   if (bzip2::MayHoldSeveralBlocks(stream, streamLength, unpackedSize) && DecodeWorkerCount() > 1) {
-    // Its blocks on the cores nobody decodes with, borrowed once the blocks are found and as far
-    // as the helpers' memory allows; with none free it is decoded in one piece here.
+    // The search for its blocks on the cores nobody decodes with (it holds no more than its
+    // list of candidates), then its blocks on those cores again, borrowed anew once the blocks
+    // are found and as far as the helpers' memory allows; with none free it is decoded in one
+    // piece here.
     const DecodingThread self;
     std::optional<BorrowedCores> helpers;
+    helpers.emplace(ThreadsWorthAsking(streamLength, DecodeWorkerCount()) - 1, 0);
+    const unsigned scanThreads = 1 + helpers->Count();
     const uint64_t perHelper = BlockHelperBytes(stream[3] - '0');
-    decoded = bzip2::DecodeStream(stream, streamLength, output.get(), unpackedSize,
-                                  [&helpers, perHelper](size_t pieces) {
-                                    helpers.emplace(static_cast<unsigned>(pieces - 1), perHelper);
-                                    return helpers->Count() > 0 ? 1 + helpers->Count() : 0;
-                                  });
+    const bool apart =
+        bzip2::DecodeBlocksApart(stream, streamLength, output.get(), unpackedSize, scanThreads,
+                                 [&helpers, perHelper](size_t pieces) {
+                                   helpers.reset();
+                                   helpers.emplace(static_cast<unsigned>(pieces - 1), perHelper);
+                                   return helpers->Count() > 0 ? 1 + helpers->Count() : 0;
+                                 });
+    // The one-piece decode that answers when they are not taken apart needs no borrowed core.
+    helpers.reset();
+    decoded = apart ? bzip2::StreamResult::Decoded
+                    : bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
   } else {
     decoded = bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
   }

@@ -2,12 +2,17 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Bzip2Reference.h"
 #include "ImageState.h"
 #include "TestPackage.h"
 #include "package/Md5.h"
 #include "package/PayloadDecode.h"
+#include "package/WorkChunks.h"
+#include "package/WorkerThreads.h"
 
 namespace tess {
 namespace {
@@ -212,6 +217,64 @@ TEST(Decode, MultiBlockPayloadsLoadOrFailAsInOnePiece) {
     EXPECT_FALSE(LoadFrom(core, testing::Seal(FramedStream(bad), unpacked))) << at;
     EXPECT_STREQ(core.failures.FailureText(), "Data uncompression error") << at;
     EXPECT_EQ(core.image.EntryCount(), 0) << at;
+  }
+}
+
+// A payload of several of the smallest chunks is deciphered and searched for blocks on the idle
+// cores: it loads, or fails with the one-thread text, as it does when no thread is granted.
+TEST(Decode, LargePayloadsLoadOrFailAlikeOnAnyThreadsGranted) {
+  std::string noise(1300000, '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : noise) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x >> 24);
+  }
+  const Bytes content = testing::ContentOf({{"scan\\volume.raw", 1, 1262304000u, noise}});
+  const Bytes stream = testing::LibBz2Compress(content, 1);
+  const uint32_t unpacked = static_cast<uint32_t>(content.size());
+  ASSERT_GT(stream.size(), 4u * kMinChunkBytes);
+  const size_t padding = (8 - (stream.size() + 4) % 8) % 8;
+  auto flipped = [&](double at) {
+    Bytes bad = stream;
+    bad[static_cast<size_t>(at * static_cast<double>(bad.size()))] ^= 0x21;
+    return FramedStream(bad);
+  };
+  struct Case {
+    const char* what;
+    Bytes plain;
+    const char* failure;  // null: loads
+  };
+  const std::vector<Case> cases = {
+      {"good", FramedStream(stream), nullptr},
+      {"a byte of an early block", flipped(0.1), "Data uncompression error"},
+      {"a byte of a late block", flipped(0.8), "Data uncompression error"},
+      {"the stream length past the frame",
+       testing::Frame(stream, padding, static_cast<uint32_t>(stream.size() + 8)),
+       "Data decoding error"},
+      {"the stream length short by one",
+       testing::Frame(stream, padding, static_cast<uint32_t>(stream.size() - 1)),
+       "Data uncompression error"},
+  };
+  for (const Case& c : cases) {
+    for (const bool granted : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (granted ? "" : ", no thread granted"));
+      std::optional<RefuseThreadsForTesting> refuse;
+      if (!granted) {
+        refuse.emplace(0);
+      }
+      InstallerCore core;
+      const bool loaded = LoadFrom(core, testing::Seal(c.plain, unpacked));
+      if (c.failure == nullptr) {
+        ASSERT_TRUE(loaded) << core.FailureText();
+        ASSERT_EQ(core.ContentLength(), content.size());
+        EXPECT_EQ(0, std::memcmp(core.Content().Bytes(), content.data(), content.size()));
+      } else {
+        EXPECT_FALSE(loaded);
+        EXPECT_STREQ(core.FailureText(), c.failure);
+      }
+    }
   }
 }
 

@@ -157,6 +157,41 @@ def block_cases():
     return cases
 
 
+def split_cases():
+    """Payloads large enough to be deciphered and searched in chunks on several threads."""
+    cases = []
+    chunk = 256 * 1024
+    for size, threads in ((2 * chunk + 8, 2), (5 * chunk - 40, 3), (9 * chunk + 24, 15)):
+        key = rng.randbytes(32)
+        iv = rng.randbytes(8)
+        plain = rng.randbytes(size)
+        enc = bf_cbc(True, key, iv, plain)
+        cases.append(("bfdecon %d %s %s %s" % (threads, key.hex(), iv.hex(), enc.hex()),
+                      lambda a, w=plain.hex(): None if a == w else "bfdecon"))
+    magic = format(0x314159265359, "048b")
+    streams = [bz2.compress(rng.randbytes(1300000), 1)]
+    planted = bytearray(rng.randbytes(3 * chunk))
+    bits = len(planted) * 8
+    for _ in range(40):  # magics at random bit offsets, some across any chunk's edge
+        at = rng.randrange(bits - 48)
+        value = int.from_bytes(planted, "big")
+        value &= ~(((1 << 48) - 1) << (bits - 48 - at))
+        value |= 0x314159265359 << (bits - 48 - at)
+        planted = bytearray(value.to_bytes(len(planted), "big"))
+    streams.append(bytes(planted))
+    for data in streams:
+        text = format(int.from_bytes(data, "big"), "0%db" % (len(data) * 8))
+        found, at = [], text.find(magic)
+        while at >= 0:
+            found.append(at)
+            at = text.find(magic, at + 1)
+        want = " ".join(map(str, found)) or "-"
+        for threads in (2, 7, 15):
+            cases.append(("magics %d %s" % (threads, data.hex()),
+                          lambda a, w=want: None if a == w else "magics"))
+    return cases
+
+
 def content_count(content):
     count, at = 0, 0
     while at < len(content):
@@ -167,7 +202,7 @@ def content_count(content):
 
 
 def main():
-    cases = build_cases() + block_cases()
+    cases = build_cases() + block_cases() + split_cases()
     tool = subprocess.run([sys.argv[1]], input="\n".join(c for c, _ in cases) + "\n",
                           capture_output=True, text=True, check=True)
     answers = tool.stdout.splitlines()

@@ -4,9 +4,11 @@
 //
 //   md5 DATA                              -> DIGEST
 //   bfenc KEY IV DATA | bfdec KEY IV DATA -> DATA
+//   bfdecon THREADS KEY IV DATA           -> DATA   (deciphered in chunks on the threads)
 //   encode KEY IV CONTENT                 -> PAYLOAD DIGEST UNPACKED
 //   decode DIGEST KEY IV UNPACKED PAYLOAD -> ok ENTRIES CONTENT | fail TEXT
 //   blocks SIZE STREAM                    -> apart CONTENT | declined   (bzip2, blocks apart)
+//   magics THREADS DATA                   -> BIT... | -   (block magics, searched in chunks)
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -18,6 +20,8 @@
 #include "core/PassHooks.h"
 #include "package/Blowfish.h"
 #include "package/Bzip2BlockDecode.h"
+#include "package/Bzip2Blocks.h"
+#include "package/CbcOnThreads.h"
 #include "package/Md5.h"
 #include "package/PackageImage.h"
 
@@ -63,6 +67,33 @@ std::string Cbc(bool encrypt, std::istringstream& in) {
     cipher.DecryptCbc(d.data(), d.size(), v.data());
   }
   return ToHex(d.data(), d.size());
+}
+
+std::string DecipherOnThreads(std::istringstream& in) {
+  unsigned threads = 0;
+  std::string key, iv, data;
+  in >> threads >> key >> iv >> data;
+  const Bytes k = FromHex(key);
+  const Bytes v = FromHex(iv);
+  Bytes d = FromHex(data);
+  tess::Blowfish cipher;
+  cipher.SetKey(k.data(), k.size());
+  tess::DecryptCbcOnThreads(cipher, d.data(), d.size(), v.data(), threads);
+  return ToHex(d.data(), d.size());
+}
+
+std::string Magics(std::istringstream& in) {
+  unsigned threads = 0;
+  std::string data;
+  in >> threads >> data;
+  const Bytes d = FromHex(data);
+  const std::vector<uint64_t> found = tess::bzip2::FindMagicsOnThreads(
+      d.data(), d.size(), 0, d.size() * 8ull, tess::bzip2::kBlockMagic, SIZE_MAX, threads);
+  std::string out;
+  for (const uint64_t bit : found) {
+    out += (out.empty() ? "" : " ") + std::to_string(bit);
+  }
+  return out.empty() ? "-" : out;
 }
 
 std::string Encode(std::istringstream& in) {
@@ -124,6 +155,10 @@ int main() {
       answer = ToHex(digest, 16);
     } else if (command == "bfenc" || command == "bfdec") {
       answer = Cbc(command == "bfenc", in);
+    } else if (command == "bfdecon") {
+      answer = DecipherOnThreads(in);
+    } else if (command == "magics") {
+      answer = Magics(in);
     } else if (command == "encode") {
       answer = Encode(in);
     } else if (command == "decode") {

@@ -264,15 +264,15 @@ TEST(Decode, LargePayloadsLoadOrFailAlikeOnAnyThreadsGranted) {
       if (!granted) {
         refuse.emplace(0);
       }
-      InstallerCore core;
+      testing::ImageState core;
       const bool loaded = LoadFrom(core, testing::Seal(c.plain, unpacked));
       if (c.failure == nullptr) {
-        ASSERT_TRUE(loaded) << core.FailureText();
-        ASSERT_EQ(core.ContentLength(), content.size());
-        EXPECT_EQ(0, std::memcmp(core.Content().Bytes(), content.data(), content.size()));
+        ASSERT_TRUE(loaded) << core.failures.FailureText();
+        ASSERT_EQ(core.image.ContentLength(), content.size());
+        EXPECT_EQ(0, std::memcmp(core.image.Content().Bytes(), content.data(), content.size()));
       } else {
         EXPECT_FALSE(loaded);
-        EXPECT_STREQ(core.FailureText(), c.failure);
+        EXPECT_STREQ(core.failures.FailureText(), c.failure);
       }
     }
   }

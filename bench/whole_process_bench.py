@@ -34,8 +34,8 @@ Untimed runs beside them: the peak of the program's anonymous resident memory (R
 image, file pages), its peak thread count, and the seconds from the start to the main menu's line
 in the transcript; the same with TESS_THREADS=1 against the one-worker bound (the largest payload,
 the largest content and 16 MiB, from the product's packages.json; what Verify reads back to
-compare is not in it). Peak resident memory (ru_maxrss, the process and what it waited for) of
-pack_tess and of tar with lbzip2. System calls per installed file: strace -f -c of one Install of
+compare is not in it). Peak resident memory (/usr/bin/time's, the process and what it waited
+for) of pack_tess and of tar with lbzip2. System calls per installed file: strace -f -c of one Install of
 the small product (and of `tar -xf`), divided by the files installed.
 """
 
@@ -46,9 +46,11 @@ import random
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SCRIPT_DIR = os.path.dirname(os.path.abspath(__file__))
+TEMP = tempfile.mkdtemp(prefix="tess-whole-process-bench-")
 REPO = os.path.dirname(SCRIPT_DIR)
 BUDGET_MIB = 256.0
 MIB = 1024.0 * 1024.0
@@ -266,18 +268,19 @@ def program_env(drive, work, action, threads=None):
     return env, transcript
 
 
-def timed(argv, env=None, cwd=None):
+def timed(argv, env=None):
     """Seconds from the start to the exit, and the peak resident MiB of the process and of what
-    it waited for."""
+    it waited for. /usr/bin/time reads the peak: a child of this script would count the
+    script's own memory, which the child has until it runs the program."""
+    peak_file = os.path.join(TEMP, "peak")
     start = time.monotonic()
-    process = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak_file] + argv, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     seconds = time.monotonic() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        raise RuntimeError("%s ended with %d" % (" ".join(argv), process.returncode))
-    return seconds, usage.ru_maxrss / 1024.0
+    if result.returncode != 0:
+        raise RuntimeError("%s ended with %d" % (" ".join(argv), result.returncode))
+    with open(peak_file) as f:
+        return seconds, int(f.read().split()[-1]) / 1024.0
 
 
 def watched(argv, env, transcript):
@@ -498,7 +501,7 @@ def main():
     parser.add_argument("--baseline", default=None)
     parser.add_argument("--skip-pack", action="store_true")
     args = parser.parse_args()
-    for tool in ("tar", "lbzip2", "bzip2", "strace", "taskset", "cmake"):
+    for tool in ("tar", "lbzip2", "bzip2", "strace", "taskset", "cmake", "/usr/bin/time"):
         if shutil.which(tool) is None:
             sys.exit("%s is missing: scripts/install-deps.sh installs it" % tool)
     cache = os.path.abspath(args.cache)
@@ -547,4 +550,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    finally:
+        shutil.rmtree(TEMP, ignore_errors=True)

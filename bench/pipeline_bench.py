@@ -8,6 +8,11 @@ reference; below 1 is faster than the reference), on all cores and on two (tasks
         pack" and "baseline install" rows), so a change to the packer or to the installer and the
         host it writes through is measured side by side with what it replaces.
 
+This times the engine inside one process (bench/product_bench), from the menu choice, with
+TESS_THREADS set, best of two: it reads two to three times more favourably than the program does.
+It compares two builds of the engine (--baseline); bench/whole_process_bench.py measures the
+program itself against the tools.
+
 Products: the sample the build packed, the sample repeated 16 times, and a product of 30,000 small
 documentation files. Install and Verify run the installer's own engine over the packed product
 (bench/product_bench: packages 0-12 decoded ahead and written in order, then the documentation and

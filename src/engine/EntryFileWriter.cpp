@@ -47,12 +47,10 @@ bool FilePasses::WriteEntryFile(const char* path, const uint8_t* bytes, uint32_t
     ok = file->Write(bytes, size) == size;
   }
   ok = !file->Error() && ok;
+  // Through the file still open: no second way from the drive to it by its path.
+  ok = ok && file->SetTimes(startTime_, fileTime);
   // Closed on the failure path too, so a partly written file is not left open.
-  ok = file->Close() && ok;
-  if (!ok) {
-    return false;
-  }
-  return platform::SetFileTimes(path, startTime_, fileTime);
+  return file->Close() && ok;
 }
 
 namespace engine {

@@ -34,6 +34,10 @@ class File {
   // fgets: at most size-1 characters up to and including a line feed; false at end or error.
   virtual bool ReadLine(char* buffer, size_t size) = 0;
   virtual bool Status(FileStatus& out) = 0;  // of the open file
+  // Of a file opened for writing: writes out what is buffered, then gives the open file these
+  // times (seconds since 1970-01-01 UTC), so that closing it changes neither. Reaching the file
+  // through its handle, not its path, it cannot land on another file put in its place meanwhile.
+  virtual bool SetTimes(int64_t accessTime, int64_t modificationTime) = 0;
   // Flushes and closes; false when either reports an error. Later calls do nothing.
   virtual bool Close() = 0;
 };

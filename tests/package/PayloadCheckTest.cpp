@@ -158,6 +158,9 @@ class CountingFile : public platform::File {
   bool AtEnd() const override { return file_->AtEnd(); }
   bool ReadLine(char* buffer, size_t size) override { return file_->ReadLine(buffer, size); }
   bool Status(platform::FileStatus& out) override { return file_->Status(out); }
+  bool SetTimes(int64_t accessTime, int64_t modificationTime) override {
+    return file_->SetTimes(accessTime, modificationTime);
+  }
   bool Close() override { return file_->Close(); }
 
   int reads = 0;

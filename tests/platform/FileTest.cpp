@@ -212,6 +212,31 @@ TEST_F(FileTest, SeekAndStatusOfTheOpenFile) {
   EXPECT_EQ(file->Read(buffer, 2), 2u);
 }
 
+// Times set through the open file hold after the close, which writes out nothing more: the bytes
+// still buffered went out before the times were set. A file opened for reading has no times to
+// give, as on Windows, where they are set through a handle opened for writing.
+TEST_F(FileTest, TimesSetThroughTheOpenFileOutlastItsClose) {
+  const OpenMode modes[] = {OpenMode::WriteBinary, OpenMode::WriteBinaryNew, OpenMode::WriteText};
+  for (OpenMode mode : modes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const std::string path = folder_ / ("t" + std::to_string(static_cast<int>(mode)));
+    auto file = File::Open(path.c_str(), mode);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->Write("buffered", 8), 8u);
+    EXPECT_TRUE(file->SetTimes(1000000000, 1262304000));
+    EXPECT_TRUE(file->Close());
+    FileStatus status;
+    ASSERT_TRUE(QueryStatus(path.c_str(), status));
+    EXPECT_EQ(status.size, 8u);
+    EXPECT_EQ(status.modificationTime, 1262304000);
+    EXPECT_EQ(status.accessTime, 1000000000);
+  }
+  const std::string written = folder_ / ("t" + std::to_string(static_cast<int>(modes[0])));
+  auto reading = File::Open(written.c_str(), OpenMode::ReadBinary);
+  ASSERT_NE(reading, nullptr);
+  EXPECT_FALSE(reading->SetTimes(1, 1));
+}
+
 TEST_F(FileTest, CloseTwiceIsHarmless) {
   auto file = File::Open((folder_ / "c").c_str(), OpenMode::WriteBinary);
   ASSERT_NE(file, nullptr);

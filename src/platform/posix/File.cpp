@@ -25,21 +25,26 @@ namespace {
 
 // The C library sizes a stream's buffer by a status call of its own at the first read or
 // write; the status taken at the open gives it the same size, so that every file costs one call
-// fewer.
-size_t BufferSize(const struct stat& status) {
+// fewer. A file being written gets at least kWriteBuffer: the installer writes each file in one
+// piece, and a file that fits goes out in one write, not one per disk block and the rest.
+constexpr size_t kWriteBuffer = 64 * 1024;
+
+size_t BufferSize(const struct stat& status, bool writing) {
   constexpr blksize_t kLargest = 1 << 20;
-  return status.st_blksize > 0 && status.st_blksize <= kLargest
-             ? static_cast<size_t>(status.st_blksize)
-             : static_cast<size_t>(BUFSIZ);
+  const size_t size = status.st_blksize > 0 && status.st_blksize <= kLargest
+                          ? static_cast<size_t>(status.st_blksize)
+                          : static_cast<size_t>(BUFSIZ);
+  return writing && size < kWriteBuffer ? kWriteBuffer : size;
 }
 
 class PosixFile final : public StdioStream {
  public:
-  PosixFile(FILE* stream, bool text, const struct stat& status)
+  PosixFile(FILE* stream, bool text, bool writing, const struct stat& status)
       : StdioStream(stream, text),
+        writing_(writing),
         device_(status.st_dev),
         inode_(status.st_ino),
-        bufferSize_(BufferSize(status)),
+        bufferSize_(BufferSize(status, writing)),
         buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
     setvbuf(stream, buffer_.get(), _IOFBF, bufferSize_);
     posix::NoteOpened(device_, inode_);
@@ -70,7 +75,25 @@ class PosixFile final : public StdioStream {
     return true;
   }
 
+  // As on Windows, where times are set through a handle opened for writing.
+  bool SetTimes(int64_t accessTime, int64_t modificationTime) override {
+    if (!writing_) {
+      errno = EACCES;
+      return false;
+    }
+    if (Stream() == nullptr || Error() || fflush(Stream()) != 0) {
+      return false;
+    }
+    struct timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(accessTime);
+    times[0].tv_nsec = 0;
+    times[1].tv_sec = static_cast<time_t>(modificationTime);
+    times[1].tv_nsec = 0;
+    return futimens(fileno(Stream()), times) == 0;
+  }
+
  private:
+  bool writing_;
   dev_t device_;
   ino_t inode_;
   size_t bufferSize_;
@@ -166,7 +189,7 @@ std::unique_ptr<File> Stream(int fd, OpenMode mode, const struct stat& status) {
     return nullptr;
   }
   bool text = mode == OpenMode::ReadText || mode == OpenMode::WriteText;
-  return std::make_unique<PosixFile>(stream, text, status);
+  return std::make_unique<PosixFile>(stream, text, writing, status);
 }
 
 // Writing through the quick way when it applies; null with `used` false when it does not. In the

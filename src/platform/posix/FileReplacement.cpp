@@ -40,6 +40,8 @@ class TemporaryStream final : public StdioStream {
 
   bool SeekStream(uint64_t) override { return false; }
   bool Status(FileStatus&) override { return false; }
+  // The replacement sets the times on the descriptor itself, just before the file is synced.
+  bool SetTimes(int64_t, int64_t) override { return false; }
 };
 
 // The temporary file beside the target, removed with the object unless it was renamed.

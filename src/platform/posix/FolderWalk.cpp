@@ -15,6 +15,7 @@
 #include "platform/posix/FolderNames.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostSettingValues.h"
+#include "platform/posix/KeptTreeHandles.h"
 
 namespace tess::platform::posix {
 namespace {
@@ -127,18 +128,18 @@ bool SplitDrivePath(std::string_view windowsPath, DrivePath& out) {
   return true;
 }
 
-FolderHandle::~FolderHandle() {
-  if (fd_ >= 0) {
-    close(fd_);
-  }
+FolderHandle::Descriptor::~Descriptor() {
+  close(fd);
 }
 
 void FolderHandle::Reset(int fd, std::string hostPath) {
-  if (fd_ >= 0) {
-    close(fd_);
-  }
-  fd_ = fd;
+  held_ = fd >= 0 ? std::shared_ptr<const Descriptor>(new Descriptor{fd}) : nullptr;
   hostPath_ = std::move(hostPath);
+}
+
+void FolderHandle::Share(const FolderHandle& other) {
+  held_ = other.held_;
+  hostPath_ = other.hostPath_;
 }
 
 bool OpenExactFolderByLevels(const DrivePath& path, size_t levels, FolderHandle& out) {
@@ -157,6 +158,42 @@ bool OpenExactFolderByLevels(const DrivePath& path, size_t levels, FolderHandle&
   return true;
 }
 
+namespace {
+
+enum class WholePath { Opened, Refused, NotOffered };
+
+// The folder of the first `levels` names in one call below the drive's folder `drive`:
+// RESOLVE_NO_SYMLINKS refuses a link anywhere on the way (ELOOP), at the last level too.
+// NotOffered where the kernel cannot answer (the walk level by level then does).
+WholePath OpenWholePath(int drive, const DrivePath& path, size_t levels, FolderHandle& out) {
+  std::string below;
+  for (size_t i = 0; i < levels; ++i) {
+    if (i != 0) {
+      below += '/';
+    }
+    below.append(path.names[i]);
+  }
+  open_how how{};
+  how.flags = static_cast<uint64_t>(kFolderFlags);
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long folder = syscall(SYS_openat2, drive, below.c_str(), &how, sizeof how);
+  if (folder >= 0) {
+    out.Reset(static_cast<int>(folder), HostPathOf(path, levels));
+    return WholePath::Opened;
+  }
+  const int error = errno;
+  if (error == ENOSYS || error == EPERM || error == EINVAL || error == E2BIG) {
+    g_wholePathCall.store(false, std::memory_order_relaxed);
+    return WholePath::NotOffered;
+  }
+  if (error == EAGAIN) {  // the kernel asks the caller to try again; the walk gives the answer
+    return WholePath::NotOffered;
+  }
+  return WholePath::Refused;
+}
+
+}  // namespace
+
 bool OpenExactFolder(const DrivePath& path, size_t levels, FolderHandle& out) {
   if (levels > path.names.size()) {
     return false;
@@ -168,33 +205,12 @@ bool OpenExactFolder(const DrivePath& path, size_t levels, FolderHandle& out) {
   if (drive < 0) {
     return false;
   }
-  std::string below;
-  for (size_t i = 0; i < levels; ++i) {
-    if (i != 0) {
-      below += '/';
-    }
-    below.append(path.names[i]);
-  }
-  // One call for every level: RESOLVE_NO_SYMLINKS refuses a link anywhere on the way (ELOOP), at
-  // the last level too.
-  open_how how{};
-  how.flags = static_cast<uint64_t>(kFolderFlags);
-  how.resolve = RESOLVE_NO_SYMLINKS;
-  const long folder = syscall(SYS_openat2, drive, below.c_str(), &how, sizeof how);
-  const int error = errno;
+  const WholePath result = OpenWholePath(drive, path, levels, out);
   close(drive);
-  if (folder >= 0) {
-    out.Reset(static_cast<int>(folder), HostPathOf(path, levels));
-    return true;
-  }
-  if (error == ENOSYS || error == EPERM || error == EINVAL || error == E2BIG) {
-    g_wholePathCall.store(false, std::memory_order_relaxed);
+  if (result == WholePath::NotOffered) {
     return OpenExactFolderByLevels(path, levels, out);
   }
-  if (error == EAGAIN) {  // the kernel asks the caller to try again; the walk gives the answer
-    return OpenExactFolderByLevels(path, levels, out);
-  }
-  return false;
+  return result == WholePath::Opened;
 }
 
 bool OpenFolderAsLookedUp(const DrivePath& path, size_t levels, FolderHandle& out) {
@@ -244,16 +260,51 @@ int OpenRootParent(char drive, const DrivePath& path, size_t rootDepth, std::str
   return open(hostPath.c_str(), kFolderFlags);
 }
 
+// OpenExactFolder from the drive's folder kept for the tree (KeptTreeHandles.h).
+bool OpenExactTreeFolder(const DrivePath& path, size_t levels, FolderHandle& out) {
+  if (!g_wholePathCall.load(std::memory_order_relaxed)) {
+    return OpenExactFolderByLevels(path, levels, out);
+  }
+  FolderHandle drive;
+  if (!ShareKeptDriveFolder(path.driveFolder, drive)) {
+    const int fd = OpenDriveFolder(path);
+    if (fd < 0) {
+      return false;
+    }
+    drive.Reset(fd, path.driveFolder);
+    KeepDriveFolder(drive);
+  }
+  switch (OpenWholePath(drive.fd(), path, levels, out)) {
+    case WholePath::Opened:
+      return true;
+    case WholePath::Refused:
+      return false;
+    case WholePath::NotOffered:
+      break;
+  }
+  return OpenExactFolderByLevels(path, levels, out);
+}
+
 bool OpenTreeLevels(char drive, const DrivePath& path, size_t rootDepth, size_t levels, bool make,
                     FolderHandle& out) {
   // Every level as written, the usual case: one call that refuses a link anywhere on the way
   // (above the root too; where that fails the walk below takes the levels above as they are).
-  if (levels >= 1 && OpenExactFolder(path, levels, out)) {
+  if (levels >= 1 && OpenExactTreeFolder(path, levels, out)) {
     return true;
   }
   std::string hostPath;
   const int parent = OpenRootParent(drive, path, rootDepth, hostPath);
   return WalkLevels(parent, std::move(hostPath), path, rootDepth - 1, levels, make, out);
+}
+
+// What a checked folder is handed on by: the drive and the names as the caller spelt them.
+std::string FolderKey(char drive, const DrivePath& path, size_t levels) {
+  std::string key{FoldCase(drive), ':'};
+  for (size_t i = 0; i < levels; ++i) {
+    key += '\\';
+    key.append(path.names[i]);
+  }
+  return key;
 }
 
 }  // namespace
@@ -270,8 +321,22 @@ TreeFolder OpenTreeFolder(const char* path, size_t dropLast, bool make, DrivePat
     return TreeFolder::Failed;
   }
   const size_t levels = split.names.size() - dropLast;
-  return OpenTreeLevels(path[0], split, rootDepth, levels, make, out) ? TreeFolder::Opened
-                                                                      : TreeFolder::Failed;
+  // The root's parent lies outside the tree: taken as the system gives it, never handed on.
+  if (levels < rootDepth) {
+    return OpenTreeLevels(path[0], split, rootDepth, levels, make, out) ? TreeFolder::Opened
+                                                                        : TreeFolder::Failed;
+  }
+  std::string key = FolderKey(path[0], split, levels);
+  if (TakeCheckedFolder(key, out)) {
+    return TreeFolder::Opened;
+  }
+  if (!OpenTreeLevels(path[0], split, rootDepth, levels, make, out)) {
+    return TreeFolder::Failed;
+  }
+  if (make) {  // folder creation: the open of the file in it comes next
+    HandOnCheckedFolder(std::move(key), out);
+  }
+  return TreeFolder::Opened;
 }
 
 }  // namespace tess::platform::posix

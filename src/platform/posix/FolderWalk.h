@@ -6,15 +6,18 @@
 // another case the way the lookup finds it); anything else (a missing level, a link, ".", "..", a
 // path without a drive) is left to that lookup, which stays the one rule.
 //
-// No handle is kept from one call to the next. A kept handle would need a check at each use that
-// the path still leads to it without a link, and the cheap checks miss a case that matters: a
-// level renamed aside and replaced by a link to it still shows the same device and inode through
-// the path. The only check that sees it is a walk that refuses links, and that walk is one
-// openat2 call from the drive's folder (well under a microsecond), so each call walks afresh.
+// Only the walk of the guarded tree keeps handles between calls, and never one that stands in for
+// a check (KeptTreeHandles.h): the drive's folder, and the folder that folder creation has just
+// checked, for the open that follows. A folder handle is not checked against its path again at
+// a later call: the cheap checks miss a case that matters, a level renamed aside and replaced by
+// a link to it, which still shows the same device and inode through the path. The only check
+// that sees it is a walk that refuses links, one openat2 call from the drive's folder (well
+// under a microsecond), so each operation walks afresh.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,22 +35,27 @@ struct DrivePath {
 // no folder.
 bool SplitDrivePath(std::string_view windowsPath, DrivePath& out);
 
-// An open directory (O_PATH: it grants nothing but to be looked in and walked from), closed with
-// the object.
+// An open directory (O_PATH: it grants nothing but to be looked in and walked from), closed when
+// the last handle that shares it goes.
 class FolderHandle {
  public:
   FolderHandle() = default;
   FolderHandle(const FolderHandle&) = delete;
   FolderHandle& operator=(const FolderHandle&) = delete;
-  ~FolderHandle();
 
-  int fd() const { return fd_; }
+  int fd() const { return held_ ? held_->fd : -1; }
   const std::string& hostPath() const { return hostPath_; }
-  // Takes `fd` (closing the one held) with the host path it was opened as.
+  // Takes `fd` (letting go of the one held) with the host path it was opened as.
   void Reset(int fd, std::string hostPath);
+  // Holds the folder `other` holds, the same descriptor: it stays open while either holds it.
+  void Share(const FolderHandle& other);
 
  private:
-  int fd_ = -1;
+  struct Descriptor {
+    int fd;
+    ~Descriptor();
+  };
+  std::shared_ptr<const Descriptor> held_;
   std::string hostPath_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/WindowsPath.h"
 #include "platform/posix/FolderWalk.h"
+#include "platform/posix/KeptTreeHandles.h"
 
 namespace tess::platform {
 namespace {
@@ -53,8 +54,12 @@ std::string Root() {
 }  // namespace
 
 void GuardTree(const char* root) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  g_root = root != nullptr ? root : "";
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_root = root != nullptr ? root : "";
+  }
+  // A folder kept from the tree guarded before belongs to no tree now.
+  posix::ForgetKeptTreeHandles();
 }
 
 void ReleaseGuardedTree() {

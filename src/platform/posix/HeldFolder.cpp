@@ -16,6 +16,7 @@
 #include "platform/posix/FolderWalk.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/HostStat.h"
+#include "platform/posix/KeptTreeHandles.h"
 #include "platform/posix/OpenFiles.h"
 
 namespace tess::platform {
@@ -99,6 +100,8 @@ class PosixHeldFolder final : public HeldFolder {
       errno = EACCES;
       return false;
     }
+    // A folder handed on by the last folder creation may be this one or lie below it.
+    posix::DropCheckedFolder();
     // AT_REMOVEDIR refuses a link put in the folder's place since the status was taken.
     return unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0;
   }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <sys/utime.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -22,7 +23,7 @@ namespace {
 
 class Win32File final : public StdioStream {
  public:
-  Win32File(FILE* stream, bool reading) : StdioStream(stream, false) {
+  Win32File(FILE* stream, bool reading) : StdioStream(stream, false), reading_(reading) {
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     if (reading && GetFileType(handle) != FILE_TYPE_DISK) {
       RefuseReads();
@@ -41,6 +42,20 @@ class Win32File final : public StdioStream {
     out = win32::ToFileStatus(status);
     return true;
   }
+
+  // Through the handle opened for writing, as the runtime sets times.
+  bool SetTimes(int64_t accessTime, int64_t modificationTime) override {
+    if (reading_ || Stream() == nullptr || Error() || fflush(Stream()) != 0) {
+      return false;
+    }
+    struct __utimbuf64 times;
+    times.actime = static_cast<__time64_t>(accessTime);
+    times.modtime = static_cast<__time64_t>(modificationTime);
+    return _futime64(_fileno(Stream()), &times) == 0;
+  }
+
+ private:
+  bool reading_;
 };
 
 bool IsReparsePoint(DWORD attributes) {

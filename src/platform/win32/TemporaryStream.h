@@ -25,6 +25,8 @@ class TemporaryStream final : public StdioStream {
 
   bool SeekStream(uint64_t) override { return false; }
   bool Status(FileStatus&) override { return false; }
+  // The replacement sets the times on the handle itself, just before the file is flushed.
+  bool SetTimes(int64_t, int64_t) override { return false; }
 };
 
 }  // namespace tess::platform::win32

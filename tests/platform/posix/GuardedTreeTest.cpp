@@ -214,6 +214,76 @@ TEST(GuardedTree, AHardLinkedNameIsMadeAnewAndTheOtherNameKeepsItsBytes) {
   }
 }
 
+// A file written as Install writes one: its folders made, then opened, written and given its
+// times through the open file.
+bool InstallFile(const std::string& path) {
+  std::unique_ptr<File> file;
+  return CreateAllDirectories(path.c_str()) &&
+         (file = File::Open(path.c_str(), OpenMode::WriteBinary)) != nullptr &&
+         file->Write("product", 7) == 7 && file->SetTimes(1, 1262304000) && file->Close();
+}
+
+// Another user changes the folder of a file the program writes. Between two files of the folder,
+// the second file walks afresh: refused where a link has come in, written into the folder now
+// there otherwise. Between the folder creation and the open of one file, the open uses the folder
+// the creation has just checked, wherever it has been moved. Never is a file written through the
+// link.
+TEST(GuardedTree, AFolderChangedWhileFilesAreWrittenNeverLeadsThroughALink) {
+  enum When { kBetweenFiles, kBetweenCreationAndOpen };
+  struct Change {
+    const char* what;
+    std::function<void(GuardedTreeCase&)> make;
+    When when;
+    const char* landsIn;  // the file's host folder, relative to the test folder; null: refused
+  };
+  const auto swapFolder = [](GuardedTreeCase& t) { t.SwapForLink("vad\\sty"); };
+  const auto swapRoot = [](GuardedTreeCase& t) { t.SwapForLink("vad"); };
+  const auto replaceFolder = [](GuardedTreeCase& t) {
+    ASSERT_EQ(rename(t.Host("vad/sty").c_str(), t.Host("vad/sty.aside").c_str()), 0);
+    fs::create_directory(t.Host("vad/sty"));
+  };
+  const Change changes[] = {
+      {"the folder swapped for a link", swapFolder, kBetweenFiles, nullptr},
+      {"the root swapped for a link", swapRoot, kBetweenFiles, nullptr},
+      {"the folder renamed aside, another made", replaceFolder, kBetweenFiles, "vad/sty"},
+      {"the folder swapped for a link", swapFolder, kBetweenCreationAndOpen, "vad/sty.aside"},
+      {"the root swapped for a link", swapRoot, kBetweenCreationAndOpen, "vad.aside/sty"},
+      {"the folder renamed aside, another made", replaceFolder, kBetweenCreationAndOpen,
+       "vad/sty.aside"},
+  };
+  for (const Change& change : changes) {
+    const std::string what =
+        std::string(change.what) +
+        (change.when == kBetweenFiles ? " between two files" : " between creation and open");
+    GuardedTreeCase tree;
+    const std::string path = tree.Windows("vad\\sty\\two.txt");
+    ASSERT_TRUE(InstallFile(tree.Windows("vad\\sty\\one.txt"))) << what;
+    if (change.when == kBetweenFiles) {
+      change.make(tree);
+    }
+    const bool made = CreateAllDirectories(path.c_str());
+    if (change.when == kBetweenCreationAndOpen) {
+      change.make(tree);
+    }
+    std::unique_ptr<File> file = made ? File::Open(path.c_str(), OpenMode::WriteBinary) : nullptr;
+    const bool written =
+        file && file->Write("product", 7) == 7 && file->SetTimes(1, 1262304000) && file->Close();
+    EXPECT_EQ(written, change.landsIn != nullptr) << what;
+    for (const char* folder : {"vad/sty", "vad/sty.aside", "vad.aside/sty"}) {
+      const std::string host = tree.Host(std::string(folder) + "/two.txt");
+      const bool there = change.landsIn != nullptr && std::string(folder) == change.landsIn;
+      EXPECT_EQ(fs::is_regular_file(fs::symlink_status(host)), there) << what << ": " << folder;
+      if (there) {
+        EXPECT_EQ(testing::ReadHostFile(host), "product") << what;
+        struct stat status {};
+        EXPECT_EQ(stat(host.c_str(), &status), 0) << what;
+        EXPECT_EQ(status.st_mtime, 1262304000) << what;
+      }
+    }
+    tree.ExpectOutsideUntouched(what);
+  }
+}
+
 // Another user exchanges a folder of the tree with a link to the target, over and over, while the
 // program writes files into it, gives them their times and empties it again (what Install and
 // Uninstall do there). Some of the program's calls fail, as they should; none reaches the target.

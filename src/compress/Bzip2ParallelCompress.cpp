@@ -44,7 +44,7 @@ bool CompressRange(bzip2::BlockEncoder& encoder, const uint8_t* data, size_t siz
 class StreamSplicer {
  public:
   StreamSplicer(std::vector<uint8_t>& stream, size_t inputSize)
-      : out_(Emptied(stream, inputSize / 4)) {
+      : stream_(stream), out_(Emptied(stream, MostStreamBytes(inputSize))) {
     bzip2::PutHeader(out_, bzip2::kBestLevel);
   }
 
@@ -60,6 +60,10 @@ class StreamSplicer {
     return spliced_;
   }
 
+  // The stream so far; its bytes below FinalBytes() are not written again.
+  std::vector<uint8_t>& Stream() { return stream_; }
+  size_t FinalBytes() const { return static_cast<size_t>(out_.BitCount() / 8); }
+
   // True when every block was added.
   bool Finish() {
     if (spliced_) {
@@ -69,6 +73,11 @@ class StreamSplicer {
   }
 
  private:
+  // libbz2's bound for a stream, and room for the payload's frame: the vector never moves (a
+  // move would copy what was already enciphered and hold it twice meanwhile), and the pages
+  // reserved beyond what is written are never touched.
+  static size_t MostStreamBytes(size_t inputSize) { return inputSize + inputSize / 100 + 616; }
+
   // The writer appends after what the vector holds.
   static std::vector<uint8_t>& Emptied(std::vector<uint8_t>& stream, size_t capacity) {
     stream.clear();
@@ -76,6 +85,7 @@ class StreamSplicer {
     return stream;
   }
 
+  std::vector<uint8_t>& stream_;
   bzip2::BitWriter out_;
   uint32_t combined_ = 0;
   bool spliced_ = true;
@@ -146,7 +156,8 @@ void Bzip2BlockPool::Enqueue(Block* block, std::unique_lock<std::mutex>& lock) {
   lock.lock();
 }
 
-bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
+bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream,
+                              const StreamProgress& progress) {
   const std::vector<size_t> starts = bzip2::BlockStarts(data, size, bzip2::kBestLevel);
   std::vector<Block> blocks(starts.size() > 0 ? starts.size() : 1);
   for (size_t i = 0; i < starts.size(); ++i) {
@@ -187,14 +198,26 @@ bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint
     if (!block.ok) {
       block.stream.clear();  // Add refuses it, and every block after it
     }
-    splicer.Add(block.stream);
+    const bool added = splicer.Add(block.stream);
     std::vector<uint8_t>().swap(block.stream);
-    std::lock_guard<std::mutex> lock(mutex_);
-    --held_;
-    finished_.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --held_;
+      finished_.notify_all();
+    }
+    // After freeing the block's place, so the pool goes on compressing meanwhile.
+    if (added && progress) {
+      progress(splicer.Stream(), splicer.FinalBytes());
+    }
+  }
+  if (splicer.Finish()) {
+    return true;
   }
   // A range not compressed as one block: the stream is still the one-shot one.
-  return splicer.Finish() || Bzip2CompressOneShot(data, size, stream);
+  if (progress) {
+    progress(stream, 0);
+  }
+  return Bzip2CompressOneShot(data, size, stream);
 }
 
 }  // namespace tess

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "compress/Bzip2BlockCuts.h"
 #include "compress/Bzip2BlockEncoder.h"
 #include "package/Bzip2Blocks.h"
 
@@ -158,30 +159,37 @@ void Bzip2BlockPool::Enqueue(Block* block, std::unique_lock<std::mutex>& lock) {
 
 bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream,
                               const StreamProgress& progress) {
-  const std::vector<size_t> starts = bzip2::BlockStarts(data, size, bzip2::kBestLevel);
-  std::vector<Block> blocks(starts.size() > 0 ? starts.size() : 1);
-  for (size_t i = 0; i < starts.size(); ++i) {
-    blocks[i].data = data + starts[i];
-    blocks[i].size = (i + 1 < starts.size() ? starts[i + 1] : size) - starts[i];
-  }
-  if (blocks.size() == 1) {
-    blocks[0].data = data;
-    blocks[0].size = size;
+  bzip2::BlockCuts cuts(data, size);
+  cuts.Extend();
+  if (cuts.Complete() && cuts.Known() <= 1) {
+    Block block;
+    block.data = data;
+    block.size = size;
     std::unique_lock<std::mutex> lock(mutex_);
-    Enqueue(&blocks[0], lock);
-    finished_.wait(lock, [&] { return blocks[0].done; });
+    Enqueue(&block, lock);
+    finished_.wait(lock, [&] { return block.done; });
     --held_;
     finished_.notify_all();
-    stream.swap(blocks[0].stream);
-    return blocks[0].ok;
+    stream.swap(block.stream);
+    return block.ok;
   }
 
   StreamSplicer splicer(stream, size);
+  std::deque<Block> blocks;  // those whose range is known; the pool holds pointers to them
+  const auto addKnown = [&] {
+    while (blocks.size() < cuts.Known()) {
+      Block& block = blocks.emplace_back();
+      block.data = data + cuts.Start(blocks.size() - 1);
+      block.size = cuts.End(blocks.size() - 1) - cuts.Start(blocks.size() - 1);
+    }
+  };
+  addKnown();
   size_t next = 0;  // the first block not yet queued
-  for (size_t i = 0; i < blocks.size(); ++i) {
+  for (size_t i = 0; !cuts.Complete() || i < blocks.size(); ++i) {
     {
       // Queue what the limit allows, then wait for block i. A caller whose blocks hold the whole
-      // limit still gets block i done, as it is queued; then splicing it frees a place.
+      // limit still gets block i done, as it is queued; then splicing it frees a place. Once
+      // every known block is queued, scan for more meanwhile.
       std::unique_lock<std::mutex> lock(mutex_);
       for (;;) {
         if (next < blocks.size() && held_ < limit_) {
@@ -190,6 +198,13 @@ bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint
         }
         if (next > i && blocks[i].done) {
           break;
+        }
+        if (next == blocks.size() && !cuts.Complete()) {
+          lock.unlock();
+          cuts.Extend();
+          addKnown();
+          lock.lock();
+          continue;
         }
         finished_.wait(lock);
       }

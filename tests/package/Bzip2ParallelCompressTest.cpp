@@ -10,6 +10,7 @@
 
 #include "Bzip2Reference.h"
 #include "TestPackage.h"
+#include "compress/Bzip2BlockCuts.h"
 #include "compress/Bzip2ParallelCompress.h"
 #include "compress/PayloadEncoder.h"
 #include "compress/PayloadSealer.h"
@@ -129,6 +130,35 @@ TEST(Bzip2ParallelCompress, PayloadsAreTheSameWithAndWithoutThePool) {
     ASSERT_GE(plain.size(), expected.size());
     EXPECT_TRUE(Bytes(plain.begin(), plain.begin() + expected.size()) == expected);
     EXPECT_EQ(std::memcmp(one.digest, other.digest, sizeof one.digest), 0);
+  }
+}
+
+// Found a few blocks at a time, the cuts are those of one scan of the whole input: across runs
+// that span a window's end, and in a long run of zeros that codes far more than a window holds.
+TEST(Bzip2BlockCuts, SameStartsAsOneScan) {
+  std::vector<Case> cases = Cases();
+  Bytes runs = Text(9 * kLimit);
+  for (size_t at = 4 * kLimit - 300; at < runs.size(); at += 2 * kLimit + 77) {
+    std::fill(runs.begin() + static_cast<ptrdiff_t>(at),
+              runs.begin() + static_cast<ptrdiff_t>(at) + 600, 'r');
+  }
+  cases.push_back({"runs about the windows' ends", runs});
+  for (const Case& c : cases) {
+    bzip2::BlockCuts cuts(c.input.data(), c.input.size());
+    std::vector<size_t> starts;
+    for (size_t known = 0; !cuts.Complete();) {
+      cuts.Extend();
+      ASSERT_TRUE(cuts.Complete() || cuts.Known() > known) << c.name;
+      for (; known < cuts.Known(); ++known) {
+        starts.push_back(cuts.Start(known));
+        EXPECT_EQ(cuts.End(known), known + 1 < cuts.Known() || !cuts.Complete()
+                                       ? cuts.Start(known + 1)
+                                       : c.input.size())
+            << c.name;
+      }
+    }
+    EXPECT_EQ(starts, bzip2::BlockStarts(c.input.data(), c.input.size(), bzip2::kBestLevel))
+        << c.name;
   }
 }
 

@@ -4,7 +4,7 @@
     bench/make_products.py KIND OUTDIR [--scale S] [--seed N]
 
 KIND:
-    mixed  5,000 files of 1 kB to 150 kB, 189 MB in all, text, random and low-entropy bytes
+    mixed  5,000 files of 1 kB to 150 kB, about 180 MB in all, text, random and low-entropy bytes
     small  50,000 files of 1 to 8 kB
     big    four files of 100,000,000 bytes, each a run of 1 MB pieces of the three kinds
 
@@ -55,7 +55,7 @@ def sizes(kind, scale, rng):
         return [int(100_000_000 * scale)] * 4
     if kind == "small":
         return [rng.randint(1024, 8192) for _ in range(int(50_000 * scale))]
-    # Mixed: most files small, a tail of larger ones; about 189 MB at scale 1.
+    # Mixed: most files small, a tail of larger ones; about 180 MB at scale 1.
     return [int(rng.paretovariate(1.2) * 14_200) % 150_000 + 1024 for _ in range(int(5_000 * scale))]
 
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "compress/Bzip2BlockCuts.h"
 #include "compress/Bzip2BlockEncoder.h"
 #include "package/Bzip2Blocks.h"
 
@@ -44,7 +45,7 @@ bool CompressRange(bzip2::BlockEncoder& encoder, const uint8_t* data, size_t siz
 class StreamSplicer {
  public:
   StreamSplicer(std::vector<uint8_t>& stream, size_t inputSize)
-      : out_(Emptied(stream, inputSize / 4)) {
+      : stream_(stream), out_(Emptied(stream, MostStreamBytes(inputSize))) {
     bzip2::PutHeader(out_, bzip2::kBestLevel);
   }
 
@@ -60,6 +61,10 @@ class StreamSplicer {
     return spliced_;
   }
 
+  // The stream so far; its bytes below FinalBytes() are not written again.
+  std::vector<uint8_t>& Stream() { return stream_; }
+  size_t FinalBytes() const { return static_cast<size_t>(out_.BitCount() / 8); }
+
   // True when every block was added.
   bool Finish() {
     if (spliced_) {
@@ -69,6 +74,11 @@ class StreamSplicer {
   }
 
  private:
+  // libbz2's bound for a stream, and room for the payload's frame: the vector never moves (a
+  // move would copy what was already enciphered and hold it twice meanwhile), and the pages
+  // reserved beyond what is written are never touched.
+  static size_t MostStreamBytes(size_t inputSize) { return inputSize + inputSize / 100 + 616; }
+
   // The writer appends after what the vector holds.
   static std::vector<uint8_t>& Emptied(std::vector<uint8_t>& stream, size_t capacity) {
     stream.clear();
@@ -76,6 +86,7 @@ class StreamSplicer {
     return stream;
   }
 
+  std::vector<uint8_t>& stream_;
   bzip2::BitWriter out_;
   uint32_t combined_ = 0;
   bool spliced_ = true;
@@ -142,35 +153,44 @@ void Bzip2BlockPool::Enqueue(Block* block, std::unique_lock<std::mutex>& lock) {
   lock.lock();
 }
 
-bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
+bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream,
+                              const StreamProgress& progress) {
   if (started_ == 0) {
-    // No thread to queue the blocks for: queued, they would wait for ever.
+    // No thread to queue the blocks for: queued, they would wait for ever. The caller hears of
+    // no final bytes and takes the stream whole when this returns.
     return Bzip2Compress(data, size, stream);
   }
-  const std::vector<size_t> starts = bzip2::BlockStarts(data, size, bzip2::kBestLevel);
-  std::vector<Block> blocks(starts.size() > 0 ? starts.size() : 1);
-  for (size_t i = 0; i < starts.size(); ++i) {
-    blocks[i].data = data + starts[i];
-    blocks[i].size = (i + 1 < starts.size() ? starts[i + 1] : size) - starts[i];
-  }
-  if (blocks.size() == 1) {
-    blocks[0].data = data;
-    blocks[0].size = size;
+  bzip2::BlockCuts cuts(data, size);
+  cuts.Extend();
+  if (cuts.Complete() && cuts.Known() <= 1) {
+    Block block;
+    block.data = data;
+    block.size = size;
     std::unique_lock<std::mutex> lock(mutex_);
-    Enqueue(&blocks[0], lock);
-    finished_.wait(lock, [&] { return blocks[0].done; });
+    Enqueue(&block, lock);
+    finished_.wait(lock, [&] { return block.done; });
     --held_;
     finished_.notify_all();
-    stream.swap(blocks[0].stream);
-    return blocks[0].ok;
+    stream.swap(block.stream);
+    return block.ok;
   }
 
   StreamSplicer splicer(stream, size);
+  std::deque<Block> blocks;  // those whose range is known; the pool holds pointers to them
+  const auto addKnown = [&] {
+    while (blocks.size() < cuts.Known()) {
+      Block& block = blocks.emplace_back();
+      block.data = data + cuts.Start(blocks.size() - 1);
+      block.size = cuts.End(blocks.size() - 1) - cuts.Start(blocks.size() - 1);
+    }
+  };
+  addKnown();
   size_t next = 0;  // the first block not yet queued
-  for (size_t i = 0; i < blocks.size(); ++i) {
+  for (size_t i = 0; !cuts.Complete() || i < blocks.size(); ++i) {
     {
       // Queue what the limit allows, then wait for block i. A caller whose blocks hold the whole
-      // limit still gets block i done, as it is queued; then splicing it frees a place.
+      // limit still gets block i done, as it is queued; then splicing it frees a place. Once
+      // every known block is queued, scan for more meanwhile.
       std::unique_lock<std::mutex> lock(mutex_);
       for (;;) {
         if (next < blocks.size() && held_ < limit_) {
@@ -180,6 +200,13 @@ bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint
         if (next > i && blocks[i].done) {
           break;
         }
+        if (next == blocks.size() && !cuts.Complete()) {
+          lock.unlock();
+          cuts.Extend();
+          addKnown();
+          lock.lock();
+          continue;
+        }
         finished_.wait(lock);
       }
     }
@@ -187,14 +214,26 @@ bool Bzip2BlockPool::Compress(const uint8_t* data, size_t size, std::vector<uint
     if (!block.ok) {
       block.stream.clear();  // Add refuses it, and every block after it
     }
-    splicer.Add(block.stream);
+    const bool added = splicer.Add(block.stream);
     std::vector<uint8_t>().swap(block.stream);
-    std::lock_guard<std::mutex> lock(mutex_);
-    --held_;
-    finished_.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --held_;
+      finished_.notify_all();
+    }
+    // After freeing the block's place, so the pool goes on compressing meanwhile.
+    if (added && progress) {
+      progress(splicer.Stream(), splicer.FinalBytes());
+    }
+  }
+  if (splicer.Finish()) {
+    return true;
   }
   // A range not compressed as one block: the stream is still the one-shot one.
-  return splicer.Finish() || Bzip2CompressOneShot(data, size, stream);
+  if (progress) {
+    progress(stream, 0);
+  }
+  return Bzip2CompressOneShot(data, size, stream);
 }
 
 }  // namespace tess

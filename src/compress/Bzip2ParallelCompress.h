@@ -11,12 +11,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "package/WorkerThreads.h"
 
 namespace tess {
+
+// Told, while a stream is being put together, that its bytes [0, finalBytes) will not change any
+// more, so the caller may work on them in place meanwhile; finalBytes 0 says the stream starts
+// over (libbz2's stream replaces the spliced one) and what was worked on must be done again.
+using StreamProgress = std::function<void(std::vector<uint8_t>& stream, size_t finalBytes)>;
 
 // Threads that compress blocks for any number of callers at once. Memory stays bounded: at most
 // a few blocks per thread are compressed and not yet spliced, whatever the number of callers.
@@ -30,8 +36,10 @@ class Bzip2BlockPool {
   Bzip2BlockPool& operator=(const Bzip2BlockPool&) = delete;
 
   // The level 9 stream of `data`, byte for byte what BZ2_bzBuffToBuffCompress gives. An input
-  // of one block is compressed on a pool thread as one range. False if libbz2 fails.
-  bool Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream);
+  // of one block is compressed on a pool thread as one range. False if libbz2 fails. `progress`,
+  // if given, hears after each block is spliced.
+  bool Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& stream,
+                const StreamProgress& progress = nullptr);
 
  private:
   struct Block {

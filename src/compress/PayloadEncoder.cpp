@@ -4,38 +4,46 @@
 #include <limits>
 
 #include "compress/Bzip2ParallelCompress.h"
-#include "package/Blowfish.h"
+#include "compress/PayloadSealer.h"
 #include "package/LittleEndian.h"
-#include "package/Md5.h"
 #include "package/Record.h"
 
 namespace tess {
 
 namespace {
 
-// The bzip2 stream of `content`, or empty when it would not be shorter than the content (the
-// decoder tells a stored content by its stream length equalling the unpacked size).
-bool Compress(const std::vector<uint8_t>& content, Bzip2BlockPool* blocks,
-              std::vector<uint8_t>& stream) {
-  stream.clear();
+// The bzip2 stream of `content` into `stream`, or the content itself when the stream would not
+// be shorter (the decoder tells a stored content by its stream length equalling the unpacked
+// size). With a pool the stream is enciphered by `sealer` as its blocks are spliced.
+bool CompressedBody(const std::vector<uint8_t>& content, Bzip2BlockPool* blocks,
+                    PayloadSealer& sealer, std::vector<uint8_t>& body) {
+  body.clear();
   if (content.empty()) {
     return true;
   }
-  const bool ok = blocks != nullptr ? blocks->Compress(content.data(), content.size(), stream)
-                                    : Bzip2Compress(content.data(), content.size(), stream);
+  const auto seal = [&sealer](std::vector<uint8_t>& stream, size_t finalBytes) {
+    if (finalBytes == 0) {
+      sealer.Restart();
+    } else {
+      sealer.Seal(stream.data(), finalBytes);
+    }
+  };
+  const bool ok = blocks != nullptr ? blocks->Compress(content.data(), content.size(), body, seal)
+                                    : Bzip2Compress(content.data(), content.size(), body);
   if (!ok) {
     return false;
   }
-  if (stream.size() >= content.size()) {
-    std::vector<uint8_t>().swap(stream);
+  if (body.size() >= content.size()) {
+    sealer.Restart();
+    body = content;
   }
   return true;
 }
 
 }  // namespace
 
-void AppendRecord(std::vector<uint8_t>& content, const char* name, uint32_t fileTime,
-                  uint8_t destinationSlot, const uint8_t* bytes, uint32_t size) {
+uint8_t* AppendRecordSpace(std::vector<uint8_t>& content, const char* name, uint32_t fileTime,
+                           uint8_t destinationSlot, uint32_t size) {
   const size_t nameLength = std::strlen(name);
   const size_t start = content.size();
   const uint32_t length = static_cast<uint32_t>(record::Length(nameLength, size));
@@ -46,8 +54,14 @@ void AppendRecord(std::vector<uint8_t>& content, const char* name, uint32_t file
   record[record::kSlotOffset] = destinationSlot;
   std::memcpy(record + record::kNameOffset, name, nameLength);
   record[record::kNameOffset + nameLength] = 0;
+  return record + record::kFixedLength + nameLength;
+}
+
+void AppendRecord(std::vector<uint8_t>& content, const char* name, uint32_t fileTime,
+                  uint8_t destinationSlot, const uint8_t* bytes, uint32_t size) {
+  uint8_t* file = AppendRecordSpace(content, name, fileTime, destinationSlot, size);
   if (size > 0) {
-    std::memcpy(record + record::kFixedLength + nameLength, bytes, size);
+    std::memcpy(file, bytes, size);
   }
 }
 
@@ -58,26 +72,12 @@ bool EncodePayload(const std::vector<uint8_t>& content, const uint8_t key[32], c
   if (content.size() > std::numeric_limits<uint32_t>::max() - 16) {
     return false;
   }
-  std::vector<uint8_t> stream;
-  if (!Compress(content, blocks, stream)) {
+  PayloadSealer sealer(key, iv);
+  if (!CompressedBody(content, blocks, sealer, payload)) {
     return false;
   }
-  const std::vector<uint8_t>& body = stream.empty() ? content : stream;
-  const size_t framed = body.size() + 4;
-  const size_t padded = (framed + 7) / 8 * 8;
-
-  payload.assign(padded, 0);
-  if (!body.empty()) {
-    std::memcpy(payload.data(), body.data(), body.size());
-  }
-  StoreLe32(payload.data() + padded - 4, static_cast<uint32_t>(body.size()));
-
-  Blowfish cipher;
-  cipher.SetKey(key, Blowfish::kKeyLength);
-  cipher.EncryptCbc(payload.data(), payload.size(), iv);
-
-  descriptor.payloadSize = static_cast<uint32_t>(padded);
-  Md5::Digest(payload.data(), payload.size(), descriptor.digest);
+  sealer.Finish(payload, descriptor.digest);
+  descriptor.payloadSize = static_cast<uint32_t>(payload.size());
   std::memcpy(descriptor.key, key, sizeof descriptor.key);
   std::memcpy(descriptor.iv, iv, sizeof descriptor.iv);
   descriptor.unpackedSize = static_cast<uint32_t>(content.size());

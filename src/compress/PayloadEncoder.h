@@ -21,6 +21,10 @@ struct FileRecord {
 // Appends one FileEntry record to a content.
 void AppendRecord(std::vector<uint8_t>& content, const char* name, uint32_t fileTime,
                   uint8_t destinationSlot, const uint8_t* bytes, uint32_t size);
+// Appends a record whose `size` file bytes the caller then writes where the answer points, so a
+// file can be read straight into the content.
+uint8_t* AppendRecordSpace(std::vector<uint8_t>& content, const char* name, uint32_t fileTime,
+                           uint8_t destinationSlot, uint32_t size);
 
 // Encodes a content into a payload. Compresses with bzip2 unless that does not make it smaller,
 // in which case the content is stored. Fills payloadSize, digest, key, iv and unpackedSize of

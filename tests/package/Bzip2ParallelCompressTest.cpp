@@ -10,10 +10,13 @@
 
 #include "Bzip2Reference.h"
 #include "TestPackage.h"
+#include "compress/Bzip2BlockCuts.h"
 #include "compress/Bzip2ParallelCompress.h"
 #include "compress/PayloadEncoder.h"
+#include "compress/PayloadSealer.h"
 #include "package/Blowfish.h"
 #include "package/Bzip2Blocks.h"
+#include "package/Md5.h"
 #include "package/WorkerThreads.h"
 
 namespace tess {
@@ -146,6 +149,112 @@ TEST(Bzip2ParallelCompress, PayloadsAreTheSameWithAndWithoutThePool) {
     ASSERT_GE(plain.size(), expected.size());
     EXPECT_TRUE(Bytes(plain.begin(), plain.begin() + expected.size()) == expected);
     EXPECT_EQ(std::memcmp(one.digest, other.digest, sizeof one.digest), 0);
+  }
+}
+
+// Found a few blocks at a time, the cuts are those of one scan of the whole input: across runs
+// that span a window's end, and in a long run of zeros that codes far more than a window holds.
+TEST(Bzip2BlockCuts, SameStartsAsOneScan) {
+  std::vector<Case> cases = Cases();
+  Bytes runs = Text(9 * kLimit);
+  for (size_t at = 4 * kLimit - 300; at < runs.size(); at += 2 * kLimit + 77) {
+    std::fill(runs.begin() + static_cast<ptrdiff_t>(at),
+              runs.begin() + static_cast<ptrdiff_t>(at) + 600, 'r');
+  }
+  cases.push_back({"runs about the windows' ends", runs});
+  for (const Case& c : cases) {
+    bzip2::BlockCuts cuts(c.input.data(), c.input.size());
+    std::vector<size_t> starts;
+    for (size_t known = 0; !cuts.Complete();) {
+      cuts.Extend();
+      ASSERT_TRUE(cuts.Complete() || cuts.Known() > known) << c.name;
+      for (; known < cuts.Known(); ++known) {
+        starts.push_back(cuts.Start(known));
+        EXPECT_EQ(cuts.End(known), known + 1 < cuts.Known() || !cuts.Complete()
+                                       ? cuts.Start(known + 1)
+                                       : c.input.size())
+            << c.name;
+      }
+    }
+    EXPECT_EQ(starts, bzip2::BlockStarts(c.input.data(), c.input.size(), bzip2::kBestLevel))
+        << c.name;
+  }
+}
+
+// What the pool calls final must be the stream's bytes for good: the caller enciphers them in
+// place while the later blocks are spliced.
+TEST(Bzip2ParallelCompress, BytesReportedFinalDoNotChange) {
+  Bzip2BlockPool pool(3);
+  for (const Bytes& input : {Text(3 * kLimit + 77), testing::NoRuns(4 * kLimit - 5, 9)}) {
+    std::vector<Bytes> seen;
+    const StreamProgress progress = [&](Bytes& stream, size_t finalBytes) {
+      ASSERT_LE(finalBytes, stream.size());
+      seen.emplace_back(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(finalBytes));
+    };
+    Bytes stream;
+    ASSERT_TRUE(pool.Compress(input.data(), input.size(), stream, progress));
+    Bytes expected;
+    ASSERT_TRUE(Bzip2CompressOneShot(input.data(), input.size(), expected));
+    EXPECT_TRUE(stream == expected);
+    EXPECT_EQ(seen.size(), bzip2::BlockStarts(input.data(), input.size(), 9).size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      ASSERT_GT(seen[i].size(), i > 0 ? seen[i - 1].size() : 0u) << "block " << i;
+      EXPECT_TRUE(std::equal(seen[i].begin(), seen[i].end(), expected.begin())) << "block " << i;
+    }
+  }
+}
+
+// Sealing in pieces, wherever the pieces end and however often a body starts over, gives what
+// enciphering the framed body in one pass and hashing it gives.
+TEST(PayloadSealer, PiecesGiveTheOnePassPayload) {
+  uint8_t key[32], iv[8];
+  for (uint8_t i = 0; i < 32; ++i) {
+    key[i] = static_cast<uint8_t>(0xC3 ^ (i * 29));
+  }
+  for (uint8_t i = 0; i < 8; ++i) {
+    iv[i] = static_cast<uint8_t>(i * 37 + 1);
+  }
+  struct Cut {
+    const char* name;
+    size_t body;
+    std::vector<size_t> ready;  // Seal calls in order; SIZE_MAX starts over
+  };
+  const std::vector<Cut> cuts = {
+      {"empty", 0, {}},
+      {"no piece", 1000, {}},
+      {"body of 4 fills the frame", 4, {4}},
+      {"whole units", 64, {8, 16, 64}},
+      {"ragged", 1003, {7, 7, 9, 500, 999, 1003}},
+      {"repeated and shrinking", 200, {100, 50, 100, 199}},
+      {"restart midway", 301, {17, 160, SIZE_MAX, 33, 300}},
+      {"restart at the end", 90, {88, SIZE_MAX}},
+  };
+  for (const Cut& cut : cuts) {
+    const Bytes body = testing::NoRuns(cut.body, 3);
+    Bytes expected = body;
+    expected.resize((body.size() + 4 + 7) / 8 * 8, 0);
+    const uint32_t length = static_cast<uint32_t>(body.size());
+    std::memcpy(expected.data() + expected.size() - 4, &length, 4);  // little-endian host
+    Blowfish cipher;
+    cipher.SetKey(key, sizeof key);
+    cipher.EncryptCbc(expected.data(), expected.size(), iv);
+    uint8_t expectedDigest[16];
+    Md5::Digest(expected.data(), expected.size(), expectedDigest);
+
+    PayloadSealer sealer(key, iv);
+    Bytes payload = body;
+    for (size_t ready : cut.ready) {
+      if (ready == SIZE_MAX) {
+        sealer.Restart();
+        payload = body;
+      } else {
+        sealer.Seal(payload.data(), ready);
+      }
+    }
+    uint8_t digest[16];
+    sealer.Finish(payload, digest);
+    EXPECT_TRUE(payload == expected) << cut.name;
+    EXPECT_EQ(std::memcmp(digest, expectedDigest, sizeof digest), 0) << cut.name;
   }
 }
 

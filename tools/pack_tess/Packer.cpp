@@ -15,9 +15,11 @@ constexpr uint64_t kMaxContent = std::numeric_limits<uint32_t>::max() - 16;
 
 bool AppendEntry(const ManifestEntry& entry, std::vector<uint8_t>& content, std::string& error) {
   std::ifstream in(entry.source, std::ios::binary);
-  std::vector<uint8_t> bytes(entry.size);
+  // Read in place: a large file is then in memory once, not twice.
+  uint8_t* bytes =
+      AppendRecordSpace(content, entry.name.c_str(), entry.time, entry.slot, entry.size);
   if (in && entry.size > 0) {
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    in.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(entry.size));
   }
   // A source that changed size since the manifest was read would break the payload cutting.
   if (!in || in.peek() != std::char_traits<char>::eof()) {
@@ -25,7 +27,6 @@ bool AppendEntry(const ManifestEntry& entry, std::vector<uint8_t>& content, std:
             " bytes expected)";
     return false;
   }
-  AppendRecord(content, entry.name.c_str(), entry.time, entry.slot, bytes.data(), entry.size);
   return true;
 }
 

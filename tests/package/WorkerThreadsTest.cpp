@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestPackage.h"
@@ -30,8 +31,19 @@ TEST(WorkerThreads, StartsWhatIsGrantedAndRunsEachOnce) {
     SCOPED_TRACE(granted);
     const RefuseThreadsForTesting refuse(granted);
     std::atomic<unsigned> ran{0};
+    // Each worker holds its thread until the starting is over: one that ended at once would be
+    // idle again, and the pool would give it the next worker instead of asking for a thread.
+    std::atomic<bool> started{false};
     WorkerThreads threads;
-    EXPECT_EQ(threads.Start(8, [&ran] { ++ran; }), granted);
+    EXPECT_EQ(threads.Start(8,
+                            [&ran, &started] {
+                              ++ran;
+                              while (!started.load()) {
+                                std::this_thread::yield();
+                              }
+                            }),
+              granted);
+    started = true;
     EXPECT_EQ(threads.Count(), granted);
     threads.Join();
     EXPECT_EQ(ran.load(), granted);
@@ -181,6 +193,9 @@ size_t ProcessThreads() {
 // Idle threads give their stacks back: once nobody has used them for a while they end on their
 // own, however many a look-ahead or a loop had.
 TEST(WorkerThreads, IdleThreadsEndOnTheirOwn) {
+  // A thread started and retired first: a sanitizer starts a helper thread of its own with the
+  // process's first thread, which is then counted in `before` and stays.
+  ForEachOnThreads(2, 2, [](size_t) {});
   RetireIdleWorkerThreads();
   const size_t before = ProcessThreads();
   if (before == 0) {

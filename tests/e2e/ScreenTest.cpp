@@ -122,6 +122,7 @@ struct RootSwapCase {
   std::string keysToTheScreen;  // from the main menu
   const char* waitingScreen;    // a text of the screen that waits
   const char* keysAfterTheSwap;
+  bool endsInABox = true;  // a "Setup Error" box, else back at the menu
 };
 
 class TerminalRootSwap : public Terminal, public ::testing::WithParamInterface<RootSwapCase> {};
@@ -167,8 +168,12 @@ TEST_P(TerminalRootSwap, ARootSwappedForALinkWhileAScreenWaitsGetsNothingWritten
     Tmux("send-keys -t run " + key);
   }
   // The action ends in a box or back at the menu: Enter closes a box, End Enter quits.
-  WaitUntil([&] { return Screen().find("Setup Error") != std::string::npos; }, 10);
-  for (const char* key : {"Enter", "End", "Enter", "End", "Enter"}) {
+  std::vector<const char*> quitKeys = {"End", "Enter", "End", "Enter"};
+  if (c.endsInABox) {
+    WaitUntil([&] { return Screen().find("Setup Error") != std::string::npos; }, 10);
+    quitKeys.insert(quitKeys.begin(), "Enter");
+  }
+  for (const char* key : quitKeys) {
     if (fs::exists(ExitFile(machine))) {
       break;
     }
@@ -186,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         RootSwapCase{"ResetAnatomyDeck", true, Menu(kResetAnatomy), "Return to menu", "Up Enter"},
         RootSwapCase{"SelectScanner", true, Menu(kSelectScanner), "Standard Composite", "Enter"},
         RootSwapCase{"ResetAllPresets", true, Menu(kResetAll), "Return to menu", "Up Enter"},
-        RootSwapCase{"EditClinicName", true, Menu(kClinicName), "Cancel", "Enter"}),
+        RootSwapCase{"EditClinicName", true, Menu(kClinicName), "Cancel", "Enter", false}),
     [](const ::testing::TestParamInfo<RootSwapCase>& info) { return info.param.action; });
 
 TEST_F(Terminal, ATerminalTooSmallIsToldTheSizeItNeeds) {

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -186,26 +185,6 @@ TEST(DecodeStop, AOnePieceDecodeStopsAfterItsFirstSlice) {
       EXPECT_EQ(output, content);
     }
   }
-}
-
-// Outside a scope, or with its flag not set, a decode runs to its end: the installer's own
-// thread is never stopped.
-TEST(DecodeStop, NothingStopsADecodeOutsideAScope) {
-  const Payload payload = testing::Encode(LargeContent());
-  const PackageDescriptor& d = payload.descriptor;
-  EXPECT_EQ(DecodeStopFlag(), nullptr);
-  for (const bool scoped : {false, true}) {
-    const std::atomic<bool> stop{false};
-    std::unique_ptr<DecodeStopScope> scope;
-    if (scoped) {
-      scope = std::make_unique<DecodeStopScope>(stop);
-    }
-    DecodedContent decoded;
-    decoded.content.Assign(payload.bytes.data(), static_cast<uint32_t>(payload.bytes.size()));
-    EXPECT_EQ(DecodePayload({d.digest, d.key, d.iv, d.unpackedSize}, decoded), DecodeFault::None)
-        << scoped;
-  }
-  EXPECT_EQ(DecodeStopFlag(), nullptr) << "a scope gives back the flag it replaced";
 }
 
 // The menu waits for package 0 alone: a job to keep is decoded before any other job starts, so

@@ -169,8 +169,8 @@ TEST(DecodeStop, AOnePieceDecodeStopsAfterItsFirstSlice) {
     bool stop;
     bzip2::StreamResult result;
   };
-  for (const Case c : {Case{false, bzip2::StreamResult::Decoded},
-                       Case{true, bzip2::StreamResult::Refused}}) {
+  for (const Case c :
+       {Case{false, bzip2::StreamResult::Decoded}, Case{true, bzip2::StreamResult::Refused}}) {
     std::vector<uint8_t> output(content.size(), 0xA5);
     const std::atomic<bool> stop{c.stop};
     const DecodeStopScope scope(stop);

@@ -4,12 +4,13 @@ to the exit of a Quit at the language question, interleaved.
 
 Each product's Release build of this checkout and of `--baseline` (a checkout of the code it
 replaces) are run one after the other, round after round, on all the CPUs the process may use
-and under `taskset -c 0,1`; the best of `--runs` rounds is printed with the ratio of ours to
-the baseline's. The products and their builds are whole_process_bench.py's, in the same cache.
+and under `taskset -c 0,1`; the best and the median of `--runs` rounds are printed, each with the
+ratio of ours to the baseline's (a Quit that comes before the workers start is a lucky best). The products and their builds are whole_process_bench.py's, in the same cache.
 """
 
 import argparse
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -86,11 +87,11 @@ def main():
         os.makedirs(work, exist_ok=True)
         programs.append((name, work, [os.path.join(b, "bin", "setup_tess") for b in (ours,
                                                                                      before)]))
-    print("start-up, best of %d, interleaved; %s; scale %g" %
+    print("start-up, %d rounds, interleaved; %s; scale %g" %
           (args.runs, time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), args.scale))
     for name, work, pair in programs:
         drive = os.path.join(work, "drive")
-        best = {}
+        times = {}
         for _ in range(args.runs):
             for cpus in ("all", "0,1"):
                 prefix = [] if cpus == "all" else ["taskset", "-c", cpus]
@@ -102,12 +103,15 @@ def main():
                         seconds = (menu_seconds(argv, env, transcript) if session == "menu"
                                    else exit_seconds(argv, env))
                         key = (cpus, session, who)
-                        best[key] = min(best.get(key, seconds), seconds)
+                        times.setdefault(key, []).append(seconds)
         for cpus in ("all", "0,1"):
             for session, what in (("menu", "to the menu"), ("quit", "Quit at the language")):
-                ours, before = best[(cpus, session, "ours")], best[(cpus, session, "before")]
-                print("  %-6s cpus %-3s %-21s ours %.3f s, before %.3f s, ratio %.2f" %
-                      (name, cpus, what, ours, before, ours / before))
+                ours, before = times[(cpus, session, "ours")], times[(cpus, session, "before")]
+                print("  %-6s cpus %-3s %-21s best: ours %.3f s, before %.3f s, ratio %.2f; "
+                      "median: ours %.3f s, before %.3f s, ratio %.2f" %
+                      (name, cpus, what, min(ours), min(before), min(ours) / min(before),
+                       statistics.median(ours), statistics.median(before),
+                       statistics.median(ours) / statistics.median(before)))
     return 0
 
 

@@ -11,6 +11,7 @@
 
 #include "package/Bzip2Blocks.h"
 #include "package/DecodeMemory.h"
+#include "package/DecodeStop.h"
 #include "package/ForEachOnThreads.h"
 
 namespace tess::bzip2 {
@@ -256,9 +257,11 @@ bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outpu
   // piece that finds no memory leaves the stream to the one-shot decode: either stops the rest.
   std::atomic<uint64_t> produced{0};
   std::atomic<bool> stop{false};
+  // A decode told to stop (DecodeStop.h) starts no more pieces, on any of its threads.
+  const std::atomic<bool>* stopFlag = DecodeStopFlag();
   // The first piece starts the output, so it is decoded into place.
   ForEachOnThreads(pieces.size(), threads, [&](size_t i) {
-    if (stop) {
+    if (stop || StopSet(stopFlag)) {
       return;
     }
     const PieceResult result = DecodePiece(stream, level, limit, estimate(pieces[i]),
@@ -270,7 +273,7 @@ bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outpu
       stop = true;
     }
   });
-  if (stop) {
+  if (stop || StopSet(stopFlag)) {
     return false;
   }
   // In order from the first block, whose start is certain: a piece that decoded ends exactly
@@ -329,9 +332,9 @@ bool DecodeBlocksApart(const uint8_t* stream, size_t size, uint8_t* output, size
 }
 
 StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, size_t outputSize) {
-  // libbz2's one-shot buffer decode, through the stream calls so that its state is counted: one
-  // call with all the input and the whole output, which must reach the stream's end having
-  // filled the output exactly; anything after the stream's end is not read.
+  // libbz2's one-shot buffer decode, through the stream calls so that its state is counted: all
+  // the input and the whole output, which must reach the stream's end having filled the output
+  // exactly; anything after the stream's end is not read.
   if (output == nullptr || size > UINT_MAX || outputSize > UINT_MAX) {
     return StreamResult::Refused;
   }
@@ -341,10 +344,22 @@ StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, si
   }
   z.next_in = const_cast<char*>(reinterpret_cast<const char*>(stream));
   z.avail_in = static_cast<unsigned int>(size);
-  z.next_out = reinterpret_cast<char*>(output);
-  z.avail_out = static_cast<unsigned int>(outputSize);
-  const int rc = BZ2_bzDecompress(&z);
-  const size_t produced = outputSize - z.avail_out;
+  // The output in slices, which libbz2 fills exactly as one call fills all of it, so that a
+  // decode told to stop (DecodeStop.h) ends between them; it then reads as refused.
+  constexpr size_t kSlice = 1u << 20;
+  const std::atomic<bool>* stopFlag = DecodeStopFlag();
+  size_t produced = 0;
+  int rc = BZ_OK;
+  for (;;) {
+    const size_t room = std::min(kSlice, outputSize - produced);
+    z.next_out = reinterpret_cast<char*>(output + produced);
+    z.avail_out = static_cast<unsigned int>(room);
+    rc = BZ2_bzDecompress(&z);
+    produced += room - z.avail_out;
+    if (rc != BZ_OK || z.avail_out != 0 || produced == outputSize || StopSet(stopFlag)) {
+      break;
+    }
+  }
   BZ2_bzDecompressEnd(&z);
   if (rc == BZ_MEM_ERROR) {
     return StreamResult::NoMemory;

@@ -9,6 +9,7 @@
 #include "package/Bzip2Blocks.h"
 #include "package/DecodeCores.h"
 #include "package/DecodeMemory.h"
+#include "package/DecodeStop.h"
 #include "platform/Environment.h"
 #include "platform/File.h"
 #include "platform/Processors.h"
@@ -49,8 +50,31 @@ DecodeAhead::~DecodeAhead() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
+  // Nobody takes what they decode now: the program is quitting, or the look-ahead gives its
+  // memory back. Waiting for whole payloads would hold the exit for them.
+  stopDecodes_ = true;
+  Note(Event::Stopping, nullptr);
   wake_.notify_all();
   threads_.Join();
+}
+
+void DecodeAhead::TraceForTesting(Trace trace, void* context) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trace_ = trace;
+  traceContext_ = context;
+}
+
+void DecodeAhead::Note(Event event, const void* id, DecodeFault fault) {
+  Trace trace = nullptr;
+  void* context = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    trace = trace_;
+    context = traceContext_;
+  }
+  if (trace != nullptr) {
+    trace(context, event, id, fault);
+  }
 }
 
 unsigned DecodeAhead::Workers() {
@@ -109,6 +133,11 @@ DecodeAhead::Slot* DecodeAhead::NextToStart() {
   // decoded and one waiting per worker).
   size_t ahead = 0;
   for (Slot& slot : slots_) {
+    if (slot.job.keep && slot.job.id != nullptr && !slot.done) {
+      // Decoded alone: it takes the idle cores for its blocks, and the menu waits for it.
+      const bool fits = held_ == 0 || held_ + Cost(slot.job) <= budget_;
+      return !slot.started && fits ? &slot : nullptr;
+    }
     if (!slot.started) {
       const bool fits = held_ == 0 || held_ + Cost(slot.job) <= budget_;
       return fits && ahead < 2 * workers_ && slot.job.id != nullptr ? &slot : nullptr;
@@ -132,7 +161,12 @@ void DecodeAhead::Work() {
     const Job job = slot->job;
     Result result;
     lock.unlock();
-    Run(job, result);
+    Note(Event::Started, job.id);
+    {
+      const DecodeStopScope stoppable(stopDecodes_);
+      Run(job, result);
+    }
+    Note(Event::Finished, job.id, result.fault);
     lock.lock();
     --running_;
     slot->result = std::move(result);

@@ -5,6 +5,7 @@
 // that payload, in payload order.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -42,7 +43,9 @@ class DecodeAhead {
     uint32_t size;
     PayloadKeys keys;
     // Stays decoded after it is taken, for a later load of the same package (package 0: the
-    // build stamp at start-up, then Install or Verify).
+    // build stamp at start-up, then Install or Verify). A job to keep is also decoded alone:
+    // no job after it starts before it is done, so that its blocks and its deciphering spread
+    // over every worker's core and the menu, which waits for it, comes first.
     bool keep = false;
     // The stream to read it from when `bytes` is null; null for the look-ahead's own stream.
     // It stays open until the job is taken or Forget is told of the stream.
@@ -57,7 +60,9 @@ class DecodeAhead {
   // `stream`, when given, is read only by this look-ahead (one read at a time) until it ends.
   // Starts the workers the system grants, up to `workers`; with none, Take decodes each job.
   DecodeAhead(unsigned workers, uint64_t budget, platform::File* stream = nullptr);
-  ~DecodeAhead();  // drops what is not taken and waits for the workers
+  // Drops what is not taken, tells the decodes running to stop (DecodeStop.h) and waits for the
+  // workers, which end as soon as their decodes do.
+  ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
 
@@ -81,6 +86,13 @@ class DecodeAhead {
   // can be closed.
   void Forget(const platform::File* stream);
 
+  // For tests: what the look-ahead does, in the order it does it. Started and Finished come from
+  // the thread that decodes job `id` (Finished with its fault); Stopping from the destructor's
+  // thread, after the decodes running have been told to stop and before they are waited for.
+  enum class Event : uint8_t { Started, Finished, Stopping };
+  using Trace = void (*)(void* context, Event event, const void* id, DecodeFault fault);
+  void TraceForTesting(Trace trace, void* context);
+
  private:
   struct Slot {
     Job job;
@@ -93,6 +105,7 @@ class DecodeAhead {
   void RunOnce(const Job& job, Result& result);
   uint64_t Cost(const Job& job) const;
   Slot* NextToStart();
+  void Note(Event event, const void* id, DecodeFault fault = DecodeFault::None);
 
   std::mutex mutex_;
   std::condition_variable wake_;   // workers: a job may be started
@@ -103,6 +116,9 @@ class DecodeAhead {
   unsigned workers_ = 0;
   uint64_t budget_ = 0;
   bool stopping_ = false;
+  std::atomic<bool> stopDecodes_{false};  // what the decodes running look at (DecodeStop.h)
+  Trace trace_ = nullptr;
+  void* traceContext_ = nullptr;
   platform::File* stream_ = nullptr;
   std::mutex streamMutex_;  // one read at a time, of any stream
   WorkerThreads threads_;   // last: they go first

@@ -145,6 +145,7 @@ bool PackageImage::TakeDecoded(DecodeFault fault, DecodedContent&& decoded) {
       return true;
     case DecodeFault::NoBytes:
     case DecodeFault::OutOfMemory:
+    case DecodeFault::Stopped:  // never taken: only a look-ahead that is ending stops a decode
       failures_.RecordFailure("Not enough memory");
       break;
     case DecodeFault::Checksum:

@@ -1,6 +1,7 @@
 // The decoding pipeline: payload -> MD5 check -> Blowfish-CBC -> bzip2 (or stored) -> records.
 #include "package/PayloadDecode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,6 +13,7 @@
 #include "package/DecodeAhead.h"
 #include "package/DecodeCores.h"
 #include "package/DecodeMemory.h"
+#include "package/DecodeStop.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
 #include "package/WorkChunks.h"
@@ -83,12 +85,18 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
                                  });
     // The one-piece decode that answers when they are not taken apart needs no borrowed core.
     helpers.reset();
+    if (!apart && DecodeStopped()) {
+      return DecodeFault::Stopped;  // not started again in one piece
+    }
     decoded = apart ? bzip2::StreamResult::Decoded
                     : bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
   } else {
     decoded = bzip2::DecodeWhole(stream, streamLength, output.get(), unpackedSize);
   }
   if (decoded != bzip2::StreamResult::Decoded) {
+    if (DecodeStopped()) {
+      return DecodeFault::Stopped;  // cut short on purpose: not a fault of the stream
+    }
     return decoded == bzip2::StreamResult::NoMemory ? DecodeFault::OutOfMemory
                                                     : DecodeFault::Decompress;
   }
@@ -98,21 +106,51 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
   return DecodeFault::None;
 }
 
+namespace {
+
+// The digest of the whole content, in slices between which a decode told to stop ends (false).
+bool DigestUnlessStopped(const ContentBlock& content, uint8_t digest[16]) {
+  constexpr size_t kSlice = 4u << 20;
+  const uint8_t* bytes = content.Bytes();
+  const size_t length = content.Length();
+  Md5 md5;
+  for (size_t done = 0; done < length;) {
+    if (DecodeStopped()) {
+      return false;
+    }
+    const size_t slice = std::min(kSlice, length - done);
+    md5.Update(bytes + done, slice);
+    done += slice;
+  }
+  md5.Final(digest);
+  return true;
+}
+
+}  // namespace
+
 DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out) {
   out.contentLength = 0;
   out.entryCount = 0;
   if (!out.content.HasBytes()) {
     return DecodeFault::NoBytes;
   }
-  Md5::Digest(out.content.Bytes(), out.content.Length(), out.computedDigest);
+  if (!DigestUnlessStopped(out.content, out.computedDigest)) {
+    return DecodeFault::Stopped;
+  }
   if (std::memcmp(out.computedDigest, keys.digest, sizeof out.computedDigest) != 0) {
     return DecodeFault::Checksum;
   }
   if (out.content.ShareCount() > 1 && out.content.WritableBytes() == nullptr) {
     return DecodeFault::OutOfMemory;  // no private copy to decipher in place
   }
+  if (DecodeStopped()) {
+    return DecodeFault::Stopped;
+  }
   if (!DecipherPayload(out.content, keys.key, keys.iv, out.contentLength)) {
     return DecodeFault::Decipher;
+  }
+  if (DecodeStopped()) {
+    return DecodeFault::Stopped;
   }
   if (const DecodeFault fault =
           DecompressPayload(out.content, out.contentLength, keys.unpackedSize);

@@ -20,6 +20,9 @@ enum class DecodeFault : uint8_t {
   // "Not enough memory": a step could not have the memory it needs (the content block, or
   // libbz2's state); the payload may be good.
   OutOfMemory,
+  // Told to stop before it was decoded (DecodeStop.h): its look-ahead is ending and nobody takes
+  // the result, which says nothing about the payload.
+  Stopped,
 };
 
 // What a payload's descriptor says about decoding it.
@@ -57,7 +60,8 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
 bool CountRecords(const uint8_t* start, uint32_t length, int32_t& entryCount);
 
 // The whole decode of the encoded bytes in `out.content`: the digest check, deciphering,
-// decompressing and validation, in this order, up to the first step that refuses them.
+// decompressing and validation, in this order, up to the first step that refuses them. A decode
+// told to stop (DecodeStop.h) ends between its steps, or between the slices of its stream.
 DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out);
 
 }  // namespace tess

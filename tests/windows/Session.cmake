@@ -99,3 +99,28 @@ function(tess_wine_drive_c var)
   endif()
   set(${var} "${drive_c}" PARENT_SCOPE)
 endfunction()
+
+# The Windows user the Wine tests run as (tess-wine when started as root), and the folders of the
+# product and of that user's desktop in the prefix's drive c: at `drive_c`: root, login, desktop.
+macro(tess_wine_product_folders drive_c)
+  execute_process(COMMAND id -un OUTPUT_VARIABLE login OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(login STREQUAL "root")
+    set(login tess-wine)
+  endif()
+  set(root ${drive_c}/vad)
+  set(desktop ${drive_c}/users/${login}/Desktop)
+endmacro()
+
+# The server path registered for the component `clsid` in the prefix, as Wine's reg.exe reads it
+# (empty when there is none): what the program's registration left, seen from outside it.
+function(tess_registered_server out drive_c clsid)
+  execute_process(
+    COMMAND ${WINE_RUN} ${drive_c}/windows/system32/reg.exe query
+            "HKCR\\CLSID\\${clsid}\\InprocServer32" /ve
+    OUTPUT_VARIABLE text ERROR_QUIET RESULT_VARIABLE code)
+  if(code EQUAL 0 AND text MATCHES "REG_SZ +([^\r\n]*)")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()

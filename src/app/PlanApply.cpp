@@ -6,7 +6,6 @@
 
 #include "core/ProductFacts.h"
 #include "display/Transcript.h"
-#include "platform/FileContents.h"
 #include "procedures/ComponentRegistration.h"
 #include "procedures/Presets.h"
 #include "procedures/ProductLayout.h"
@@ -131,7 +130,7 @@ class PlanRun {
   }
 
   bool Do(step::ChooseScannerPreset& s) {
-    if (platform::FileExists((s.root + "\\" + product::kScannerPreset).c_str())) {
+    if (ScannerPresetInstalled(s.root)) {
       return true;
     }
     if (!SelectScannerPreset(state_, screen_, terason_, s.desktopFolder)) {

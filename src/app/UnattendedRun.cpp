@@ -4,10 +4,9 @@
 
 #include "app/MainMenu.h"
 #include "app/SetupMain.h"
-#include "core/ProductFacts.h"
 #include "display/CodePage437.h"
 #include "display/headless/HeadlessBackend.h"
-#include "platform/FileContents.h"
+#include "procedures/Presets.h"
 
 namespace tess {
 
@@ -35,10 +34,6 @@ MenuChoice MenuChoiceOf(CommandAction action) {
       break;
   }
   return MenuChoice::Quit;
-}
-
-bool ScannerPresetInstalled(const std::string& productRoot) {
-  return platform::FileExists((productRoot + "\\" + product::kScannerPreset).c_str());
 }
 
 void SayOnStandardError(const std::string& cp437) {

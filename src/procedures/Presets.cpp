@@ -4,6 +4,7 @@
 
 #include "core/ProductFacts.h"
 #include "display/Transcript.h"
+#include "platform/FileContents.h"
 #include "procedures/ProductLayout.h"
 #include "procedures/SetupError.h"
 #include "procedures/TreeDeletion.h"
@@ -101,6 +102,10 @@ bool ResetAllPresets(InstallerState& state, MainWindow& screen, bool quiet) {
   }
   return state.passes.InstallPackage(
       BuiltinPackage(state.image, LanguagePresetsPackage(screen.Language())), quiet);
+}
+
+bool ScannerPresetInstalled(const std::string& root) {
+  return platform::FileExists((root + "\\" + kScannerPresetName).c_str());
 }
 
 bool SelectScannerPreset(InstallerState& state, MainWindow& screen, bool& terason,

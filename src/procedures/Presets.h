@@ -23,6 +23,10 @@ int LanguagePresetsPackage(int language);
 // confirms first and every preset is overwritten.
 bool ResetAllPresets(InstallerState& state, MainWindow& screen, bool quiet);
 
+// Whether a scanner preset ("stygrab1.cnf") is installed below the product root `root`: Install
+// asks for the scanner only when none is, and an unattended Install must answer that question.
+bool ScannerPresetInstalled(const std::string& root);
+
 // Writes the chosen scanner's preset as "stygrab1.cnf" and sets `terason` by the choice. Choosing
 // Terason also removes the product's desktop shortcuts (none are wanted beside that scanner).
 // Escape or "Don't copy preset" changes nothing.

@@ -15,19 +15,9 @@ fail() {
   exit 1
 }
 
-# A private X server on a display number it picks itself; -ac lets the Wine user in.
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x"$depth" -nolisten tcp -ac 3>"$work/displayfd" >/dev/null 2>&1 &
-xvfb=$!
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$number
+# shellcheck source=PrivateXvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/PrivateXvfb.sh"
+start_private_xvfb "$depth"
 
 env -u TESS_DISPLAY -u TESS_KEYS TESS_TRANSCRIPT=- "$wine_run" --display="$DISPLAY" "$program" \
   >"$work/stdout" 2>"$work/stderr" &

@@ -2,6 +2,7 @@
 
 #include "app/BuildStamp.h"
 #include "app/ProgressTotals.h"
+#include "procedures/RendererComponent.h"
 #include "product/BuiltinProduct.h"
 
 namespace tess {
@@ -9,6 +10,7 @@ namespace tess {
 SetupTess::SetupTess(const char* programPath, display::TranscriptSink& transcript)
     : screen_(programPath, transcript), state_(*this) {
   state_.image.UseProductStore(&BuiltinProduct());
+  RendererComponent::NoteOnLoads(state_.image);
 }
 
 SetupTess::~SetupTess() = default;

@@ -30,6 +30,9 @@ bool PackageImage::LoadPackage(const PackageDescriptor* descriptor) {
     }
     if (ahead.fault != DecodeFault::OutOfMemory) {
       lastLoadFailed_ = !TakeDecoded(ahead.fault, std::move(ahead.decoded));
+      if (!lastLoadFailed_) {
+        NoteEntryDigest(descriptor);
+      }
       return !lastLoadFailed_;
     }
     // Short of memory on this thread too, while the look-ahead's workers and what they decoded
@@ -43,6 +46,9 @@ bool PackageImage::LoadPackage(const PackageDescriptor* descriptor) {
   }
   lastLoadFailed_ =
       !DecodePackage(descriptor->digest, descriptor->key, descriptor->iv, descriptor->unpackedSize);
+  if (!lastLoadFailed_) {
+    NoteEntryDigest(descriptor);
+  }
   return !lastLoadFailed_;
 }
 

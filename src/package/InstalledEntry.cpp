@@ -32,7 +32,9 @@ bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint
   if (store == nullptr || name == nullptr) {
     return false;
   }
-  // The packages are looked in last first; decoded ahead in that order where there are workers.
+  // The packages are looked in last first, down to the first that noted the file when it was
+  // loaded before; the ones that noted nothing are decoded (ahead, in that order, where there are
+  // workers).
   std::vector<const PackageDescriptor*> lastFirst;
   for (auto number = packages.rbegin(); number != packages.rend(); ++number) {
     if (*number < 0 || *number >= kBuiltinPackageCount) {
@@ -40,9 +42,28 @@ bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint
     }
     lastFirst.push_back(store->builtin[*number]);
   }
-  image.DecodeAheadOf(lastFirst.data(), lastFirst.size());
+  std::vector<const PackageDescriptor*> toDecode;
+  for (const PackageDescriptor* descriptor : lastFirst) {
+    const PackageImage::KeptEntryDigest* kept = image.KeptEntryDigestOf(descriptor, slot, name);
+    if (kept == nullptr) {
+      toDecode.push_back(descriptor);
+    } else if (kept->found) {
+      break;
+    }
+  }
+  if (!toDecode.empty()) {
+    image.DecodeAheadOf(toDecode.data(), toDecode.size());
+  }
   bool found = false;
   for (const PackageDescriptor* descriptor : lastFirst) {
+    if (const PackageImage::KeptEntryDigest* kept = image.KeptEntryDigestOf(descriptor, slot, name)) {
+      if (kept->found) {
+        out = kept->digest;
+        found = true;
+        break;
+      }
+      continue;
+    }
     if (!image.LoadPackage(descriptor)) {
       break;
     }
@@ -50,6 +71,9 @@ bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint
       found = true;
       break;
     }
+  }
+  if (toDecode.empty()) {
+    return found;
   }
   // What was decoded for packages not looked in is dropped.
   image.DecodeAheadOf(nullptr, 0);

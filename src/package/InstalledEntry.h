@@ -5,21 +5,19 @@
 #include <cstdint>
 #include <span>
 
+#include "package/EntryDigest.h"
 #include "package/PackageImage.h"
 
 namespace tess {
-
-struct EntryDigest {
-  uint32_t size = 0;
-  uint8_t md5[16] = {};
-};
 
 // The entry that installing the built-in `packages` (numbers, in install order) leaves as the
 // file `name` in `slot`: where several records write that file (names compared ignoring A-Z
 // case), the last one written, which is the last such record of the last package that has one.
 // Loads the packages into the image from the last one back until one has it, so the image holds
-// another package afterwards. False when none has it, or when a package that must be looked in
-// cannot be loaded (its failure text recorded by the load).
+// another package afterwards; a package the image kept the entry's digest for since it was last
+// loaded (PackageImage::KeepEntryDigests, for this slot and name) answers without a load. False
+// when none has it, or when a package that must be looked in cannot be loaded (its failure text
+// recorded by the load).
 bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint8_t slot,
                         const char* name, EntryDigest& out);
 

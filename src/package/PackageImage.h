@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ContentBlock.h"
 #include "core/FailureLog.h"
 #include "core/PackageDescriptor.h"
 #include "core/PassHooks.h"
+#include "package/EntryDigest.h"
 #include "package/Record.h"
 
 namespace tess {
@@ -89,6 +92,21 @@ class PackageImage {
   // memory while it held its own.
   void DropLookAhead();
 
+  // From now on, every built-in package loaded whole notes the digest of its last record that
+  // writes `name` (compared ignoring A-Z case) in `slot`, or that it has none. Built-in payloads
+  // cannot change while the program runs, so what a package noted stays true, and a later search
+  // for that file (FindInstalledEntry, after Install has loaded every product package) needs no
+  // second decode. One name at a time: another forgets what was noted.
+  void KeepEntryDigests(uint8_t slot, const char* name);
+  // What `descriptor` noted for that slot and name: null when it was not loaded since they were
+  // given (or they are others); else `found` says whether it has such a record.
+  struct KeptEntryDigest {
+    bool found = false;
+    EntryDigest digest;
+  };
+  const KeptEntryDigest* KeptEntryDigestOf(const PackageDescriptor* descriptor, uint8_t slot,
+                                           const char* name) const;
+
   // The newest load of a payload (LoadPackage, LoadPackageChunk, LoadPayload): whether it failed,
   // and where its payload lies (in the built-in blob, or in the package file), for support staff.
   bool LastLoadFailed() const { return lastLoadFailed_; }
@@ -110,6 +128,8 @@ class PackageImage {
   // LoadPackageChunk's end after a failed seek or read.
   bool ChunkUnreadable(uint32_t offset, uint32_t size);
   const uint8_t* ContentEnd() const;
+  // KeepEntryDigests' note for the built-in package just loaded.
+  void NoteEntryDigest(const PackageDescriptor* descriptor);
 
   FailureLog& failures_;
   PassHooks& hooks_;
@@ -121,6 +141,13 @@ class PackageImage {
   const ProductStore* store_ = nullptr;
   bool lastLoadFailed_ = false;
   uint32_t lastPayloadOffset_ = 0;
+  struct EntryNotes {
+    bool active = false;
+    uint8_t slot = 0;
+    std::string name;
+    std::vector<std::pair<const PackageDescriptor*, KeptEntryDigest>> kept;
+  };
+  EntryNotes entryNotes_;
   std::unique_ptr<DecodeAhead> ahead_;  // last: its workers read the store and the streams
 };
 

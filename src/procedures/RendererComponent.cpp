@@ -33,4 +33,8 @@ RendererComponent::RendererComponent(PackageImage& image, const std::string& roo
   }
 }
 
+void RendererComponent::NoteOnLoads(PackageImage& image) {
+  image.KeepEntryDigests(kRootSlot, product::kRendererComponent);
+}
+
 }  // namespace tess

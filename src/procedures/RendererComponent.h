@@ -19,6 +19,10 @@ class RendererComponent {
 
   const ComponentFile& File() const { return file_; }
 
+  // Has every built-in package loaded into `image` from now on note the entry, so that the
+  // lookup after Install, which has loaded them all, decodes none of them a second time.
+  static void NoteOnLoads(PackageImage& image);
+
  private:
   std::string path_;
   ComponentFile file_;

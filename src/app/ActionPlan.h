@@ -144,8 +144,10 @@ bool CheckPlanPayloads(InstallerState& state, ActionPlan& plan, PlanFault& fault
 // Starts decoding the plan's built-in packages, presets included, in the order it loads them,
 // and between them (`withPackageFiles`) the payloads of the package files whose streams the plan
 // keeps. Without them while the digest pass still reads those streams on this thread: a worker
-// must never read a stream the pass may close.
-void DecodeAheadOfPlan(PackageImage& image, ActionPlan& plan, bool withPackageFiles = true);
+// must never read a stream the pass may close. `keepPackage0`: package 0, when the plan starts
+// with it, stays decoded after its load, for the next (the build stamp's, then the action's).
+void DecodeAheadOfPlan(PackageImage& image, ActionPlan& plan, bool withPackageFiles = true,
+                       bool keepPackage0 = false);
 
 // Packages 0-12, decoded from start-up on while the operator chooses the language: the build
 // stamp needs package 0, and Install and Verify begin with the others.

@@ -89,8 +89,8 @@ bool CheckPlanPayloads(InstallerState& state, ActionPlan& plan, PlanFault& fault
   return true;
 }
 
-// Package 0 stays decoded from start-up on: the build stamp reads it, then Install or Verify.
-void DecodeAheadOfPlan(PackageImage& image, ActionPlan& plan, bool withPackageFiles) {
+void DecodeAheadOfPlan(PackageImage& image, ActionPlan& plan, bool withPackageFiles,
+                       bool keepPackage0) {
   const ProductStore* store = image.Store();
   if (store == nullptr) {
     return;
@@ -113,7 +113,7 @@ void DecodeAheadOfPlan(PackageImage& image, ActionPlan& plan, bool withPackageFi
   });
   const bool startsWithPackage0 =
       first != plan.steps.end() && std::get<step::BuiltinPackage>(*first).number == 0;
-  image.DecodeAheadOf(steps, startsWithPackage0 ? 1 : 0);
+  image.DecodeAheadOf(steps, keepPackage0 && startsWithPackage0 ? 1 : 0);
 }
 
 void DecodeAheadOfProduct(PackageImage& image) {
@@ -122,7 +122,9 @@ void DecodeAheadOfProduct(PackageImage& image) {
        ++number) {
     plan.steps.push_back(step::BuiltinPackage{number, PackagePass::Compare});
   }
-  DecodeAheadOfPlan(image, plan);
+  // Package 0 stays decoded from start-up to the action chosen: the build stamp reads it, then
+  // Install or Verify, whose plan lets it go once it is taken.
+  DecodeAheadOfPlan(image, plan, true, true);
 }
 
 }  // namespace tess

@@ -12,7 +12,8 @@
 #include "package/Bzip2Blocks.h"
 #include "package/DecodeMemory.h"
 #include "package/DecodeStop.h"
-#include "package/ForEachOnThreads.h"
+#include "package/DecodeCores.h"
+#include "package/JoinableLoops.h"
 
 namespace tess::bzip2 {
 
@@ -259,8 +260,10 @@ bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outpu
   std::atomic<bool> stop{false};
   // A decode told to stop (DecodeStop.h) starts no more pieces, on any of its threads.
   const std::atomic<bool>* stopFlag = DecodeStopFlag();
-  // The first piece starts the output, so it is decoded into place.
-  ForEachOnThreads(pieces.size(), threads, [&](size_t i) {
+  // The first piece starts the output, so it is decoded into place. Cores that come idle while
+  // the pieces are decoded join in (JoinableLoops.h), each with a helper's memory.
+  ForEachJoinable(pieces.size(), threads - 1, static_cast<unsigned>(pieces.size()),
+                  BlockHelperBytes(level), [&](size_t i) {
     if (stop || StopSet(stopFlag)) {
       return;
     }

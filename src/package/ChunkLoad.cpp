@@ -11,6 +11,7 @@ bool PackageImage::LoadPackageChunk(platform::File* file, uint32_t offset, uint3
                                     const uint8_t digest[16], const uint8_t key[32],
                                     const uint8_t iv[8], uint32_t unpackedSize) {
   ResetImage();
+  content_.Reset();
   lastLoadFailed_ = true;
   lastPayloadOffset_ = offset;
   if (file == nullptr) {
@@ -63,6 +64,7 @@ bool PackageImage::ChunkUnreadable(uint32_t offset, uint32_t size) {
 bool PackageImage::TakeDecodedChunk(DecodeAhead& ahead, const PackageDescriptor& descriptor,
                                     uint32_t offset, bool& shortOfMemory) {
   ResetImage();
+  content_.Reset();  // as in LoadPackage: the look-ahead counts what was taken until now
   lastLoadFailed_ = true;
   lastPayloadOffset_ = offset;
   DecodeAhead::Result result;

@@ -1,6 +1,7 @@
 #include "package/DecodeAhead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -105,6 +106,9 @@ void DecodeAhead::Schedule(const std::vector<Job>& jobs) {
                                 [&](const Slot& slot) { return slot.job.id == job.id; });
       if (found != slots_.end()) {
         kept.splice(kept.end(), slots_, found);
+        // Kept only as long as the newest list says so: package 0, decoded at start-up for the
+        // build stamp and kept for the next action, is let go once that action takes it.
+        kept.back().job.keep = job.keep;
       } else {
         kept.splice(kept.end(), fresh, fresh.begin());
         kept.back().job = job;
@@ -147,13 +151,34 @@ DecodeAhead::Slot* DecodeAhead::NextToStart() {
   return nullptr;
 }
 
+void DecodeAhead::WakeToJoin(void* self) {
+  DecodeAhead& ahead = *static_cast<DecodeAhead*>(self);
+  // Taken and let go, so that a worker between its look at the loops and its wait sees this.
+  { const std::lock_guard<std::mutex> lock(ahead.mutex_); }
+  ahead.wake_.notify_all();
+}
+
 void DecodeAhead::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     Slot* slot = nullptr;
-    wake_.wait(lock, [&] { return stopping_ || (slot = NextToStart()) != nullptr; });
+    wake_.wait(lock, [&] {
+      return stopping_ || (slot = NextToStart()) != nullptr || PostedLoopWantsHelp();
+    });
     if (stopping_) {
       return;
+    }
+    if (slot == nullptr) {
+      // Nothing of its own to start: the blocks of a payload being decoded, on this core.
+      lock.unlock();
+      const bool joined = JoinPostedLoop();
+      lock.lock();
+      if (!joined) {
+        // The loop ended or its core was taken in between: look again a little later rather
+        // than spin on a guess that is still true.
+        wake_.wait_for(lock, std::chrono::milliseconds(2));
+      }
+      continue;
     }
     slot->started = true;
     held_ += Cost(slot->job);
@@ -217,6 +242,8 @@ void DecodeAhead::RunOnce(const Job& job, Result& result) {
 
 bool DecodeAhead::Take(const void* id, Result& out) {
   std::unique_lock<std::mutex> lock(mutex_);
+  held_ -= takenHeld_;
+  takenHeld_ = 0;
   auto found = std::find_if(slots_.begin(), slots_.end(),
                             [&](const Slot& slot) { return id != nullptr && slot.job.id == id; });
   if (found == slots_.end()) {
@@ -229,6 +256,9 @@ bool DecodeAhead::Take(const void* id, Result& out) {
     lock.unlock();
     wake_.notify_all();
     Run(job, out);
+    lock.lock();
+    takenHeld_ = out.decoded.content.Length();
+    held_ += takenHeld_;
     return true;
   }
   if (!found->started) {
@@ -265,6 +295,8 @@ bool DecodeAhead::Take(const void* id, Result& out) {
   }
   out = std::move(found->result);
   held_ -= Cost(found->job);
+  takenHeld_ = out.decoded.content.Length();
+  held_ += takenHeld_;
   slots_.erase(found);
   lock.unlock();
   wake_.notify_all();

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "package/JoinableLoops.h"
 #include "package/PayloadDecode.h"
 #include "package/WorkerThreads.h"
 
@@ -29,10 +30,13 @@ unsigned DecodeWorkerCount();
 // The rule behind it: `value` is TESS_THREADS (null when unset), `cores` the usable processors.
 unsigned WorkerCountFrom(const char* value, unsigned cores);
 
-// What the look-ahead may hold at once (encoded and decoded bytes of the payloads waiting to be
-// taken or being decoded, libbz2's state for each one being decoded, and the pieces of those
-// decoded with their blocks apart); one payload larger than this is still decoded, alone.
-constexpr uint64_t kDecodeAheadBudget = 256ull << 20;
+// What the look-ahead may hold at once: encoded and decoded bytes of the payloads waiting to be
+// taken or being decoded, libbz2's state for each one being decoded, the pieces of those decoded
+// with their blocks apart, and the content taken last, which its taker holds until it takes the
+// next. One payload larger than this is still decoded, alone. With the block helpers' own 64 MiB
+// (DecodeCores.h) and 16 MiB for the rest of the program, decoding keeps the process within
+// 256 MiB.
+constexpr uint64_t kDecodeAheadBudget = (256ull - 64 - 16) << 20;
 
 class DecodeAhead {
  public:
@@ -70,7 +74,8 @@ class DecodeAhead {
   // being decoded are kept; anything else held before and not in `jobs` is dropped.
   void Schedule(const std::vector<Job>& jobs);
 
-  // The result of job `id`, waiting while a worker decodes it; a job no worker has started yet is
+  // The result of job `id`, waiting while a worker decodes it. The content taken before is
+  // taken to be dropped by now: it counts in the budget from its take to the next. a job no worker has started yet is
   // decoded on the calling thread, and so is one whose worker found no memory. False when no
   // such job is scheduled. A job to keep hands out a copy that shares the decoded bytes and stays
   // scheduled.
@@ -111,7 +116,8 @@ class DecodeAhead {
   std::condition_variable wake_;   // workers: a job may be started
   std::condition_variable ready_;  // the taker: a job is done
   std::list<Slot> slots_;          // in the order they will be taken
-  uint64_t held_ = 0;              // cost of the slots started and not taken
+  uint64_t held_ = 0;              // cost of the slots started and not taken, and takenHeld_
+  uint64_t takenHeld_ = 0;         // the content handed out by the last Take
   unsigned running_ = 0;
   unsigned workers_ = 0;
   uint64_t budget_ = 0;
@@ -121,7 +127,11 @@ class DecodeAhead {
   void* traceContext_ = nullptr;
   platform::File* stream_ = nullptr;
   std::mutex streamMutex_;  // one read at a time, of any stream
-  WorkerThreads threads_;   // last: they go first
+  // A worker with no job it may start joins the block loops of payloads being decoded (its own
+  // look-ahead's or another's): this wakes it when one is posted or a core comes free.
+  static void WakeToJoin(void* self);
+  JoinWakeup joinWakeup_{&DecodeAhead::WakeToJoin, this};
+  WorkerThreads threads_;  // last: they go first
 };
 
 }  // namespace tess

@@ -5,6 +5,7 @@
 
 #include "package/DecodeAhead.h"
 #include "package/DecodeMemory.h"
+#include "package/JoinableLoops.h"
 
 namespace tess {
 
@@ -28,7 +29,12 @@ DecodingThread::~DecodingThread() {
   if (counted_) {
     --g_counted;
     t_counted = false;
+    CoreCameFree();
   }
+}
+
+bool CoreIdle() {
+  return g_counted.load() < DecodeWorkerCount();
 }
 
 uint64_t BlockHelperBytes(int level) {
@@ -67,6 +73,9 @@ BorrowedCores::BorrowedCores(unsigned wanted, uint64_t bytesEach) {
 BorrowedCores::~BorrowedCores() {
   g_counted -= count_;
   g_helperBytes -= bytes_;
+  if (count_ > 0) {
+    CoreCameFree();
+  }
 }
 
 }  // namespace tess

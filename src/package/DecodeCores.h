@@ -16,6 +16,9 @@ uint64_t BlockHelperBytes(int level);
 // idle cores, but no more of them than this memory allows, however many cores there are.
 constexpr uint64_t kBlockHelperBudget = 64ull << 20;
 
+// Whether a core is idle: fewer threads decode and cores are borrowed than DecodeWorkerCount().
+bool CoreIdle();
+
 // Counts the calling thread for as long as it lives (once, however deeply nested).
 class DecodingThread {
  public:

@@ -12,6 +12,9 @@ namespace tess {
 
 bool PackageImage::LoadPackage(const PackageDescriptor* descriptor) {
   ResetImage();
+  // What the image held goes before the next is decoded or taken, not after: the look-ahead
+  // counts what was taken until the next take, so two contents are never held by this thread.
+  content_.Reset();
   lastLoadFailed_ = true;
   lastPayloadOffset_ = descriptor != nullptr ? descriptor->payload : 0;
   if (descriptor == nullptr || !PayloadInStore(store_, *descriptor)) {
@@ -40,7 +43,6 @@ bool PackageImage::LoadPackage(const PackageDescriptor* descriptor) {
     ahead = DecodeAhead::Result();
     DropLookAhead();
   }
-  content_.Reset();
   if (descriptor->payloadSize > 0) {
     content_.Assign(store_->payloads + descriptor->payload, descriptor->payloadSize);
   }

@@ -69,8 +69,8 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
   if (bzip2::MayHoldSeveralBlocks(stream, streamLength, unpackedSize) && DecodeWorkerCount() > 1) {
     // The search for its blocks on the cores nobody decodes with (it holds no more than its
     // list of candidates), then its blocks on those cores again, borrowed anew once the blocks
-    // are found and as far as the helpers' memory allows; with none free it is decoded in one
-    // piece here.
+    // are found and as far as the helpers' memory allows. With none free they are still taken
+    // apart: cores that come idle later join in.
     const DecodingThread self;
     std::optional<BorrowedCores> helpers;
     helpers.emplace(ThreadsWorthAsking(streamLength, DecodeWorkerCount()) - 1, 0);
@@ -81,7 +81,7 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
                                  [&helpers, perHelper](size_t pieces) {
                                    helpers.reset();
                                    helpers.emplace(static_cast<unsigned>(pieces - 1), perHelper);
-                                   return helpers->Count() > 0 ? 1 + helpers->Count() : 0;
+                                   return 1 + helpers->Count();
                                  });
     // The one-piece decode that answers when they are not taken apart needs no borrowed core.
     helpers.reset();

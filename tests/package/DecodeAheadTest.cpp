@@ -133,6 +133,24 @@ TEST_P(DecodeAheadTest, AJobToKeepIsHandedOutAgain) {
   ExpectSame(again, cases[1]);
 }
 
+// Kept only while the newest list says so: once a list without `keep` takes it, it is gone.
+TEST_P(DecodeAheadTest, AJobNoLongerToKeepIsLetGoWhenTaken) {
+  const std::vector<Case> cases = Cases();
+  DecodeAhead ahead(GetParam().workers, GetParam().budget);
+  DecodeAhead::Job kept = JobOf(cases[3]);
+  kept.keep = true;
+  ahead.Schedule({kept});
+  DecodeAhead::Result first;
+  ASSERT_TRUE(ahead.Take(&cases[3], first));
+  ahead.Schedule({JobOf(cases[3]), JobOf(cases[0])});
+  DecodeAhead::Result again;
+  ASSERT_TRUE(ahead.Take(&cases[3], again));
+  ExpectSame(again, cases[3]);
+  EXPECT_FALSE(ahead.Scheduled(&cases[3])) << "still held after the take that let it go";
+  ASSERT_TRUE(ahead.Take(&cases[0], again));
+  ExpectSame(again, cases[0]);
+}
+
 TEST_P(DecodeAheadTest, DroppedWhileDecodingIsSafe) {
   const std::vector<Case> cases = Cases();
   for (int round = 0; round < 20; ++round) {

@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
 
 #include "package/Bzip2Blocks.h"
+#include "package/DecodeCores.h"
 #include "package/DecodeMemory.h"
 #include "package/DecodeStop.h"
-#include "package/DecodeCores.h"
 #include "package/JoinableLoops.h"
 
 namespace tess::bzip2 {
@@ -28,8 +30,27 @@ struct Piece {
   uint64_t end = 0;
   uint32_t crc = 0;
   bool decoded = false;
-  DecoderBuffer bytes;  // empty when decoded straight into the output
+  bool finished = false;  // its decode ended, decoded or not (under the placement's lock)
+  DecoderBuffer bytes;    // empty when decoded straight into the output
   size_t length = 0;
+};
+
+// The pieces decoded apart are put in place in order as soon as every piece before them is, so
+// that only a window of them waits beside the output instead of all of it: a piece starts only
+// while fewer bytes than this wait, or when it is the next to be put in place.
+constexpr size_t kPieceWindowBytes = kPieceBytesHeld / 2;
+
+// Where the pieces put in place end: the first `placed` pieces fill the output up to `offset`,
+// their CRCs combined into `combined`. `broken` stops it at a piece that did not decode (a false
+// magic or a damaged block, settled after the loop) or would overrun the output.
+struct Placement {
+  std::mutex mutex;
+  std::condition_variable advanced;
+  size_t placed = 0;
+  size_t offset = 0;
+  uint32_t combined = 0;
+  size_t waiting = 0;  // bytes of decoded pieces not yet in place
+  bool broken = false;
 };
 
 // How a piece's decode ended.
@@ -260,30 +281,71 @@ bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outpu
   std::atomic<bool> stop{false};
   // A decode told to stop (DecodeStop.h) starts no more pieces, on any of its threads.
   const std::atomic<bool>* stopFlag = DecodeStopFlag();
+  Placement placement;
+  // Puts in place what follows the pieces in place; under the placement's lock.
+  auto advance = [&] {
+    while (!placement.broken && placement.placed < pieces.size() &&
+           pieces[placement.placed].finished) {
+      Piece& piece = pieces[placement.placed];
+      if (!piece.decoded || piece.length > outputSize - placement.offset) {
+        placement.broken = true;
+        break;
+      }
+      if (placement.placed != 0) {
+        std::memcpy(output + placement.offset, piece.bytes.Data(), piece.length);
+        placement.waiting -= piece.length;
+        piece.bytes.Reset();
+      }
+      placement.offset += piece.length;
+      placement.combined = CombineCrc(placement.combined, piece.crc);
+      ++placement.placed;
+    }
+    placement.advanced.notify_all();
+  };
   // The first piece starts the output, so it is decoded into place. Cores that come idle while
   // the pieces are decoded join in (JoinableLoops.h), each with a helper's memory.
   ForEachJoinable(pieces.size(), threads - 1, static_cast<unsigned>(pieces.size()),
                   BlockHelperBytes(level), [&](size_t i) {
-    if (stop || StopSet(stopFlag)) {
-      return;
-    }
-    const PieceResult result = DecodePiece(stream, level, limit, estimate(pieces[i]),
-                                           i == 0 ? output : nullptr, pieces[i]);
-    pieces[i].decoded = result == PieceResult::Decoded;
-    if (result == PieceResult::NoMemory) {
-      stop = true;
-    } else if (pieces[i].decoded && (produced += pieces[i].length) > outputSize) {
-      stop = true;
-    }
-  });
+                    {
+                      // The piece next to be put in place is being decoded by the thread that took
+                      // it (they are taken in order), or has ended and broke the placement: the
+                      // wait always ends.
+                      std::unique_lock<std::mutex> lock(placement.mutex);
+                      placement.advanced.wait(lock, [&] {
+                        return i == placement.placed || placement.waiting < kPieceWindowBytes ||
+                               placement.broken || stop || StopSet(stopFlag);
+                      });
+                    }
+                    if (stop || StopSet(stopFlag)) {
+                      const std::lock_guard<std::mutex> lock(placement.mutex);
+                      pieces[i].finished = true;
+                      advance();
+                      return;
+                    }
+                    const PieceResult result =
+                        DecodePiece(stream, level, limit, estimate(pieces[i]),
+                                    i == 0 ? output : nullptr, pieces[i]);
+                    pieces[i].decoded = result == PieceResult::Decoded;
+                    if (result == PieceResult::NoMemory) {
+                      stop = true;
+                    } else if (pieces[i].decoded && (produced += pieces[i].length) > outputSize) {
+                      stop = true;
+                    }
+                    const std::lock_guard<std::mutex> lock(placement.mutex);
+                    pieces[i].finished = true;
+                    if (i != 0 && pieces[i].decoded) {
+                      placement.waiting += pieces[i].length;
+                    }
+                    advance();
+                  });
   if (stop || StopSet(stopFlag)) {
     return false;
   }
-  // In order from the first block, whose start is certain: a piece that decoded ends exactly
-  // where the next block starts, so that one's start is certain too.
-  size_t offset = 0;
-  uint32_t combined = 0;
-  for (size_t i = 0; i < pieces.size();) {
+  // The rest in order from the first piece not in place, whose start is certain: a piece that
+  // decoded ends exactly where the next block starts, so that one's start is certain too.
+  size_t offset = placement.offset;
+  uint32_t combined = placement.combined;
+  for (size_t i = placement.placed; i < pieces.size();) {
     size_t next = i + 1;
     if (!pieces[i].decoded) {
       // A damaged block shows as a failed piece followed by a good one: the one-shot decode

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "package/Bzip2BlockDecode.h"
 #include "package/Bzip2Blocks.h"
 #include "package/DecodeCores.h"
 #include "package/DecodeMemory.h"
@@ -86,12 +87,13 @@ unsigned DecodeAhead::Workers() {
 uint64_t DecodeAhead::Cost(const Job& job) const {
   // The encoded bytes, the content, and libbz2's state (for the best level: the stream's own is
   // not known before it is deciphered). A payload that may hold several bzip2 blocks (at any
-  // level) may be decoded with its blocks apart, whose pieces are held beside the output until
-  // they are put together; the helpers that decode them hold their own budget (DecodeCores.h).
+  // level) may be decoded with its blocks apart, whose pieces wait beside the output until they
+  // are put in place (a window of them, bzip2::kPieceBytesHeld); the helpers that decode them
+  // hold their own budget (DecodeCores.h).
   const uint32_t unpacked = job.keys.unpackedSize;
   const bool mayBeSplit = unpacked > bzip2::MaxBlockBytes(1) / 5 * 4;
   return static_cast<uint64_t>(job.size) + unpacked + DecoderStateBytes(bzip2::kBestLevel) +
-         (mayBeSplit ? unpacked : 0);
+         (mayBeSplit ? std::min<uint64_t>(unpacked, bzip2::kPieceBytesHeld) : 0);
 }
 
 void DecodeAhead::Schedule(const std::vector<Job>& jobs) {

@@ -75,10 +75,10 @@ class DecodeAhead {
   void Schedule(const std::vector<Job>& jobs);
 
   // The result of job `id`, waiting while a worker decodes it. The content taken before is
-  // taken to be dropped by now: it counts in the budget from its take to the next. a job no worker has started yet is
-  // decoded on the calling thread, and so is one whose worker found no memory. False when no
-  // such job is scheduled. A job to keep hands out a copy that shares the decoded bytes and stays
-  // scheduled.
+  // taken to be dropped by now: it counts in the budget from its take to the next. a job no worker
+  // has started yet is decoded on the calling thread, and so is one whose worker found no memory.
+  // False when no such job is scheduled. A job to keep hands out a copy that shares the decoded
+  // bytes and stays scheduled.
   bool Take(const void* id, Result& out);
 
   // Whether job `id` is scheduled and not yet taken.

@@ -56,7 +56,8 @@ bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint
   }
   bool found = false;
   for (const PackageDescriptor* descriptor : lastFirst) {
-    if (const PackageImage::KeptEntryDigest* kept = image.KeptEntryDigestOf(descriptor, slot, name)) {
+    if (const PackageImage::KeptEntryDigest* kept =
+            image.KeptEntryDigestOf(descriptor, slot, name)) {
       if (kept->found) {
         out = kept->digest;
         found = true;

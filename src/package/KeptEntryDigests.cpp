@@ -21,8 +21,8 @@ void PackageImage::KeepEntryDigests(uint8_t slot, const char* name) {
 
 const PackageImage::KeptEntryDigest* PackageImage::KeptEntryDigestOf(
     const PackageDescriptor* descriptor, uint8_t slot, const char* name) const {
-  if (!entryNotes_.active || descriptor == nullptr || name == nullptr ||
-      slot != entryNotes_.slot || entryNotes_.name != name) {
+  if (!entryNotes_.active || descriptor == nullptr || name == nullptr || slot != entryNotes_.slot ||
+      entryNotes_.name != name) {
     return nullptr;
   }
   for (const auto& [noted, kept] : entryNotes_.kept) {
@@ -41,7 +41,8 @@ void PackageImage::NoteEntryDigest(const PackageDescriptor* descriptor) {
   // The last such record is the one that stays on the disk; only its bytes are digested.
   std::optional<EntryView> last;
   ForEachEntry(*this, [&](int32_t, const EntryView& entry) {
-    if (entry.slot == entryNotes_.slot && platform::SameIgnoringCase(entry.name, entryNotes_.name)) {
+    if (entry.slot == entryNotes_.slot &&
+        platform::SameIgnoringCase(entry.name, entryNotes_.name)) {
       last = entry;
     }
     return true;

@@ -239,19 +239,28 @@ TEST(DecodeMemory, CraftedStreamsDecodeAsTheOneShotWithinABoundedMemory) {
   // the size declared for them.
   const Bytes runs = SpliceBlocks(std::vector<Bytes>(64, Bytes(1000000, 'x')), 1);
 
+  // Many blocks of a megabyte each: the pieces are put in place as they can be, so no more than
+  // a window of them waits beside the output, however large the output.
+  const Bytes many = SpliceBlocks(std::vector<Bytes>(64, Bytes(1000000, 'y')), 1);
+  const Bytes manyInput(64000000, 'y');
+
   struct Case {
     const char* what;
     Bytes stream;
     size_t outputSize;
     bzip2::StreamResult expected;
     uint64_t bound;  // what the decoder may hold at once for it
+    const Bytes* decoded = nullptr;
   };
   // A stream taken apart holds at most its declared size in pieces, and per thread libbz2's
   // state and one piece growing (its old and its new buffer while it grows, or one more piece
   // that ended before the others saw the size passed); one left to the one-shot decode, one
   // libbz2 state.
   const std::vector<Case> cases = {
-      {"many tiny blocks", tiny, tinyInput.size(), bzip2::StreamResult::Decoded, 4u << 20},
+      {"many tiny blocks", tiny, tinyInput.size(), bzip2::StreamResult::Decoded, 4u << 20,
+       &tinyInput},
+      {"many blocks of a megabyte", many, manyInput.size(), bzip2::StreamResult::Decoded,
+       bzip2::kPieceBytesHeld + 8 * (DecoderStateBytes(1) + 3 * 1000000), &manyInput},
       {"many false block magics", ManyFalseMagics(20000), 8u << 20, bzip2::StreamResult::Refused,
        16u << 20},
       {"blocks beyond the declared size", runs, 2u << 20, bzip2::StreamResult::Refused,
@@ -266,7 +275,8 @@ TEST(DecodeMemory, CraftedStreamsDecodeAsTheOneShotWithinABoundedMemory) {
         bzip2::DecodeStream(c.stream.data(), c.stream.size(), out.data(), out.size(), 8);
     EXPECT_EQ(result, c.expected);
     if (result == bzip2::StreamResult::Decoded) {
-      EXPECT_TRUE(out == tinyInput);
+      ASSERT_NE(c.decoded, nullptr);
+      EXPECT_TRUE(out == *c.decoded);
     }
     EXPECT_LE(DecoderBytesPeak() - before, c.bound);
   }

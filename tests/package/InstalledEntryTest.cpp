@@ -88,7 +88,8 @@ TEST_F(InstalledEntry, PackagesLoadedBeforeAnswerFromWhatTheyNoted) {
     ASSERT_TRUE(core_.image.LoadPackage(descriptors_[n]));
   }
   EntryDigest entry;
-  ASSERT_TRUE(FindInstalledEntry(core_.image, std::vector<int>{0, 1, 2, 3}, 1, "zylrend.AX", entry));
+  ASSERT_TRUE(
+      FindInstalledEntry(core_.image, std::vector<int>{0, 1, 2, 3}, 1, "zylrend.AX", entry));
   EXPECT_EQ(entry.size, std::strlen("third"));
   // Nothing was loaded for it: the image still holds package 3.
   EXPECT_TRUE(core_.image.FindEntry("sub\\zylrend.ax").has_value());

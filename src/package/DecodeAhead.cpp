@@ -239,7 +239,9 @@ void DecodeAhead::RunOnce(const Job& job, Result& result) {
       return;
     }
   }
-  result.fault = DecodePayload(job.keys, result.decoded);
+  // A built-in payload stays in the program's image: its digest is checked there, beside the
+  // decode.
+  result.fault = DecodePayload(job.keys, result.decoded, job.bytes);
 }
 
 bool DecodeAhead::Take(const void* id, Result& out) {

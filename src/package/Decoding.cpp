@@ -27,9 +27,10 @@ bool PackageImage::LoadPackage(const PackageDescriptor* descriptor) {
     DecodeAhead::Result ahead;
     if (!ahead_->Take(descriptor, ahead)) {
       ahead.decoded.content.Assign(store_->payloads + descriptor->payload, descriptor->payloadSize);
-      ahead.fault = descriptor->payloadSize > 0 && !ahead.decoded.content.HasBytes()
-                        ? DecodeFault::OutOfMemory
-                        : DecodePayload(keys, ahead.decoded);
+      ahead.fault =
+          descriptor->payloadSize > 0 && !ahead.decoded.content.HasBytes()
+              ? DecodeFault::OutOfMemory
+              : DecodePayload(keys, ahead.decoded, store_->payloads + descriptor->payload);
     }
     if (ahead.fault != DecodeFault::OutOfMemory) {
       lastLoadFailed_ = !TakeDecoded(ahead.fault, std::move(ahead.decoded));

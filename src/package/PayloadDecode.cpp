@@ -2,6 +2,7 @@
 #include "package/PayloadDecode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,6 +18,7 @@
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
 #include "package/WorkChunks.h"
+#include "package/WorkerThreads.h"
 
 namespace tess {
 
@@ -108,14 +110,13 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
 
 namespace {
 
-// The digest of the whole content, in slices between which a decode told to stop ends (false).
-bool DigestUnlessStopped(const ContentBlock& content, uint8_t digest[16]) {
+// The digest of `length` bytes, in slices between which a decode told to stop ends (false).
+bool DigestUnlessStopped(const uint8_t* bytes, size_t length, const std::atomic<bool>* stop,
+                         uint8_t digest[16]) {
   constexpr size_t kSlice = 4u << 20;
-  const uint8_t* bytes = content.Bytes();
-  const size_t length = content.Length();
   Md5 md5;
   for (size_t done = 0; done < length;) {
-    if (DecodeStopped()) {
+    if (StopSet(stop)) {
       return false;
     }
     const size_t slice = std::min(kSlice, length - done);
@@ -126,20 +127,12 @@ bool DigestUnlessStopped(const ContentBlock& content, uint8_t digest[16]) {
   return true;
 }
 
-}  // namespace
+bool DigestUnlessStopped(const ContentBlock& content, uint8_t digest[16]) {
+  return DigestUnlessStopped(content.Bytes(), content.Length(), DecodeStopFlag(), digest);
+}
 
-DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out) {
-  out.contentLength = 0;
-  out.entryCount = 0;
-  if (!out.content.HasBytes()) {
-    return DecodeFault::NoBytes;
-  }
-  if (!DigestUnlessStopped(out.content, out.computedDigest)) {
-    return DecodeFault::Stopped;
-  }
-  if (std::memcmp(out.computedDigest, keys.digest, sizeof out.computedDigest) != 0) {
-    return DecodeFault::Checksum;
-  }
+// The steps after the digest check.
+DecodeFault DecodeChecked(const PayloadKeys& keys, DecodedContent& out) {
   if (out.content.ShareCount() > 1 && out.content.WritableBytes() == nullptr) {
     return DecodeFault::OutOfMemory;  // no private copy to decipher in place
   }
@@ -163,6 +156,55 @@ DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out) {
     return DecodeFault::Validate;
   }
   return DecodeFault::None;
+}
+
+}  // namespace
+
+DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out) {
+  out.contentLength = 0;
+  out.entryCount = 0;
+  if (!out.content.HasBytes()) {
+    return DecodeFault::NoBytes;
+  }
+  if (!DigestUnlessStopped(out.content, out.computedDigest)) {
+    return DecodeFault::Stopped;
+  }
+  if (std::memcmp(out.computedDigest, keys.digest, sizeof out.computedDigest) != 0) {
+    return DecodeFault::Checksum;
+  }
+  return DecodeChecked(keys, out);
+}
+
+DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out, const uint8_t* pristine) {
+  if (pristine == nullptr || !out.content.HasBytes() || DecodeWorkerCount() <= 1) {
+    return DecodePayload(keys, out);
+  }
+  const DecodingThread self;
+  const BorrowedCores core(1, 0);
+  const std::atomic<bool>* stop = DecodeStopFlag();
+  const size_t length = out.content.Length();
+  bool digested = false;
+  WorkerThreads digester;
+  const bool apart = core.Count() > 0 && digester.Start(1, [&] {
+    digested = DigestUnlessStopped(pristine, length, stop, out.computedDigest);
+  }) == 1;
+  if (!apart) {
+    return DecodePayload(keys, out);
+  }
+  out.contentLength = 0;
+  out.entryCount = 0;
+  const DecodeFault fault = DecodeChecked(keys, out);
+  digester.Join();
+  if (!digested) {
+    return DecodeFault::Stopped;
+  }
+  if (std::memcmp(out.computedDigest, keys.digest, sizeof out.computedDigest) != 0) {
+    // What the steps made of bytes that are not the payload is dropped with the answer.
+    out.contentLength = 0;
+    out.entryCount = 0;
+    return DecodeFault::Checksum;
+  }
+  return fault;
 }
 
 }  // namespace tess

@@ -63,5 +63,10 @@ bool CountRecords(const uint8_t* start, uint32_t length, int32_t& entryCount);
 // decompressing and validation, in this order, up to the first step that refuses them. A decode
 // told to stop (DecodeStop.h) ends between its steps, or between the slices of its stream.
 DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out);
+// The same for encoded bytes that `out.content` holds a copy of, while `pristine` (as many bytes)
+// stays as it is until the decode returns (a built-in payload in the program's image): its
+// digest is computed on an idle core while the copy is deciphered and decompressed, and decides
+// as it does above. With no core idle, it is DecodePayload.
+DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out, const uint8_t* pristine);
 
 }  // namespace tess

@@ -183,6 +183,28 @@ TEST(Decode, EachFailureGetsItsText) {
     EXPECT_STREQ(core.failures.LastMessage(), c.text) << c.what;
     EXPECT_EQ(core.image.EntryCount(), 0) << c.what;
   }
+  // A built-in payload's digest is checked beside its decode, on the bytes left in the image:
+  // the same fault in every case, the digest's first (a good payload too).
+  std::vector<FailureCase> all = cases;
+  all.push_back({"good", [] { return Valid(); }, ""});
+  for (const FailureCase& c : all) {
+    const Payload p = c.make();
+    const PackageDescriptor& d = p.descriptor;
+    const PayloadKeys keys{d.digest, d.key, d.iv, d.unpackedSize};
+    DecodedContent alone;
+    DecodedContent beside;
+    if (!p.bytes.empty()) {
+      alone.content.Assign(p.bytes.data(), static_cast<uint32_t>(p.bytes.size()));
+      beside.content.Assign(p.bytes.data(), static_cast<uint32_t>(p.bytes.size()));
+    }
+    const DecodeFault expected = DecodePayload(keys, alone);
+    EXPECT_EQ(DecodePayload(keys, beside, p.bytes.data()), expected) << c.what;
+    EXPECT_EQ(beside.entryCount, alone.entryCount) << c.what;
+    if (expected == DecodeFault::None) {
+      ASSERT_EQ(beside.contentLength, alone.contentLength);
+      EXPECT_EQ(0, std::memcmp(beside.content.Bytes(), alone.content.Bytes(), alone.contentLength));
+    }
+  }
 }
 
 // A payload of several bzip2 blocks is decoded with its blocks apart when cores are free; what

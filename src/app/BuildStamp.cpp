@@ -30,7 +30,18 @@ void ReadBuildStampFromPackage(PackageImage& image, char* out, size_t size) {
   }
   out[0] = '\0';
   const ProductStore* store = image.Store();
-  if (store == nullptr || !image.LoadPackage(store->builtin[0])) {
+  if (store == nullptr) {
+    return;
+  }
+  // From package 0's first records while the look-ahead decodes the rest: the menu need not
+  // wait for a large package 0. Whatever that cannot tell (a damaged payload, no look-ahead, the
+  // entry far in) the whole load answers, as it records any failure.
+  uint32_t fileTime = 0;
+  if (image.PeekFirstRecordTime(store->builtin[0], product::kBuildStampEntry, fileTime)) {
+    FormatBuildStamp(fileTime, out, size);
+    return;
+  }
+  if (!image.LoadPackage(store->builtin[0])) {
     return;
   }
   if (const std::optional<EntryView> entry = image.FindEntry(product::kBuildStampEntry)) {

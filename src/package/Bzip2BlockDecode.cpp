@@ -14,6 +14,7 @@
 #include "package/Bzip2Blocks.h"
 #include "package/DecodeCores.h"
 #include "package/DecodeMemory.h"
+#include "package/DecodePrefix.h"
 #include "package/DecodeStop.h"
 #include "package/JoinableLoops.h"
 
@@ -282,6 +283,9 @@ bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outpu
   // A decode told to stop (DecodeStop.h) starts no more pieces, on any of its threads.
   const std::atomic<bool>* stopFlag = DecodeStopFlag();
   Placement placement;
+  // The output's first bytes, final as pieces are put in place, for a reader of the first
+  // records (DecodePrefix.h); the caller withdraws them.
+  DecodePrefix* prefix = CurrentDecodePrefix();
   // Puts in place what follows the pieces in place; under the placement's lock.
   auto advance = [&] {
     while (!placement.broken && placement.placed < pieces.size() &&
@@ -299,6 +303,9 @@ bool TakeApart(const uint8_t* stream, size_t size, uint8_t* output, size_t outpu
       placement.offset += piece.length;
       placement.combined = CombineCrc(placement.combined, piece.crc);
       ++placement.placed;
+    }
+    if (prefix != nullptr && placement.offset > 0) {
+      prefix->Produced(output, placement.offset);
     }
     placement.advanced.notify_all();
   };
@@ -413,6 +420,7 @@ StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, si
   // decode told to stop (DecodeStop.h) ends between them; it then reads as refused.
   constexpr size_t kSlice = 1u << 20;
   const std::atomic<bool>* stopFlag = DecodeStopFlag();
+  DecodePrefix* prefix = CurrentDecodePrefix();  // withdrawn by the caller
   size_t produced = 0;
   int rc = BZ_OK;
   for (;;) {
@@ -421,6 +429,9 @@ StreamResult DecodeWhole(const uint8_t* stream, size_t size, uint8_t* output, si
     z.avail_out = static_cast<unsigned int>(room);
     rc = BZ2_bzDecompress(&z);
     produced += room - z.avail_out;
+    if (prefix != nullptr && produced > 0) {
+      prefix->Produced(output, produced);
+    }
     if (rc != BZ_OK || z.avail_out != 0 || produced == outputSize || StopSet(stopFlag)) {
       break;
     }

@@ -1,11 +1,13 @@
 // Counting the records of a decoded content, refusing any that does not parse to the end.
 #include <cstring>
+#include <string_view>
 
 #include "package/EntryName.h"
 #include "package/LittleEndian.h"
 #include "package/PackageImage.h"
 #include "package/PayloadDecode.h"
 #include "package/Record.h"
+#include "platform/AsciiCase.h"
 
 namespace tess {
 
@@ -63,6 +65,34 @@ bool CountRecords(const uint8_t* start, uint32_t end, int32_t& entryCount) {
       return true;
     }
   }
+}
+
+PrefixSearch FindInRecordPrefix(const uint8_t* start, size_t length, const char* name,
+                                uint32_t& fileTime) {
+  size_t position = 0;
+  while (length - position >= record::kNameOffset) {
+    const uint8_t* record = start + position;
+    const uint32_t recordLength = LoadLe32(record + record::kLengthOffset);
+    if (recordLength < kSmallestContent ||
+        recordLength - record::kFixedLength > kMaxEntryNameLength + kMaxFileBytes) {
+      return PrefixSearch::Invalid;
+    }
+    if (recordLength > length - position) {
+      return PrefixSearch::NeedMore;
+    }
+    // The record whole: the rules CountRecords applies to it, with the same verdict.
+    const uint32_t nameLength = NameLength(record, recordLength);
+    if (nameLength == 0 || recordLength - (nameLength + record::kFixedLength) > kMaxFileBytes) {
+      return PrefixSearch::Invalid;
+    }
+    const char* recordName = reinterpret_cast<const char*>(record + record::kNameOffset);
+    if (platform::SameIgnoringCase(std::string_view(recordName, nameLength), name)) {
+      fileTime = LoadLe32(record + record::kTimeOffset);
+      return PrefixSearch::Found;
+    }
+    position += recordLength;
+  }
+  return PrefixSearch::NeedMore;
 }
 
 bool PackageImage::ValidateContent(int32_t* entryCount) {

@@ -186,12 +186,26 @@ void DecodeAhead::Work() {
     held_ += Cost(slot->job);
     ++running_;
     const Job job = slot->job;
+    std::shared_ptr<DecodePrefix> prefix;
+    if (job.keep) {
+      try {
+        prefix = std::make_shared<DecodePrefix>();
+        slot->prefix = prefix;
+      } catch (const std::bad_alloc&) {
+        // Without it the job is only taken whole.
+      }
+    }
     Result result;
     lock.unlock();
+    ready_.notify_all();  // a reader of its first records waits for it to start
     Note(Event::Started, job.id);
     {
       const DecodeStopScope stoppable(stopDecodes_);
+      const DecodePrefixScope watched(prefix.get());
       Run(job, result);
+    }
+    if (prefix != nullptr) {
+      prefix->Finish();
     }
     Note(Event::Finished, job.id, result.fault);
     lock.lock();
@@ -310,6 +324,27 @@ bool DecodeAhead::Take(const void* id, Result& out) {
 }  // namespace tess
 
 namespace tess {
+
+bool DecodeAhead::WatchPrefix(
+    const void* id, const std::function<bool(const uint8_t* bytes, size_t length)>& look) {
+  std::shared_ptr<DecodePrefix> prefix;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto found = std::find_if(slots_.begin(), slots_.end(),
+                              [&](const Slot& slot) { return id != nullptr && slot.job.id == id; });
+    if (found == slots_.end() || !found->job.keep || workers_ == 0) {
+      return false;
+    }
+    // A worker starts a job to keep as soon as it is free (it comes first, and alone); should
+    // none come to it in time, Take answers instead.
+    ready_.wait_for(lock, std::chrono::seconds(1), [&] { return found->started || stopping_; });
+    if (!found->started || found->done) {
+      return false;
+    }
+    prefix = found->prefix;
+  }
+  return prefix != nullptr && prefix->Watch(look);
+}
 
 bool DecodeAhead::Scheduled(const void* id) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -9,10 +9,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "package/DecodePrefix.h"
 #include "package/JoinableLoops.h"
 #include "package/PayloadDecode.h"
 #include "package/WorkerThreads.h"
@@ -81,6 +84,13 @@ class DecodeAhead {
   // bytes and stays scheduled.
   bool Take(const void* id, Result& out);
 
+  // For a job to keep that a worker is decoding: `look(bytes, length)` over the first bytes of
+  // its content as they become final (once its digest matched), until it answers true; false
+  // when it never does before the decode ends, or when no worker decodes the job now (Take then
+  // answers). The program's build stamp is read so, without waiting for a large package 0.
+  bool WatchPrefix(const void* id,
+                   const std::function<bool(const uint8_t* bytes, size_t length)>& look);
+
   // Whether job `id` is scheduled and not yet taken.
   bool Scheduled(const void* id);
 
@@ -104,6 +114,7 @@ class DecodeAhead {
     bool started = false;
     bool done = false;
     Result result;
+    std::shared_ptr<DecodePrefix> prefix;  // for a job to keep, while a worker decodes it
   };
   void Work();
   void Run(const Job& job, Result& result);  // never throws: no memory is a result

@@ -62,6 +62,15 @@ class PackageImage {
   // can be closed.
   void ForgetStream(const platform::File* stream);
 
+  // The first record named `wantedName` (ignoring A-Z case) of built-in package `descriptor`,
+  // read from the first records of its content while a look-ahead worker still decodes the rest:
+  // its file time into `fileTime`. False when that cannot be known before the whole content is
+  // (no worker decodes it now, or the name lies in no record before the decode ends): LoadPackage
+  // then answers. The first records count only once the payload's digest matched, and only as
+  // records that pass the content's rules; the image itself is left as it is.
+  bool PeekFirstRecordTime(const PackageDescriptor* descriptor, const char* wantedName,
+                           uint32_t& fileTime);
+
   // The record at `index`, or at the first name equal to `wantedName` ignoring A-Z case.
   std::optional<EntryView> GetEntry(int32_t index);
   std::optional<EntryView> FindEntry(const char* wantedName);

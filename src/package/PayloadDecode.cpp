@@ -14,6 +14,7 @@
 #include "package/DecodeAhead.h"
 #include "package/DecodeCores.h"
 #include "package/DecodeMemory.h"
+#include "package/DecodePrefix.h"
 #include "package/DecodeStop.h"
 #include "package/LittleEndian.h"
 #include "package/Md5.h"
@@ -66,6 +67,10 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
   if (!output) {
     return DecodeFault::OutOfMemory;
   }
+  // A reader of the first records may look at the output while it fills (DecodePrefix.h); it
+  // is withdrawn before the output goes, and before a fallback writes it again from the start.
+  DecodePrefix* prefix = CurrentDecodePrefix();
+  const PrefixWithdrawal withdrawal(prefix);
   const uint8_t* stream = content.Bytes();
   bzip2::StreamResult decoded = bzip2::StreamResult::Refused;
   if (bzip2::MayHoldSeveralBlocks(stream, streamLength, unpackedSize) && DecodeWorkerCount() > 1) {
@@ -87,6 +92,9 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
                                  });
     // The one-piece decode that answers when they are not taken apart needs no borrowed core.
     helpers.reset();
+    if (!apart && prefix != nullptr) {
+      prefix->Withdraw();
+    }
     if (!apart && DecodeStopped()) {
       return DecodeFault::Stopped;  // not started again in one piece
     }
@@ -172,6 +180,9 @@ DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out) {
   if (std::memcmp(out.computedDigest, keys.digest, sizeof out.computedDigest) != 0) {
     return DecodeFault::Checksum;
   }
+  if (DecodePrefix* prefix = CurrentDecodePrefix()) {
+    prefix->DigestMatched();
+  }
   return DecodeChecked(keys, out);
 }
 
@@ -182,11 +193,16 @@ DecodeFault DecodePayload(const PayloadKeys& keys, DecodedContent& out, const ui
   const DecodingThread self;
   const BorrowedCores core(1, 0);
   const std::atomic<bool>* stop = DecodeStopFlag();
+  DecodePrefix* prefix = CurrentDecodePrefix();
   const size_t length = out.content.Length();
   bool digested = false;
   WorkerThreads digester;
   const bool apart = core.Count() > 0 && digester.Start(1, [&] {
     digested = DigestUnlessStopped(pristine, length, stop, out.computedDigest);
+    if (digested && prefix != nullptr &&
+        std::memcmp(out.computedDigest, keys.digest, sizeof out.computedDigest) == 0) {
+      prefix->DigestMatched();
+    }
   }) == 1;
   if (!apart) {
     return DecodePayload(keys, out);

@@ -3,6 +3,7 @@
 // fault into its failure text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/ContentBlock.h"
@@ -58,6 +59,14 @@ DecodeFault DecompressPayload(ContentBlock& content, uint32_t& contentLength,
 // Validation: counts the records of the first `length` bytes at `start`; 0 and false when they are
 // not a valid run of records.
 bool CountRecords(const uint8_t* start, uint32_t length, int32_t& entryCount);
+
+// The first record named `name` (ignoring A-Z case) among the records that begin the `length`
+// bytes at `start`, a prefix of a content: Found (its time in `fileTime`) when it and every record
+// before it are whole there and pass CountRecords' rules; Invalid when a record there breaks them
+// (the content cannot be valid); NeedMore otherwise.
+enum class PrefixSearch : uint8_t { Found, NeedMore, Invalid };
+PrefixSearch FindInRecordPrefix(const uint8_t* start, size_t length, const char* name,
+                                uint32_t& fileTime);
 
 // The whole decode of the encoded bytes in `out.content`: the digest check, deciphering,
 // decompressing and validation, in this order, up to the first step that refuses them. A decode

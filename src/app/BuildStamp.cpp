@@ -33,6 +33,12 @@ void ReadBuildStampFromPackage(PackageImage& image, char* out, size_t size) {
   if (store == nullptr) {
     return;
   }
+  // A package 0 packed without the record shows no stamp: only a damaged one has more to say
+  // (its failure, which its load records), and its digest tells that before the rest is decoded.
+  if (store->package0Stamp == kPackage0HasNoStamp &&
+      image.PeekPayloadIntact(store->builtin[0])) {
+    return;
+  }
   // From package 0's first records while the look-ahead decodes the rest: the menu need not
   // wait for a large package 0. Whatever that cannot tell (a damaged payload, no look-ahead, the
   // entry far in) the whole load answers, as it records any failure.

@@ -28,6 +28,9 @@ struct PackageFile {
   uint32_t unpackedTotal;  // sum of unpackedSize: the progress total of the file
 };
 
+constexpr uint8_t kPackage0HasStamp = 1;
+constexpr uint8_t kPackage0HasNoStamp = 2;
+
 enum class PackageFileId : int { DocEnglish = 0, DocSpanish = 1, DemoDatabase = 2, Tutorial = 3 };
 constexpr int kPackageFileCount = 4;
 
@@ -41,6 +44,9 @@ struct ProductStore {
   // Unpacked length of packages 0-12, 13 and the Anatomy Deck package of the language
   // (14 English, 15 Spanish), indexed by the language index.
   uint32_t productTotal[2];
+  // What the packaging step knew of package 0's "qvb.exe" record, the build stamp's: 0 when the
+  // store says nothing (a store made at run time), else kPackage0HasStamp or kPackage0HasNoStamp.
+  uint8_t package0Stamp;
 
   const PackageFile& File(PackageFileId id) const { return files[static_cast<int>(id)]; }
 };

@@ -19,4 +19,9 @@ bool PackageImage::PeekFirstRecordTime(const PackageDescriptor* descriptor, cons
   return settled && found;
 }
 
+bool PackageImage::PeekPayloadIntact(const PackageDescriptor* descriptor) {
+  return ahead_ != nullptr && descriptor != nullptr &&
+         ahead_->WatchPrefix(descriptor, [](const uint8_t*, size_t) { return true; });
+}
+
 }  // namespace tess

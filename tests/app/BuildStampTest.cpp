@@ -124,5 +124,28 @@ TEST_F(BuildStampFromPackage, DamagedPackageLeavesItEmptyWithItsFailure) {
   EXPECT_STREQ(core_.failures.FailureText(), "Data checksum error");
 }
 
+// A store whose packaging says package 0 has no stamp record: none is shown, and a damaged
+// package 0 still records its failure.
+TEST_F(BuildStampFromPackage, PackagedWithoutTheRecordShowsNoneAndADamagedOneStillFails) {
+  store_.package0Stamp = kPackage0HasNoStamp;
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged);
+    core_.failures.ClearFailure();
+    package_ = *packages_.Add({TestEntry{"readme.txt", 1, kNoonUtc, "x"}});
+    if (damaged) {
+      package_.digest[0] ^= 0x01;
+    }
+    const ProductStore* fresh = packages_.Store();
+    store_.payloads = fresh->payloads;
+    store_.payloadsSize = fresh->payloadsSize;
+    store_.builtin[0] = &package_;
+    core_.image.UseProductStore(&store_);
+    char text[64] = "stale";
+    ReadBuildStampFromPackage(core_.image, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(core_.failures.HasFailure(), damaged);
+  }
+}
+
 }  // namespace
 }  // namespace tess

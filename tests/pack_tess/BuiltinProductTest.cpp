@@ -50,6 +50,11 @@ TEST_F(BuiltinProductTest, EveryBuiltinPackageDecodes) {
   }
 }
 
+// The sample's package 0 holds qvb.exe, the build stamp's record, and its store says so.
+TEST_F(BuiltinProductTest, SaysPackage0HoldsTheStampRecord) {
+  EXPECT_EQ(store.package0Stamp, kPackage0HasStamp);
+}
+
 TEST_F(BuiltinProductTest, TotalsAreTheUnpackedSizes) {
   uint64_t common = 0;
   for (int n = 0; n <= 13; ++n) {

@@ -65,7 +65,7 @@ TEST(MakeSourcesTest, TablesOnlyForThePackageFilesOfTheProduct) {
   ProductTotals totals;
   std::string error;
   ASSERT_TRUE(ComputeTotals(index, totals, error));
-  const auto sources = MakeSources(index, totals, 4096, "/b/builtin_payloads.bin");
+  const auto sources = MakeSources(index, totals, 4096, "/b/builtin_payloads.bin", true);
   const std::string& tables = SourceNamed(sources, "package_file_tables.cpp");
   EXPECT_NE(tables.find("kFileTable1[3]"), std::string::npos);
   EXPECT_EQ(tables.find("kFileTable0["), std::string::npos);
@@ -73,12 +73,16 @@ TEST(MakeSourcesTest, TablesOnlyForThePackageFilesOfTheProduct) {
   EXPECT_NE(store.find("{\"qvdoc_tess_spa\", product::kFileTable1, 3u, 0u}"), std::string::npos);
   EXPECT_NE(store.find("{\"qvdoc_tess_eng\", nullptr, 0u, 0u}"), std::string::npos);
   EXPECT_NE(store.find("4096u"), std::string::npos);
+  EXPECT_NE(store.find("kPackage0HasStamp}"), std::string::npos) << store;
 }
 
 TEST(MakeSourcesTest, AssemblerQuotesTheBlobPath) {
   const PackageIndex index = IndexWithSizes(10);
   const ProductTotals totals;
-  const auto sources = MakeSources(index, totals, 8, "/build dir/a\"b\\c/builtin_payloads.bin");
+  const auto sources =
+      MakeSources(index, totals, 8, "/build dir/a\"b\\c/builtin_payloads.bin", false);
+  EXPECT_NE(SourceNamed(sources, "product_store.cpp").find("kPackage0HasNoStamp}"),
+            std::string::npos);
   const std::string& assembler = SourceNamed(sources, "builtin_payloads.S");
   EXPECT_NE(assembler.find(".incbin \"/build dir/a\\\"b\\\\c/builtin_payloads.bin\""),
             std::string::npos)

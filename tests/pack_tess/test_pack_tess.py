@@ -152,8 +152,9 @@ class BuildTest(PackTessCase):
         index = p.index()
         common = sum(d["unpackedSize"] for d in index["builtin"][:14])
         store = read_text(os.path.join(p.out, "product_store.cpp"))
-        self.assertIn("{%du, %du}}" % (common + index["builtin"][14]["unpackedSize"],
-                                        common + index["builtin"][15]["unpackedSize"]), store)
+        self.assertIn("{%du, %du},\n    kPackage0HasNoStamp}"
+                      % (common + index["builtin"][14]["unpackedSize"],
+                         common + index["builtin"][15]["unpackedSize"]), store)
         tutor = index["files"]["qvtutor_tess"]
         self.assertIn('{"qvtutor_tess", product::kFileTable3, %du, %du}'
                       % (len(tutor), sum(d["unpackedSize"] for d in tutor)), store)

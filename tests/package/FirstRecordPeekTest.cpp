@@ -95,6 +95,7 @@ class PeekWhileDecoding : public ::testing::Test {
     const PackageDescriptor* list[] = {package0_};
     core_.image.DecodeAheadOf(list, 1, 1);
     const bool found = core_.image.PeekFirstRecordTime(package0_, "QVB.EXE", time);
+    intact_ = core_.image.PeekPayloadIntact(package0_);
     peeked_ = true;
     return found;
   }
@@ -107,6 +108,7 @@ class PeekWhileDecoding : public ::testing::Test {
     return loaded;
   }
 
+  bool intact_ = false;
   std::atomic<bool> peeked_{false};
   std::atomic<unsigned> pieces_{0};
   std::optional<RefuseAllocationsForTesting> holdBack_;
@@ -121,6 +123,7 @@ TEST_F(PeekWhileDecoding, TheFirstRecordsAnswerBeforeTheWholeIsDecoded) {
   ASSERT_TRUE(Finish());
   ASSERT_TRUE(peeked);
   EXPECT_EQ(time, 1234567890u);
+  EXPECT_TRUE(intact_);
   EXPECT_GT(pieces_.load(), 2u) << "the hold held nothing back";
   const std::optional<EntryView> entry = core_.image.FindEntry("qvb.exe");
   ASSERT_TRUE(entry.has_value());
@@ -138,6 +141,7 @@ TEST_F(PeekWhileDecoding, ADamagedPayloadShowsNothingAndItsLoadFails) {
   core_.image.DecodeAheadOf(list, 1, 1);
   uint32_t time = 0;
   EXPECT_FALSE(core_.image.PeekFirstRecordTime(package0_, "qvb.exe", time));
+  EXPECT_FALSE(core_.image.PeekPayloadIntact(package0_));
   EXPECT_FALSE(core_.image.LoadPackage(package0_));
   EXPECT_STREQ(core_.failures.FailureText(), "Data checksum error");
 }

@@ -87,13 +87,13 @@ bool WriteSources(const Manifest& manifest, const PackageIndex& index, uint32_t 
     return false;
   }
   const std::string blobPath = fs::absolute(out.Dir() / kBlobName).lexically_normal().string();
-  for (const auto& [name, text] : MakeSources(index, totals, blobSize, blobPath)) {
+  const std::string stamp = ProductStamp(manifest.builtin[0]);
+  for (const auto& [name, text] : MakeSources(index, totals, blobSize, blobPath, !stamp.empty())) {
     if (!out.WriteWhole(name, text, error)) {
       return false;
     }
   }
-  return out.WriteWhole(kBuildStampHeader, StampHeaderText(ProductStamp(manifest.builtin[0])),
-                        error) &&
+  return out.WriteWhole(kBuildStampHeader, StampHeaderText(stamp), error) &&
          out.WriteWhole(kIndexName, IndexText(index), error);
 }
 

@@ -90,7 +90,8 @@ std::string FileInit(const PackageIndex& index, const ProductTotals& totals, int
          std::to_string(totals.files[f]) + "u}";
 }
 
-std::string StoreSource(const PackageIndex& index, const ProductTotals& totals, uint32_t blobSize) {
+std::string StoreSource(const PackageIndex& index, const ProductTotals& totals, uint32_t blobSize,
+                        bool package0HasStamp) {
   std::string text = std::string(kBanner) +
                      "#include \"product/BuiltinProduct.h\"\n#include \"product_tables.h\"\n\n"
                      "namespace tess {\n\nnamespace {\n\nconstinit const ProductStore kStore = {\n"
@@ -105,8 +106,9 @@ std::string StoreSource(const PackageIndex& index, const ProductTotals& totals, 
     text += std::string(f == 0 ? "" : ",\n     ") + FileInit(index, totals, f);
   }
   text += "},\n    {" + std::to_string(totals.product[0]) + "u, " +
-          std::to_string(totals.product[1]) +
-          "u}};\n\n}  // namespace\n\n"
+          std::to_string(totals.product[1]) + "u},\n    " +
+          (package0HasStamp ? "kPackage0HasStamp" : "kPackage0HasNoStamp") +
+          "};\n\n}  // namespace\n\n"
           "const ProductStore& BuiltinProduct() { return kStore; }\n\n}  // namespace tess\n";
   return text;
 }
@@ -177,11 +179,12 @@ bool ComputeTotals(const PackageIndex& index, ProductTotals& totals, std::string
 }
 
 std::vector<SourceFile> MakeSources(const PackageIndex& index, const ProductTotals& totals,
-                                    uint32_t blobSize, const std::string& blobPath) {
+                                    uint32_t blobSize, const std::string& blobPath,
+                                    bool package0HasStamp) {
   return {{"product_tables.h", TablesHeader(index)},
           {"builtin_descriptors.cpp", BuiltinSource(index)},
           {"package_file_tables.cpp", FileTablesSource(index)},
-          {"product_store.cpp", StoreSource(index, totals, blobSize)},
+          {"product_store.cpp", StoreSource(index, totals, blobSize, package0HasStamp)},
           {"builtin_payloads.S", BlobAssembler(blobPath, blobSize)}};
 }
 

@@ -21,8 +21,10 @@ bool ComputeTotals(const PackageIndex& index, ProductTotals& totals, std::string
 
 using SourceFile = std::pair<std::string, std::string>;  // file name, text
 
-// `blobPath` is where the assembler finds builtin_payloads.bin (an absolute path).
+// `blobPath` is where the assembler finds builtin_payloads.bin (an absolute path);
+// `package0HasStamp` whether package 0 holds a "qvb.exe" record (ProductStamp).
 std::vector<SourceFile> MakeSources(const PackageIndex& index, const ProductTotals& totals,
-                                    uint32_t blobSize, const std::string& blobPath);
+                                    uint32_t blobSize, const std::string& blobPath,
+                                    bool package0HasStamp);
 
 }  // namespace tess::pack

@@ -35,8 +35,7 @@ void ReadBuildStampFromPackage(PackageImage& image, char* out, size_t size) {
   }
   // A package 0 packed without the record shows no stamp: only a damaged one has more to say
   // (its failure, which its load records), and its digest tells that before the rest is decoded.
-  if (store->package0Stamp == kPackage0HasNoStamp &&
-      image.PeekPayloadIntact(store->builtin[0])) {
+  if (store->package0Stamp == kPackage0HasNoStamp && image.PeekPayloadIntact(store->builtin[0])) {
     return;
   }
   // From package 0's first records while the look-ahead decodes the rest: the menu need not

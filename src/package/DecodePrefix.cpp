@@ -42,10 +42,13 @@ void DecodePrefix::Finish() {
 bool DecodePrefix::Watch(const std::function<bool(const uint8_t* bytes, size_t length)>& look) {
   std::unique_lock<std::mutex> lock(mutex_);
   size_t seen = 0;
+  bool lookedAtDigest = false;
   for (;;) {
-    if (digestMatched_ && bytes_ != nullptr && length_ > seen) {
-      seen = length_;
-      if (look(bytes_, length_)) {
+    if (digestMatched_ && (!lookedAtDigest || (bytes_ != nullptr && length_ > seen))) {
+      // Once as soon as the digest matched, with whatever is final by then (maybe nothing).
+      lookedAtDigest = true;
+      seen = bytes_ != nullptr ? length_ : 0;
+      if (look(bytes_, seen)) {
         return true;
       }
     }

@@ -22,8 +22,9 @@ class DecodePrefix {
   void Withdraw();  // waits for a reader looking at them
   void Finish();    // the decode ended: a reader waits no more
 
-  // The reader's side: `look(bytes, length)` under the lock, each time more is known, until it
-  // answers true (and Watch does) or the decode ends (false).
+  // The reader's side: `look(bytes, length)` under the lock once the digest matched (`length`
+  // maybe 0, `bytes` then maybe null) and each time more is known, until it answers true (and
+  // Watch does) or the decode ends (false).
   bool Watch(const std::function<bool(const uint8_t* bytes, size_t length)>& look);
 
  private:

@@ -70,8 +70,8 @@ class PackageImage {
   // records that pass the content's rules; the image itself is left as it is.
   bool PeekFirstRecordTime(const PackageDescriptor* descriptor, const char* wantedName,
                            uint32_t& fileTime);
-  // The same wait, for no record: true once the digest of `descriptor`'s payload matched and
-  // its decode has begun to make content; false when that is not known before the decode ends.
+  // The same wait, for no record: true once the digest of `descriptor`'s payload matched; false
+  // when that is not known before the decode ends.
   bool PeekPayloadIntact(const PackageDescriptor* descriptor);
 
   // The record at `index`, or at the first name equal to `wantedName` ignoring A-Z case.

@@ -177,6 +177,71 @@ TEST(Install, WritesEachFileWithAHandfulOfStatusCalls) {
       << " folders (" << trace << ")";
 }
 
+// What a file of the product costs once it is open, in calls on its own descriptor (strace -y
+// names the file behind each): one write for a file of up to 64 KiB (a larger one goes out in a
+// few, most of it straight from the content), its times and its close. Nothing else: no query of
+// the descriptor's mode or status for a file the open has just made.
+TEST(Install, AFileOnceOpenIsWrittenGivenItsTimesAndClosed) {
+  ASSERT_EQ(std::system("strace -V > /dev/null 2>&1"), 0)
+      << "strace is needed (scripts/install-deps.sh installs it)";
+  Machine machine;
+  OpenTrace tracer(machine, "-y");
+  const fs::path trace = machine.Root() / "calls.trace";
+  machine.Set("OPEN_TRACE", trace.string());
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  ASSERT_EQ(run.Count("message"), 0u) << run.Dump();
+
+  // The host path strace shows for each product file, with its size.
+  std::map<std::string, uintmax_t> files;
+  for (const ExpectedFile& file : ProductFiles(0, true, true)) {
+    if (file.slot != 0) {
+      const fs::path installed = fs::canonical(machine.Host(InstalledPath(file)));
+      files[installed.string()] = fs::file_size(installed);
+    }
+  }
+  ASSERT_FALSE(files.empty());
+  std::map<std::string, std::map<std::string, int>> calls;  // by file, by call
+  std::ifstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    // "1234  write(7</c/vad/doc/a.htm>, ...) = 100": the call, then its descriptor and file.
+    const size_t start = line.find_first_not_of("0123456789 ");
+    const size_t open = line.find('(', start);
+    if (start == std::string::npos || open == std::string::npos) {
+      continue;
+    }
+    const size_t name = line.find('<', open);
+    const size_t end = line.find('>', name);
+    if (name == std::string::npos || end == std::string::npos ||
+        line.find_first_not_of("0123456789", open + 1) != name) {
+      continue;  // the first argument is no descriptor
+    }
+    // Up to the close that ends the write: a file the program uses later (the component it
+    // registers) is read by other calls then.
+    const std::string file = line.substr(name + 1, end - name - 1);
+    if (files.count(file) != 0 && calls[file]["close"] == 0) {
+      ++calls[file][line.substr(start, open - start)];
+    }
+  }
+  ASSERT_EQ(calls.size(), files.size()) << "the trace names not every product file: " << trace;
+  const std::map<std::string, int> others{{"utimensat", 1}, {"close", 1}};
+  int wrong = 0;
+  for (auto [file, made] : calls) {
+    const uintmax_t size = files[file];
+    const int writes = made["write"];
+    made.erase("write");
+    const bool right = made == others && (size == 0       ? writes == 0
+                                          : size <= 65536 ? writes == 1
+                                                          : writes >= 1 && writes <= 3);
+    EXPECT_TRUE(right) << file << " (" << size << " bytes): " << writes << " writes and "
+                       << ::testing::PrintToString(made);
+    if (!right && ++wrong >= 5) {
+      FAIL() << "more files cost other calls (" << trace << ")";
+    }
+  }
+}
+
 TEST(Install, WritesTheProductPresetsShortcutsAndComponent) {
   Machine machine;
   const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);

@@ -123,6 +123,20 @@ TEST_F(FileSystemTest, AnOpenFileIsNotRemoved) {
   }
 }
 
+// A file the open makes is held as well, from the open on, and still while it is written.
+TEST_F(FileSystemTest, AFileMadeByItsOpenIsNotRemovedWhileOpen) {
+  for (OpenMode mode : {OpenMode::WriteBinary, OpenMode::WriteBinaryNew, OpenMode::WriteText}) {
+    auto file = File::Open(P("made").c_str(), mode);
+    ASSERT_NE(file, nullptr) << static_cast<int>(mode);
+    EXPECT_FALSE(RemoveFile(P("made").c_str())) << static_cast<int>(mode);
+    EXPECT_EQ(file->Write("bytes", 5), 5u);
+    EXPECT_FALSE(RemoveFile(P("MADE").c_str())) << static_cast<int>(mode);
+    EXPECT_TRUE(file->Close());
+    EXPECT_TRUE(RemoveFile(P("made").c_str())) << static_cast<int>(mode);
+    EXPECT_FALSE(Exists("made"));
+  }
+}
+
 TEST_F(FileSystemTest, FileTimesAreSetAndReadBack) {
   Touch("f");
   const int64_t access = 1700000000;  // well inside 32 bits either side

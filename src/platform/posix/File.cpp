@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/StdioStream.h"
+#include "platform/posix/DescriptorStream.h"
 #include "platform/posix/FolderNames.h"
 #include "platform/posix/FolderWalk.h"
 #include "platform/posix/HostPath.h"
@@ -23,10 +24,10 @@
 namespace tess::platform {
 namespace {
 
-// The C library sizes a stream's buffer by a status call of its own at the first read or
-// write; the status taken at the open gives it the same size, so that every file costs one call
-// fewer. A file being written gets at least kWriteBuffer: the installer writes each file in one
-// piece, and a file that fits goes out in one write, not one per disk block and the rest.
+// The stream gets its buffer from here, sized by the status taken at the open (the C library
+// would ask for the status again to size its own). A file being written gets at least
+// kWriteBuffer, a file just made exactly that: the installer writes each file in one piece, and
+// a file that fits goes out in one write, not one per disk block and the rest.
 constexpr size_t kWriteBuffer = 64 * 1024;
 
 size_t BufferSize(const struct stat& status, bool writing) {
@@ -37,18 +38,27 @@ size_t BufferSize(const struct stat& status, bool writing) {
   return writing && size < kWriteBuffer ? kWriteBuffer : size;
 }
 
+// What the open knows of the file it opened: its status, or for a file it has just made
+// exclusively, only that it is a new plain file (no status call is spent to learn more).
+struct Opened {
+  const struct stat* status;  // null for a file just made
+};
+
 class PosixFile final : public StdioStream {
  public:
-  PosixFile(FILE* stream, bool text, bool writing, const struct stat& status)
+  PosixFile(FILE* stream, int fd, bool text, bool writing, Opened opened)
       : StdioStream(stream, text),
+        fd_(fd),
         writing_(writing),
-        device_(status.st_dev),
-        inode_(status.st_ino),
-        bufferSize_(BufferSize(status, writing)),
+        bufferSize_(opened.status != nullptr ? BufferSize(*opened.status, writing) : kWriteBuffer),
         buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
     setvbuf(stream, buffer_.get(), _IOFBF, bufferSize_);
-    posix::NoteOpened(device_, inode_);
-    if (!S_ISREG(status.st_mode)) {
+    if (opened.status == nullptr) {
+      posix::NoteOpenedUnnamed(fd_);
+      return;
+    }
+    posix::NoteOpened(fd_, opened.status->st_dev, opened.status->st_ino);
+    if (!S_ISREG(opened.status->st_mode)) {
       RefuseReads();
     }
   }
@@ -57,7 +67,7 @@ class PosixFile final : public StdioStream {
   bool Close() override {
     if (!closed_) {
       closed_ = true;
-      posix::NoteClosed(device_, inode_);
+      posix::NoteClosed(fd_);
     }
     return StdioStream::Close();
   }
@@ -68,7 +78,7 @@ class PosixFile final : public StdioStream {
 
   bool Status(FileStatus& out) override {
     struct stat host;
-    if (Stream() == nullptr || fstat(fileno(Stream()), &host) != 0) {
+    if (Stream() == nullptr || fstat(fd_, &host) != 0) {
       return false;
     }
     out = posix::ToFileStatus(host);
@@ -89,13 +99,12 @@ class PosixFile final : public StdioStream {
     times[0].tv_nsec = 0;
     times[1].tv_sec = static_cast<time_t>(modificationTime);
     times[1].tv_nsec = 0;
-    return futimens(fileno(Stream()), times) == 0;
+    return futimens(fd_, times) == 0;
   }
 
  private:
+  int fd_;  // the stream's, open while the stream is
   bool writing_;
-  dev_t device_;
-  ino_t inode_;
   size_t bufferSize_;
   std::unique_ptr<char[]> buffer_;  // outlives the stream: ~PosixFile closes it first
   bool closed_ = false;
@@ -161,10 +170,11 @@ int OpenForWriting(int at, const char* name, OpenMode mode) {
 // The quick way for a file whose folder is reached without a link, its names resolved as the
 // lookup resolves them (FolderWalk.h): the file is opened relative to the folder held open, so it
 // lands in the folder that was checked even if a level is swapped meanwhile. `name` becomes the
-// name used.
+// name used; `made` tells a new file made exclusively (a new plain file, nothing else).
 int OpenInFolder(const posix::FolderHandle& folder, std::string_view leaf, OpenMode mode,
-                 std::string& name) {
+                 std::string& name, bool& made) {
   name.assign(leaf);
+  made = false;
   std::string found;
   if (!posix::FindIgnoringCaseIn(folder.fd(), folder.hostPath(), leaf, found)) {
     // No entry of this name in any case, as the folder's status says it was when last read:
@@ -172,6 +182,7 @@ int OpenInFolder(const posix::FolderHandle& folder, std::string_view leaf, OpenM
     const int fd = openat(folder.fd(), name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0 || errno != EEXIST) {
+      made = fd >= 0;
       return fd;
     }
   }
@@ -180,16 +191,16 @@ int OpenInFolder(const posix::FolderHandle& folder, std::string_view leaf, OpenM
   return OpenForWriting(folder.fd(), name.c_str(), mode);
 }
 
-// `status` is the open file's.
-std::unique_ptr<File> Stream(int fd, OpenMode mode, const struct stat& status) {
+std::unique_ptr<File> Stream(int fd, OpenMode mode, Opened opened) {
   const bool writing = IsWriteMode(mode);
-  FILE* stream = fdopen(fd, writing ? "wb" : "rb");
+  // A stream read from keeps the C library's own: its large reads go straight to the caller.
+  FILE* stream = writing ? posix::OpenDescriptorStream(fd) : fdopen(fd, "rb");
   if (stream == nullptr) {
     close(fd);
     return nullptr;
   }
   bool text = mode == OpenMode::ReadText || mode == OpenMode::WriteText;
-  return std::make_unique<PosixFile>(stream, text, writing, status);
+  return std::make_unique<PosixFile>(stream, fd, text, writing, opened);
 }
 
 // Writing through the quick way when it applies; null with `used` false when it does not. In the
@@ -208,17 +219,21 @@ std::unique_ptr<File> OpenForWritingInFolder(const char* path, OpenMode mode, bo
     return nullptr;
   }
   std::string name;
-  const int fd = OpenInFolder(folder, drivePath.names.back(), mode, name);
+  bool made = false;
+  const int fd = OpenInFolder(folder, drivePath.names.back(), mode, name, made);
   if (fd < 0) {
     return nullptr;
   }
   posix::NoteCreatedIn(folder.fd(), folder.hostPath(), name);
+  if (made) {
+    return Stream(fd, mode, Opened{nullptr});
+  }
   struct stat status;
   if (fstat(fd, &status) != 0) {
     close(fd);
     return nullptr;
   }
-  return Stream(fd, mode, status);
+  return Stream(fd, mode, Opened{&status});
 }
 
 }  // namespace
@@ -251,7 +266,7 @@ std::unique_ptr<File> File::Open(const char* path, OpenMode mode) {
       return nullptr;
     }
   }
-  return Stream(fd, mode, status);
+  return Stream(fd, mode, Opened{&status});
 }
 
 }  // namespace tess::platform

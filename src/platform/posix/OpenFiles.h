@@ -7,8 +7,14 @@
 
 namespace tess::platform::posix {
 
-void NoteOpened(dev_t device, ino_t inode);
-void NoteClosed(dev_t device, ino_t inode);
+// The stream on `fd` holds the file `device`/`inode` until NoteClosed(fd).
+void NoteOpened(int fd, dev_t device, ino_t inode);
+// The same for a file the program has just made and not yet asked the status of: which file
+// it is, is asked only when IsOpen needs it (rarely: a file is most often written and closed
+// before anything asks), saving a status call per file written.
+void NoteOpenedUnnamed(int fd);
+// Before `fd` is closed.
+void NoteClosed(int fd);
 bool IsOpen(dev_t device, ino_t inode);
 
 }  // namespace tess::platform::posix

@@ -8,6 +8,12 @@ namespace tess::pack {
 
 namespace {
 
+// What a job of `contentBytes` counts against the budget: its content now, about as much again
+// once encoded.
+uint64_t HeldBytes(uint64_t contentBytes) {
+  return 2 * contentBytes;
+}
+
 void Encode(EncodeJob& job, Bzip2BlockPool* blocks) {
   job.ok =
       EncodePayload(job.content, job.keys.key, job.keys.iv, job.payload, job.descriptor, blocks);
@@ -72,23 +78,34 @@ bool EncodePipeline::TakeOldest(std::string& error) {
   return slot->sink(slot->job, error);
 }
 
+bool EncodePipeline::Full(uint64_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !window_.empty() &&
+         (held_ + bytes > budget_ || window_.size() >= 2 * static_cast<size_t>(workers_));
+}
+
+bool EncodePipeline::MakeRoom(uint64_t contentBytes, std::string& error) {
+  const uint64_t bytes = HeldBytes(contentBytes);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (window_.empty() || held_ + bytes <= budget_) {
+        return true;
+      }
+    }
+    if (!TakeOldest(error)) {
+      return false;
+    }
+  }
+}
+
 bool EncodePipeline::Submit(EncodeJob job, Sink sink, std::string& error) {
   if (threads_.Count() == 0) {
     Encode(job, blocks_.get());
     return sink(job, error);
   }
-  // Its content now, about as much again once encoded.
-  const uint64_t bytes = 2 * static_cast<uint64_t>(job.content.size());
-  for (;;) {
-    bool full = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      full = !window_.empty() &&
-             (held_ + bytes > budget_ || window_.size() >= 2 * static_cast<size_t>(workers_));
-    }
-    if (!full) {
-      break;
-    }
+  const uint64_t bytes = HeldBytes(job.content.size());
+  while (Full(bytes)) {
     if (!TakeOldest(error)) {
       return false;
     }

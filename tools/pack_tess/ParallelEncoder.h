@@ -53,6 +53,10 @@ class EncodePipeline {
   // Queues `job`, first handing the oldest encoded jobs to their sinks while the pipeline is
   // over its budget or holds twice as many jobs as workers. Sinks run on the calling thread.
   bool Submit(EncodeJob job, Sink sink, std::string& error);
+  // Before `contentBytes` of a job's content are read: hands the oldest encoded jobs to their
+  // sinks while the pipeline and those bytes would be over its budget, so the next file is read
+  // into the room the budget leaves, not beside everything queued.
+  bool MakeRoom(uint64_t contentBytes, std::string& error);
   // Hands every job still queued to its sink.
   bool Drain(std::string& error);
 
@@ -65,6 +69,8 @@ class EncodePipeline {
   };
 
   bool TakeOldest(std::string& error);
+  // Whether a job of `bytes` must wait for the oldest to be taken.
+  bool Full(uint64_t bytes);
   void Work();
 
   unsigned workers_;  // the threads that started; 1 when none did

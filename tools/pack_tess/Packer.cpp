@@ -47,6 +47,7 @@ bool ReadPackage(const EntryList& entries, const std::string& what, EncodePipeli
   if (!CheckSize(total, what, error) || !pipeline.MakeRoom(total, error)) {
     return false;
   }
+  job.content = pipeline.TakeSpareContent();
   job.content.reserve(total);
   for (const auto& entry : entries) {
     if (!AppendEntry(entry, job.content, error)) {
@@ -144,6 +145,9 @@ bool PackFile(const EntryList& entries, uint32_t payloadSize, const KeyPair& key
     }
     if (!pipeline.MakeRoom(job.content.size() + RecordLength(entry), error)) {
       return false;
+    }
+    if (job.content.capacity() == 0) {
+      job.content = pipeline.TakeSpareContent();
     }
     if (!AppendEntry(entry, job.content, error)) {
       error = file.name + ": " + error;

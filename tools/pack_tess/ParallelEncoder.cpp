@@ -19,7 +19,6 @@ void Encode(EncodeJob& job, Bzip2BlockPool* blocks) {
       EncodePayload(job.content, job.keys.key, job.keys.iv, job.payload, job.descriptor, blocks);
   job.descriptor.payload = 0;
   job.content.clear();
-  job.content.shrink_to_fit();
 }
 
 }  // namespace
@@ -49,6 +48,21 @@ EncodePipeline::~EncodePipeline() {
   threads_.Join();
 }
 
+void EncodePipeline::KeepSpare(std::vector<uint8_t>& content) {
+  // The caller holds the lock. The smaller area is freed: at most one is kept.
+  if (content.capacity() > spare_.capacity()) {
+    spare_.swap(content);
+  }
+  std::vector<uint8_t>().swap(content);
+}
+
+std::vector<uint8_t> EncodePipeline::TakeSpareContent() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<uint8_t> content;
+  content.swap(spare_);
+  return content;
+}
+
 void EncodePipeline::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -61,6 +75,7 @@ void EncodePipeline::Work() {
     lock.unlock();
     Encode(slot->job, blocks_.get());
     lock.lock();
+    KeepSpare(slot->job.content);
     slot->done = true;
     encoded_.notify_all();
   }
@@ -102,6 +117,10 @@ bool EncodePipeline::MakeRoom(uint64_t contentBytes, std::string& error) {
 bool EncodePipeline::Submit(EncodeJob job, Sink sink, std::string& error) {
   if (threads_.Count() == 0) {
     Encode(job, blocks_.get());
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      KeepSpare(job.content);
+    }
     return sink(job, error);
   }
   const uint64_t bytes = HeldBytes(job.content.size());

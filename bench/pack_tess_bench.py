@@ -3,11 +3,11 @@
 tar's, below 1 is faster) and peak RSS of each, from /usr/bin/time -v. Runs alternate between the
 two, best of RUNS each, so a busy machine weighs on both alike. By hand, not CI.
 
-    bench/pack_tess_bench.py PACK_TESS PRODUCT_DIR... [--runs N] [--baseline OTHER_PACK_TESS]
+    bench/pack_tess_bench.py PACK_TESS PRODUCT_DIR... [--runs N] [--baseline OTHER_PACK_TESS]...
 
 PRODUCT_DIR holds manifest.json and, in files/, every source it names (bench/make_products.py
-writes such folders, as does product/sample/generate.py --out DIR); tar archives files/. --baseline times a second pack_tess in the same rounds
-and checks that both write the same bytes for the same key file.
+writes such folders, as does product/sample/generate.py --out DIR); tar archives files/. --baseline times another pack_tess in the same rounds
+(repeat it for more) and checks that all write the same bytes for the same key file.
 """
 
 import argparse
@@ -80,11 +80,12 @@ def main():
     parser.add_argument("pack_tess")
     parser.add_argument("products", nargs="+")
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--baseline")
+    parser.add_argument("--baseline", action="append", default=[],
+                        help="another pack_tess to time in the same rounds (may be repeated)")
     args = parser.parse_args()
     packers = {"pack_tess": os.path.abspath(args.pack_tess)}
-    if args.baseline:
-        packers["baseline"] = os.path.abspath(args.baseline)
+    for i, other in enumerate(args.baseline):
+        packers["baseline" if i == 0 else f"baseline {i + 1}"] = os.path.abspath(other)
     same = True
     for product in args.products:
         with tempfile.TemporaryDirectory() as scratch:

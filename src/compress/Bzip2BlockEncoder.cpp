@@ -1,5 +1,6 @@
 #include "compress/Bzip2BlockEncoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -141,8 +142,7 @@ size_t BlockEncoder::MoveToFront(size_t n, const bool* used, int& inUse, int32_t
   for (int i = 0; i < 256; ++i) {
     front[i] = static_cast<uint8_t>(i);
   }
-  values_.resize(n + 1);
-  uint16_t* values = values_.data();
+  uint16_t* values = values_;
   size_t count = 0;
   uint32_t zeros = 0;
   auto putZeros = [&] {
@@ -208,7 +208,7 @@ void BlockEncoder::FirstTables(const int32_t* frequency, size_t values, Tables& 
 void BlockEncoder::RefineTables(size_t values, Tables& tables) {
   const size_t groups = (values + kGroupSize - 1) / kGroupSize;
   selectors_.resize(groups);
-  const uint16_t* value = values_.data();
+  const uint16_t* value = values_;
   for (int round = 0; round < kRefinements; ++round) {
     // Every table's length of a symbol in one word, 10 bits each: a group's 50 lengths of at
     // most 17 add up to less than 1024, so one addition per symbol costs the group in all tables.
@@ -316,7 +316,7 @@ void BlockEncoder::PutTablesAndData(BitWriter& out, size_t values, const Tables&
       out.Put(0, 1);
     }
   }
-  const uint16_t* value = values_.data();
+  const uint16_t* value = values_;
   for (size_t g = 0; g < groups; ++g) {
     const size_t begin = g * kGroupSize;
     const size_t end = begin + kGroupSize < values ? begin + kGroupSize : values;
@@ -343,9 +343,14 @@ bool BlockEncoder::EncodeStream(const uint8_t* data, size_t size, std::vector<ui
     return false;
   }
   const uint32_t crc = BlockCrc(data, size);
-  last_.resize(n);
+  // n positions of 4 bytes; then n bytes of the last column, and from the next even offset the
+  // n + 1 values of 2 bytes, which fits in 4n bytes once n is 3 or more.
+  const size_t valuesOffset = (n + 1) & ~static_cast<size_t>(1);
+  work_.resize(std::max(4 * n, valuesOffset + 2 * (n + 1)));
+  last_ = work_.data();
+  values_ = reinterpret_cast<uint16_t*>(work_.data() + valuesOffset);
   uint32_t origin = 0;
-  if (!TransformBlock(block_.data(), n, last_.data(), origin, sortWork_, rotated_)) {
+  if (!TransformBlock(block_.data(), n, reinterpret_cast<int32_t*>(work_.data()), last_, origin)) {
     return false;
   }
   int inUse = 0;

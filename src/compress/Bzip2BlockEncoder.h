@@ -35,12 +35,14 @@ class BlockEncoder {
   void RefineTables(size_t values, Tables& tables);
   void PutTablesAndData(BitWriter& out, size_t values, const Tables& tables) const;
 
-  std::vector<uint8_t> block_;    // after the first run-length stage
-  std::vector<uint8_t> last_;     // the transform's last column
-  std::vector<uint16_t> values_;  // move-to-front values, zero runs coded, EOB last
+  std::vector<uint8_t> block_;  // after the first run-length stage
+  // One area, in turn: the block's suffix order; then the transform's last column in its first
+  // bytes (last_) and the move-to-front values after it (values_: zero runs coded, EOB last).
+  // Separate areas would hold three block-sized buffers more per thread.
+  std::vector<uint8_t> work_;
+  uint8_t* last_ = nullptr;
+  uint16_t* values_ = nullptr;
   std::vector<uint8_t> selectors_;
-  std::vector<int32_t> sortWork_;
-  std::vector<uint8_t> rotated_;
 };
 
 // libbz2's CRC-32 of data[0, size) (most significant bit first, polynomial 0x04c11db7).

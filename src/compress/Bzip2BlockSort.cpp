@@ -1,5 +1,7 @@
 #include "compress/Bzip2BlockSort.h"
 
+#include <algorithm>
+
 #include "compress/SuffixArray.h"
 
 namespace tess::bzip2 {
@@ -36,8 +38,7 @@ size_t LeastRotation(const uint8_t* block, size_t size, bool& periodic) {
   return a < b ? a : b;
 }
 
-bool TransformBlock(const uint8_t* block, size_t size, uint8_t* last, uint32_t& origin,
-                    std::vector<int32_t>& work, std::vector<uint8_t>& rotated) {
+bool TransformBlock(uint8_t* block, size_t size, int32_t* order, uint8_t* last, uint32_t& origin) {
   if (size == 0 || size > kMaxSuffixArrayText) {
     return false;
   }
@@ -46,23 +47,19 @@ bool TransformBlock(const uint8_t* block, size_t size, uint8_t* last, uint32_t& 
   if (periodic) {
     return false;
   }
+  // In place: a copy would be one more block-sized area per thread.
+  std::rotate(block, block + shift, block + size);
   const uint8_t* lyndon = block;
-  if (shift != 0) {
-    rotated.assign(block + shift, block + size);
-    rotated.insert(rotated.end(), block, block + shift);
-    lyndon = rotated.data();
-  }
-  work.resize(size);
-  BuildSuffixArray(lyndon, size, work.data());
+  BuildSuffixArray(lyndon, size, order);
   // Rotation j of the Lyndon word is rotation (j + shift) % size of the block; the block's own
   // start is the Lyndon word's rotation (size - shift) % size.
   const int32_t start = static_cast<int32_t>((size - shift) % size);
   for (size_t r = 0; r < size; ++r) {
-    const int32_t j = work[r];
-    last[r] = lyndon[j == 0 ? size - 1 : static_cast<size_t>(j) - 1];
+    const int32_t j = order[r];
     if (j == start) {
       origin = static_cast<uint32_t>(r);
     }
+    last[r] = lyndon[j == 0 ? size - 1 : static_cast<size_t>(j) - 1];
   }
   return true;
 }

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tess::bzip2 {
 
@@ -19,9 +18,10 @@ size_t LeastRotation(const uint8_t* block, size_t size, bool& periodic);
 
 // For a block of 1..kMaxSuffixArrayText bytes that is not periodic: last[0, size) becomes the
 // last byte of each rotation in ascending order of the rotations, and origin the rank of the
-// rotation that starts at 0 (bzip2's origPtr). False, with nothing written, for a periodic block
-// or an empty or too long one. `work` and `rotated` are scratch space, kept between calls.
-bool TransformBlock(const uint8_t* block, size_t size, uint8_t* last, uint32_t& origin,
-                    std::vector<int32_t>& work, std::vector<uint8_t>& rotated);
+// rotation that starts at 0 (bzip2's origPtr). False, with nothing written to `last`, for a
+// periodic block or an empty or too long one. The block is left rotated, scratch to the caller.
+// `order` has room for `size` positions; `last` may be the first bytes of that same room (each
+// byte is written after the positions it overlays are read), so one area serves both.
+bool TransformBlock(uint8_t* block, size_t size, int32_t* order, uint8_t* last, uint32_t& origin);
 
 }  // namespace tess::bzip2

@@ -27,17 +27,17 @@ bool IsLeftmostS(const std::vector<uint8_t>& smaller, int32_t i) {
   return i > 0 && (smaller[i] & (smaller[i - 1] ^ 1)) != 0;
 }
 
-void BucketHeads(const std::vector<int32_t>& counts, std::vector<int32_t>& at) {
+void BucketHeads(const int32_t* counts, int32_t alphabet, int32_t* at) {
   int32_t sum = 0;
-  for (size_t c = 0; c < counts.size(); ++c) {
+  for (int32_t c = 0; c < alphabet; ++c) {
     at[c] = sum;
     sum += counts[c];
   }
 }
 
-void BucketTails(const std::vector<int32_t>& counts, std::vector<int32_t>& at) {
+void BucketTails(const int32_t* counts, int32_t alphabet, int32_t* at) {
   int32_t sum = 0;
-  for (size_t c = 0; c < counts.size(); ++c) {
+  for (int32_t c = 0; c < alphabet; ++c) {
     sum += counts[c];
     at[c] = sum;
   }
@@ -49,8 +49,8 @@ void BucketTails(const std::vector<int32_t>& counts, std::vector<int32_t>& at) {
 // their buckets, they come out sorted by their substrings up to the next leftmost-S position.
 template <typename Symbol>
 void Induce(const Symbol* text, int32_t size, const std::vector<uint8_t>& smaller,
-            const std::vector<int32_t>& counts, std::vector<int32_t>& at, int32_t* order) {
-  BucketHeads(counts, at);
+            const int32_t* counts, int32_t alphabet, int32_t* at, int32_t* order) {
+  BucketHeads(counts, alphabet, at);
   order[at[text[size - 1]]++] = size - 1;  // the suffix before the text's end
   for (int32_t i = 0; i < size; ++i) {
     const int32_t before = order[i] - 1;
@@ -58,7 +58,7 @@ void Induce(const Symbol* text, int32_t size, const std::vector<uint8_t>& smalle
       order[at[text[before]]++] = before;
     }
   }
-  BucketTails(counts, at);
+  BucketTails(counts, alphabet, at);
   for (int32_t i = size - 1; i >= 0; --i) {
     const int32_t before = order[i] - 1;
     if (before >= 0 && smaller[before] != 0) {
@@ -86,8 +86,12 @@ bool SameLeftmostSubstring(const Symbol* text, int32_t size, const std::vector<u
   }
 }
 
+// `spare` is room of `spareSize` positions nobody uses meanwhile: the buckets go there when they
+// fit (a reduced text's alphabet can be a third of the block, two counts for each symbol, and an
+// area of that size per call would stay with every thread's heap after it is freed).
 template <typename Symbol>
-void Sort(const Symbol* text, int32_t size, int32_t alphabet, int32_t* order) {
+void Sort(const Symbol* text, int32_t size, int32_t alphabet, int32_t* order, int32_t* spare,
+          size_t spareSize) {
   if (size <= 1) {
     if (size == 1) {
       order[0] = 0;
@@ -95,21 +99,28 @@ void Sort(const Symbol* text, int32_t size, int32_t alphabet, int32_t* order) {
     return;
   }
   const std::vector<uint8_t> smaller = SmallerThanNext(text, size);
-  std::vector<int32_t> counts(static_cast<size_t>(alphabet), 0);
-  std::vector<int32_t> at(static_cast<size_t>(alphabet));
+  std::vector<int32_t> own;
+  const size_t bucketSize = 2 * static_cast<size_t>(alphabet);
+  if (spareSize < bucketSize) {
+    own.resize(bucketSize);
+    spare = own.data();
+  }
+  int32_t* const counts = spare;
+  int32_t* const at = spare + alphabet;
+  std::fill(counts, counts + alphabet, 0);
   for (int32_t i = 0; i < size; ++i) {
     ++counts[text[i]];
   }
 
   // Sort the leftmost-S substrings by one induction from the positions in text order.
   std::fill(order, order + size, kEmpty);
-  BucketTails(counts, at);
+  BucketTails(counts, alphabet, at);
   for (int32_t i = 1; i < size; ++i) {
     if (IsLeftmostS(smaller, i)) {
       order[--at[text[i]]] = i;
     }
   }
-  Induce(text, size, smaller, counts, at, order);
+  Induce(text, size, smaller, counts, alphabet, at, order);
 
   // Name them in that order, equal substrings alike. They are at least two apart, so a name
   // goes to order[count + position / 2] without collisions, and there are at most size / 2.
@@ -137,9 +148,10 @@ void Sort(const Symbol* text, int32_t size, int32_t alphabet, int32_t* order) {
   }
 
   // The order of the leftmost-S suffixes: sorted already when every name is distinct, else the
-  // suffix array of the reduced text (its order[0, count) is apart from `reduced`).
+  // suffix array of the reduced text (its order[0, count) is apart from `reduced`, and what lies
+  // between them is free until it returns).
   if (names < count) {
-    Sort(reduced, count, names, order);
+    Sort(reduced, count, names, order, order + count, static_cast<size_t>(size - 2 * count));
   } else {
     for (int32_t r = 0; r < count; ++r) {
       order[reduced[r]] = r;
@@ -156,19 +168,19 @@ void Sort(const Symbol* text, int32_t size, int32_t alphabet, int32_t* order) {
 
   // Those in that order at their buckets' tails, and the final induction.
   std::fill(order + count, order + size, kEmpty);
-  BucketTails(counts, at);
+  BucketTails(counts, alphabet, at);
   for (int32_t r = count - 1; r >= 0; --r) {
     const int32_t position = order[r];
     order[r] = kEmpty;
     order[--at[text[position]]] = position;
   }
-  Induce(text, size, smaller, counts, at, order);
+  Induce(text, size, smaller, counts, alphabet, at, order);
 }
 
 }  // namespace
 
 void BuildSuffixArray(const uint8_t* text, size_t size, int32_t* order) {
-  Sort(text, static_cast<int32_t>(size), 256, order);
+  Sort(text, static_cast<int32_t>(size), 256, order, nullptr, 0);
 }
 
 }  // namespace tess

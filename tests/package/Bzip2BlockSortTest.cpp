@@ -58,8 +58,7 @@ TEST(Bzip2BlockSort, LeastRotationAndPeriodicityAsByBruteForce) {
 
 TEST(Bzip2BlockSort, TransformIsTheSortedRotationsLastColumn) {
   std::mt19937 rng(12);
-  std::vector<int32_t> work;
-  std::vector<uint8_t> rotated;
+  std::vector<int32_t> order;
   int transformed = 0;
   for (int i = 0; i < 400; ++i) {
     const Bytes block = RandomBlock(rng, 1 + rng() % 300, 1 + rng() % 4);
@@ -72,14 +71,20 @@ TEST(Bzip2BlockSort, TransformIsTheSortedRotationsLastColumn) {
     const bool periodic = std::adjacent_find(starts.begin(), starts.end(), [&](size_t a, size_t b) {
                             return Rotation(block, a) == Rotation(block, b);
                           }) != starts.end();
-    Bytes last(block.size(), 0);
+    // Every other block has its last column written over its own suffix order, as the encoder
+    // does.
+    const bool shared = i % 2 == 1;
+    Bytes scratch = block;
+    order.assign(block.size(), -1);
+    Bytes separate(block.size(), 0);
+    uint8_t* into = shared ? reinterpret_cast<uint8_t*>(order.data()) : separate.data();
     uint32_t origin = 12345;
-    const bool done =
-        TransformBlock(block.data(), block.size(), last.data(), origin, work, rotated);
+    const bool done = TransformBlock(scratch.data(), block.size(), order.data(), into, origin);
     ASSERT_EQ(done, !periodic) << std::string(block.begin(), block.end());
     if (!done) {
       continue;
     }
+    const Bytes last(into, into + block.size());
     ++transformed;
     Bytes expected(block.size());
     for (size_t r = 0; r < starts.size(); ++r) {
@@ -94,17 +99,16 @@ TEST(Bzip2BlockSort, TransformIsTheSortedRotationsLastColumn) {
 }
 
 TEST(Bzip2BlockSort, DeclinesEmptyAndPeriodicBlocks) {
-  std::vector<int32_t> work;
-  std::vector<uint8_t> rotated;
+  int32_t order[8];
   uint8_t last[8];
   uint32_t origin = 0;
-  const std::string periodic = "abcabc";
-  EXPECT_FALSE(TransformBlock(reinterpret_cast<const uint8_t*>(periodic.data()), periodic.size(),
-                              last, origin, work, rotated));
-  EXPECT_FALSE(TransformBlock(last, 0, last, origin, work, rotated));
-  const std::string primitive = "abcabd";
-  EXPECT_TRUE(TransformBlock(reinterpret_cast<const uint8_t*>(primitive.data()), primitive.size(),
-                             last, origin, work, rotated));
+  std::string periodic = "abcabc";
+  EXPECT_FALSE(TransformBlock(reinterpret_cast<uint8_t*>(periodic.data()), periodic.size(), order,
+                              last, origin));
+  EXPECT_FALSE(TransformBlock(last, 0, order, last, origin));
+  std::string primitive = "abcabd";
+  EXPECT_TRUE(TransformBlock(reinterpret_cast<uint8_t*>(primitive.data()), primitive.size(), order,
+                             last, origin));
 }
 
 }  // namespace

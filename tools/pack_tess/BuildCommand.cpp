@@ -31,7 +31,8 @@ bool PackProduct(const Manifest& manifest, KeySource& keys, StagedOutput& out,
                  PackedBuiltin& builtin, PackageIndex& index, std::string& error) {
   std::array<PackedFile, kPackageFileCount> files;
   EncodePipeline pipeline(EncodeWorkerCount(), kEncodeBudget);
-  if (!PackBuiltin(manifest, keys, pipeline, builtin, error)) {
+  if (!out.Open(kBlobName, builtin.blob, error) ||
+      !PackBuiltin(manifest, keys, pipeline, builtin, error)) {
     return false;
   }
   for (int f = 0; f < kPackageFileCount; ++f) {
@@ -71,13 +72,11 @@ bool PackProduct(const Manifest& manifest, KeySource& keys, StagedOutput& out,
   return true;
 }
 
-bool WriteBuiltin(const PackedBuiltin& builtin, StagedOutput& out, PackageIndex& index,
-                  std::string& error) {
+bool FinishBuiltin(PackedBuiltin& builtin, PackageIndex& index, std::string& error) {
   for (int n = 0; n < kBuiltinPackageCount; ++n) {
     index.builtin[n] = {builtin.descriptors[n], builtin.descriptors[n].payload};
   }
-  const std::string blob(builtin.blob.begin(), builtin.blob.end());
-  return out.WriteWhole(kBlobName, blob, error);
+  return StagedOutput::Finish(builtin.blob, kBlobName, error);
 }
 
 bool WriteSources(const Manifest& manifest, const PackageIndex& index, uint32_t blobSize,
@@ -175,8 +174,8 @@ int RunBuild(const Arguments& args) {
       ReadManifest(manifestPath, manifest, error) && UseKeyFile(options.keyFile, manifest) &&
       keys.Load(manifest.keyFile, error) &&
       PackProduct(manifest, keys, out, builtin, index, error) &&
-      WriteBuiltin(builtin, out, index, error) &&
-      WriteSources(manifest, index, static_cast<uint32_t>(builtin.blob.size()), out, error) &&
+      FinishBuiltin(builtin, index, error) &&
+      WriteSources(manifest, index, static_cast<uint32_t>(builtin.blobSize), out, error) &&
       out.Commit(ObsoleteFiles(manifest), error) &&
       WriteDepFile(options.depFile, manifestPath, manifest, out, error);
   if (!ok) {

@@ -38,15 +38,16 @@ bool CheckSize(uint64_t bytes, const std::string& what, std::string& error) {
   return false;
 }
 
-bool ReadPackage(const EntryList& entries, const std::string& what, EncodeJob& job,
-                 std::string& error) {
+bool ReadPackage(const EntryList& entries, const std::string& what, EncodePipeline& pipeline,
+                 EncodeJob& job, std::string& error) {
   uint64_t total = 0;
   for (const auto& entry : entries) {
     total += RecordLength(entry);
   }
-  if (!CheckSize(total, what, error)) {
+  if (!CheckSize(total, what, error) || !pipeline.MakeRoom(total, error)) {
     return false;
   }
+  job.content = pipeline.TakeSpareContent();
   job.content.reserve(total);
   for (const auto& entry : entries) {
     if (!AppendEntry(entry, job.content, error)) {
@@ -82,11 +83,12 @@ bool WritePayload(EncodeJob& job, PackedFile& file, std::string& error) {
 
 bool PackBuiltin(const Manifest& manifest, KeySource& keys, EncodePipeline& pipeline,
                  PackedBuiltin& out, std::string& error) {
-  out.blob.clear();
+  out.blobSize = 0;
   for (int n = 0; n < kBuiltinPackageCount; ++n) {
     EncodeJob job;
     job.keys = keys.Next();
-    if (!ReadPackage(manifest.builtin[n], "builtin package " + std::to_string(n), job, error)) {
+    if (!ReadPackage(manifest.builtin[n], "builtin package " + std::to_string(n), pipeline, job,
+                     error)) {
       return false;
     }
     auto sink = [&out, n](EncodeJob& done, std::string& failure) {
@@ -94,12 +96,18 @@ bool PackBuiltin(const Manifest& manifest, KeySource& keys, EncodePipeline& pipe
         failure = "cannot encode builtin package " + std::to_string(n);
         return false;
       }
-      if (!CheckSize(out.blob.size() + done.payload.size(), "the built-in payloads", failure)) {
+      if (!CheckSize(out.blobSize + done.payload.size(), "the built-in payloads", failure)) {
         return false;
       }
       out.descriptors[n] = done.descriptor;
-      out.descriptors[n].payload = static_cast<uint32_t>(out.blob.size());
-      out.blob.insert(out.blob.end(), done.payload.begin(), done.payload.end());
+      out.descriptors[n].payload = static_cast<uint32_t>(out.blobSize);
+      out.blob.write(reinterpret_cast<const char*>(done.payload.data()),
+                     static_cast<std::streamsize>(done.payload.size()));
+      out.blobSize += done.payload.size();
+      if (!out.blob) {
+        failure = "cannot write the built-in payloads";
+        return false;
+      }
       return true;
     };
     if (!pipeline.Submit(std::move(job), sink, error)) {
@@ -134,6 +142,12 @@ bool PackFile(const EntryList& entries, uint32_t payloadSize, const KeyPair& key
     if (!started || full) {
       job.keys = keyPair;
       started = true;
+    }
+    if (!pipeline.MakeRoom(job.content.size() + RecordLength(entry), error)) {
+      return false;
+    }
+    if (job.content.capacity() == 0) {
+      job.content = pipeline.TakeSpareContent();
     }
     if (!AppendEntry(entry, job.content, error)) {
       error = file.name + ": " + error;

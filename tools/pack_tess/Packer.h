@@ -18,9 +18,12 @@
 
 namespace tess::pack {
 
+// The built-in payloads reach `blob` back to back (each a multiple of 8 bytes) as the pipeline
+// hands them back: held in memory until the end, they would add their whole size to the peak.
 struct PackedBuiltin {
   std::array<PackageDescriptor, kBuiltinPackageCount> descriptors{};  // payload = blob offset
-  std::vector<uint8_t> blob;  // every payload back to back; each a multiple of 8 bytes
+  std::ofstream blob;
+  uint64_t blobSize = 0;
 };
 
 // One package file being written: its payloads reach `dat` and their descriptors (payload 0)
@@ -32,7 +35,8 @@ struct PackedFile {
   uint64_t length = 0;
 };
 
-// Submits the built-in packages to `pipeline`; `out` is complete once the pipeline is drained.
+// Submits the built-in packages to `pipeline`; `out` (its blob open) is complete once the
+// pipeline is drained.
 bool PackBuiltin(const Manifest& manifest, KeySource& keys, EncodePipeline& pipeline,
                  PackedBuiltin& out, std::string& error);
 

@@ -8,12 +8,17 @@ namespace tess::pack {
 
 namespace {
 
+// What a job of `contentBytes` counts against the budget: its content now, about as much again
+// once encoded.
+uint64_t HeldBytes(uint64_t contentBytes) {
+  return 2 * contentBytes;
+}
+
 void Encode(EncodeJob& job, Bzip2BlockPool* blocks) {
   job.ok =
       EncodePayload(job.content, job.keys.key, job.keys.iv, job.payload, job.descriptor, blocks);
   job.descriptor.payload = 0;
   job.content.clear();
-  job.content.shrink_to_fit();
 }
 
 }  // namespace
@@ -43,6 +48,21 @@ EncodePipeline::~EncodePipeline() {
   threads_.Join();
 }
 
+void EncodePipeline::KeepSpare(std::vector<uint8_t>& content) {
+  // The caller holds the lock. The smaller area is freed: at most one is kept.
+  if (content.capacity() > spare_.capacity()) {
+    spare_.swap(content);
+  }
+  std::vector<uint8_t>().swap(content);
+}
+
+std::vector<uint8_t> EncodePipeline::TakeSpareContent() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<uint8_t> content;
+  content.swap(spare_);
+  return content;
+}
+
 void EncodePipeline::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -55,6 +75,7 @@ void EncodePipeline::Work() {
     lock.unlock();
     Encode(slot->job, blocks_.get());
     lock.lock();
+    KeepSpare(slot->job.content);
     slot->done = true;
     encoded_.notify_all();
   }
@@ -72,23 +93,38 @@ bool EncodePipeline::TakeOldest(std::string& error) {
   return slot->sink(slot->job, error);
 }
 
+bool EncodePipeline::Full(uint64_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !window_.empty() &&
+         (held_ + bytes > budget_ || window_.size() >= 2 * static_cast<size_t>(workers_));
+}
+
+bool EncodePipeline::MakeRoom(uint64_t contentBytes, std::string& error) {
+  const uint64_t bytes = HeldBytes(contentBytes);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (window_.empty() || held_ + bytes <= budget_) {
+        return true;
+      }
+    }
+    if (!TakeOldest(error)) {
+      return false;
+    }
+  }
+}
+
 bool EncodePipeline::Submit(EncodeJob job, Sink sink, std::string& error) {
   if (threads_.Count() == 0) {
     Encode(job, blocks_.get());
-    return sink(job, error);
-  }
-  // Its content now, about as much again once encoded.
-  const uint64_t bytes = 2 * static_cast<uint64_t>(job.content.size());
-  for (;;) {
-    bool full = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      full = !window_.empty() &&
-             (held_ + bytes > budget_ || window_.size() >= 2 * static_cast<size_t>(workers_));
+      KeepSpare(job.content);
     }
-    if (!full) {
-      break;
-    }
+    return sink(job, error);
+  }
+  const uint64_t bytes = HeldBytes(job.content.size());
+  while (Full(bytes)) {
     if (!TakeOldest(error)) {
       return false;
     }

@@ -35,8 +35,9 @@ struct EncodeJob {
 
 // What the submitted payloads may hold in memory at once (their contents, then their encoded
 // bytes) before Submit waits for the oldest to be taken; one payload larger than this still goes
-// through, alone.
-constexpr uint64_t kEncodeBudget = 256ull << 20;
+// through, alone. The block pool needs only a few blocks per thread at a time, and the encoders'
+// own areas come on top, so more would raise the peak without keeping more threads busy.
+constexpr uint64_t kEncodeBudget = 128ull << 20;
 
 class EncodePipeline {
  public:
@@ -53,6 +54,14 @@ class EncodePipeline {
   // Queues `job`, first handing the oldest encoded jobs to their sinks while the pipeline is
   // over its budget or holds twice as many jobs as workers. Sinks run on the calling thread.
   bool Submit(EncodeJob job, Sink sink, std::string& error);
+  // Before `contentBytes` of a job's content are read: hands the oldest encoded jobs to their
+  // sinks while the pipeline and those bytes would be over its budget, so the next file is read
+  // into the room the budget leaves, not beside everything queued.
+  bool MakeRoom(uint64_t contentBytes, std::string& error);
+  // An empty content area to read the next job into: the largest one an encoded job left, so
+  // its pages are not faulted in and zeroed again (on one thread, while the workers wait for the
+  // content), or a new one.
+  std::vector<uint8_t> TakeSpareContent();
   // Hands every job still queued to its sink.
   bool Drain(std::string& error);
 
@@ -65,6 +74,10 @@ class EncodePipeline {
   };
 
   bool TakeOldest(std::string& error);
+  // Keeps an encoded job's content area for the next job when it is the largest one left.
+  void KeepSpare(std::vector<uint8_t>& content);
+  // Whether a job of `bytes` must wait for the oldest to be taken.
+  bool Full(uint64_t bytes);
   void Work();
 
   unsigned workers_;  // the threads that started; 1 when none did
@@ -75,6 +88,7 @@ class EncodePipeline {
   std::deque<std::unique_ptr<Slot>> window_;  // submitted, not yet taken, oldest first
   std::deque<Slot*> waiting_;                 // submitted, not yet started
   uint64_t held_ = 0;                         // bytes of the window's jobs
+  std::vector<uint8_t> spare_;                // empty; what it holds is reserved memory
   bool stopping_ = false;
   std::unique_ptr<Bzip2BlockPool> blocks_;  // declared before the workers, who use it
   WorkerThreads threads_;

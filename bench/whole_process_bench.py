@@ -32,9 +32,10 @@ on all the CPUs this process may use and under `taskset -c 0,1`.
 Untimed runs beside them: the peak of the program's anonymous resident memory (RssAnon in
 /proc/PID/status, sampled every 2 ms: its heap and stacks; the built-in payloads are part of its
 image, file pages), its peak thread count, and the seconds from the start to the main menu's line
-in the transcript; the same with TESS_THREADS=1 against the one-worker bound (the largest payload,
-the largest content and 16 MiB, from the product's packages.json; what Verify reads back to
-compare is not in it). Peak resident memory (/usr/bin/time's, the process and what it waited
+in the transcript; the same with TESS_THREADS=1 against the action's one-worker bound (the largest
+payload and the largest content from the product's packages.json, libbz2's decoder state, the
+action's file buffer and 16 MiB for the program's own); with --baseline, the baseline's too.
+Peak resident memory (/usr/bin/time's, the process and what it waited
 for) of pack_tess and of tar with lbzip2. System calls per installed file: strace -f -c of one Install of
 the small product (and of `tar -xf`), divided by the files installed.
 """

@@ -32,9 +32,10 @@ on all the CPUs this process may use and under `taskset -c 0,1`.
 Untimed runs beside them: the peak of the program's anonymous resident memory (RssAnon in
 /proc/PID/status, sampled every 2 ms: its heap and stacks; the built-in payloads are part of its
 image, file pages), its peak thread count, and the seconds from the start to the main menu's line
-in the transcript; the same with TESS_THREADS=1 against the one-worker bound (the largest payload,
-the largest content and 16 MiB, from the product's packages.json; what Verify reads back to
-compare is not in it). Peak resident memory (/usr/bin/time's, the process and what it waited
+in the transcript; the same with TESS_THREADS=1 against the action's one-worker bound (the largest
+payload and the largest content from the product's packages.json, libbz2's decoder state, the
+action's file buffer and 16 MiB for the program's own); with --baseline, the baseline's too.
+Peak resident memory (/usr/bin/time's, the process and what it waited
 for) of pack_tess and of tar with lbzip2. System calls per installed file: strace -f -c of one Install of
 the small product (and of `tar -xf`), divided by the files installed.
 """
@@ -318,9 +319,20 @@ def watched(argv, env, transcript):
     return anon / 1024.0, threads, menu
 
 
-def one_worker_bound(packed):
+# What one worker holds beside the payload and the content it decodes, from heaptrack's peaks at
+# TESS_THREADS=1: libbz2's decoder state at the largest block size (4 bytes per byte of a
+# 900,000-byte block, and its tables); per action, Install's write buffer of the file being written
+# and Verify's piece of the installed file read back to compare; and the program's own (the
+# display's canvas, the package tables, thread stacks, the C library's data), allowed 16 MiB.
+BZIP2_DECODER_MIB = (4 * 900000 + 64 * 1024) / MIB
+ACTION_BUFFER_MIB = {"install": 64 * 1024 / MIB, "verify": 1.0}
+PROGRAM_MIB = 16.0
+
+
+def one_worker_bound(packed, action):
     """The largest payload and the largest content of what Install and Verify decode (the
-    built-in packages, the English documentation and the tutorial), and 16 MiB."""
+    built-in packages, the English documentation and the tutorial), the decoder's state, the
+    action's file buffer and the program's own."""
     with open(os.path.join(packed, "packages.json")) as f:
         packages = json.load(f)
     descriptors = list(packages["builtin"])
@@ -328,7 +340,7 @@ def one_worker_bound(packed):
         descriptors += packages["files"].get(name, [])
     payload = max(d["payloadSize"] for d in descriptors)
     content = max(d["unpackedSize"] for d in descriptors)
-    return (payload + content) / MIB + 16.0
+    return (payload + content) / MIB + BZIP2_DECODER_MIB + ACTION_BUFFER_MIB[action] + PROGRAM_MIB
 
 
 def files_below(folder):
@@ -432,12 +444,14 @@ def measure(product, taskset, runs, pack):
             rss[key] = max(rss.get(key, 0.0), peak)
     # Untimed: memory, threads and the menu, with the default workers and with one.
     watch = {}
+    programs = [("ours", p.program)] + ([("before", p.before)] if p.before else [])
     for threads in (None, 1):
-        for row in ("install", "verify"):
-            if row == "install":
-                fresh_drive(p.drive)
-            env, transcript = program_env(p.drive, p.work, row, threads)
-            watch[(row, threads)] = watched(pre + [p.program], env, transcript)
+        for who, program in programs:
+            for row in ("install", "verify"):
+                if row == "install":
+                    fresh_drive(p.drive)
+                env, transcript = program_env(p.drive, p.work, row, threads)
+                watch[(who, row, threads)] = watched(pre + [program], env, transcript)
     return times, rss, watch
 
 
@@ -459,7 +473,7 @@ def ratio(a, b):
     return a / b if b > 0 else float("nan")
 
 
-def report(name, files, results, bound, cores):
+def report(name, files, results, packed, cores):
     print("\n%s (%d files installed)" % (name, files))
     print("  %-8s %-20s %28s %28s" % ("", "reference", "all %d CPUs: ours/ref = ratio" % cores,
                                       "taskset -c 0,1: ours/ref = ratio"))
@@ -479,12 +493,17 @@ def report(name, files, results, bound, cores):
         times, rss, watch = results[taskset]
         where = "taskset -c 0,1" if taskset else "all %d CPUs" % cores
         for row in ("install", "verify"):
-            heap, threads, menu = watch[(row, None)]
-            heap1, _, menu1 = watch[(row, 1)]
-            print("  %-8s %s: peak heap %.1f MiB (%s the %.0f MiB budget), %d threads, menu at "
-                  "%.3f s; one worker: %.1f MiB (%s the %.1f MiB bound), menu at %.3f s" %
-                  (row, where, heap, "within" if heap <= BUDGET_MIB else "OVER", BUDGET_MIB,
-                   threads, menu, heap1, "within" if heap1 <= bound else "OVER", bound, menu1))
+            bound = one_worker_bound(packed, row)
+            for who in ("ours", "before"):
+                if (who, row, None) not in watch:
+                    continue
+                heap, threads, menu = watch[(who, row, None)]
+                heap1, _, menu1 = watch[(who, row, 1)]
+                print("  %-8s %s: peak heap %.1f MiB (%s the %.0f MiB budget), %d threads, menu "
+                      "at %.3f s; one worker: %.1f MiB (%s the %.1f MiB bound), menu at %.3f s" %
+                      (row if who == "ours" else "  before", where, heap,
+                       "within" if heap <= BUDGET_MIB else "OVER", BUDGET_MIB, threads, menu,
+                       heap1, "within" if heap1 <= bound else "OVER", bound, menu1))
         if ("pack", "ours") in rss:
             ours, ref = rss[("pack", "ours")], rss[("pack", "tar -I lbzip2 -cf")]
             print("  pack     %s: peak RSS %.0f MiB against lbzip2's %.0f MiB = %.2f" %
@@ -535,7 +554,7 @@ def main():
     for product in products:
         results = {t: measure(product, t, args.runs, not args.skip_pack) for t in (False, True)}
         files = files_below(os.path.join(product.drive, "vad"))
-        report(product.name, files, results, one_worker_bound(product.packed), cores)
+        report(product.name, files, results, product.packed, cores)
         if product.name == "small":
             for who, program in (("ours", product.program), ("before", product.before)):
                 if program is None:

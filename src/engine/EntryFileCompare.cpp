@@ -1,7 +1,5 @@
 // Comparing one installed file with its package entry.
-#include <cstring>
-#include <new>
-
+#include "engine/FileContentCompare.h"
 #include "engine/FilePasses.h"
 #include "platform/File.h"
 
@@ -28,24 +26,20 @@ bool FilePasses::CompareEntryFile(const char* path, const uint8_t* bytes, uint32
     failures_.RecordFailure("File %.220s doesn't match date of original", path);
     return false;
   }
-  if (size == 0) {
-    return true;
+  switch (CompareFileContent(*file, bytes, size)) {
+    case ContentCompare::Same:
+      return true;
+    case ContentCompare::Differs:
+      failures_.RecordFailure("File %.220s compare error", path);
+      return false;
+    case ContentCompare::ReadError:
+      failures_.RecordFailure("File %.220s read error", path);
+      return false;
+    case ContentCompare::NoMemory:
+      failures_.RecordFailure("File %.220s: not enough memory", path);
+      return false;
   }
-  // The whole file in one buffer and one read: the package bytes are in memory already.
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
-  if (!buffer) {
-    failures_.RecordFailure("File %.220s: not enough memory", path);
-    return false;
-  }
-  if (file->Read(buffer.get(), size) != size || file->Error()) {
-    failures_.RecordFailure("File %.220s read error", path);
-    return false;
-  }
-  if (std::memcmp(buffer.get(), bytes, size) != 0) {
-    failures_.RecordFailure("File %.220s compare error", path);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace tess

@@ -193,10 +193,14 @@ def split_cases():
 
 
 def lane_cases():
-    """Deciphering takes several blocks at a time: every length around those groups, and
-    ciphertexts that start off a 4-byte boundary in the tool's buffer."""
+    """MD5 of every short length; deciphering, which takes several blocks at a time, at every
+    length around those groups, and on ciphertexts off a 4-byte boundary in the tool's buffer."""
     cases = []
     lanes = random.Random(8)
+    for length in range(0, 200):  # MD5 of every length over three blocks and their padding
+        data = lanes.randbytes(length)
+        want = hashlib.md5(data).hexdigest()
+        cases.append(("md5 " + hexof(data), lambda a, w=want: None if a == w else "md5 " + w))
     for blocks in list(range(0, 18)) + [23, 24, 25, 31, 32, 33, 63, 64, 65]:
         key = lanes.randbytes(lanes.choice([32, 8, 56]))
         iv = lanes.randbytes(8)

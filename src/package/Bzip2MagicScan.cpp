@@ -28,7 +28,17 @@ class PairSet {
       }
     }
   }
-  bool Has(unsigned pair) const { return (words_[pair / 64] >> (pair % 64)) & 1; }
+  // The first of at, at + 4, ... up to stop whose pair is in the set, or one past stop. The
+  // search is a loop of its own so that it keeps its few values in registers.
+  size_t NextHit(const uint8_t* data, size_t at, size_t stop) const {
+    for (; at <= stop; at += 4) {
+      const unsigned pair = (unsigned{data[at]} << 8) | data[at + 1];
+      if ((words_[pair / 64] >> (pair % 64)) & 1) {
+        break;
+      }
+    }
+    return at;
+  }
 
  private:
   uint64_t words_[65536 / 64] = {};
@@ -59,9 +69,10 @@ std::vector<uint64_t> FindMagics(const uint8_t* data, size_t size, uint64_t from
   const size_t first = static_cast<size_t>(from / 8);
   const size_t last = static_cast<size_t>((to - 1) / 8);
   const size_t stop = last + 4;
-  for (size_t pairAt = (first + 4) / 4 * 4; pairAt <= stop; pairAt += 4) {
-    if (!pairs.Has((unsigned{data[pairAt]} << 8) | data[pairAt + 1])) {
-      continue;
+  for (size_t pairAt = (first + 4) / 4 * 4;; pairAt += 4) {
+    pairAt = pairs.NextHit(data, pairAt, stop);
+    if (pairAt > stop) {
+      break;
     }
     // The starts this pair may belong to, in order, so that the list comes out in order.
     const size_t begin = std::max(pairAt - 4, first);

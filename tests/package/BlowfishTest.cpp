@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -141,10 +142,10 @@ TEST(Blowfish, CbcDecipheringUndoesEncipheringAtEveryLengthAndAlignment) {
       }
       std::vector<uint8_t> buffer(offset + plain.size() + 8, 0xEE);
       uint8_t* data = buffer.data() + offset;
-      std::memcpy(data, plain.data(), plain.size());
+      std::copy(plain.begin(), plain.end(), data);
       cipher.EncryptCbc(data, plain.size(), iv);
       cipher.DecryptCbc(data, plain.size(), iv);
-      EXPECT_EQ(0, std::memcmp(data, plain.data(), plain.size()))
+      EXPECT_TRUE(std::equal(plain.begin(), plain.end(), data))
           << blocks << " blocks at " << offset;
       for (size_t i = 0; i < buffer.size(); ++i) {
         if (i < offset || i >= offset + plain.size()) {

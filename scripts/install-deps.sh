@@ -36,7 +36,7 @@ tests=(
   bzip2 googletest libbenchmark-dev
   python3-pycryptodome python3-pefile liblnk-utils openssl osslsigncode
   tmux xvfb xauth imagemagick libxtst6 x11-utils xdotool
-  passwd util-linux procps strace lbzip2 time
+  passwd util-linux procps strace lbzip2 time valgrind
 )
 # fonts-wine holds Wine's own fonts, Marlett among them, which its captions draw their buttons
 # with: without it the minimise, maximise and close buttons show as the letters "0 1 r".

@@ -115,19 +115,62 @@ void Blowfish::EncryptCbc(uint8_t* data, size_t length, const uint8_t iv[8]) con
   }
 }
 
+namespace {
+
+// CBC deciphering of one block needs only the cipher blocks, so kLanes blocks go through the
+// rounds side by side: their table loads overlap instead of waiting on one another. Deciphers
+// them in place, chained to the cipher block before them (prev), which becomes the last of them.
+template <size_t kLanes>
+void DecryptLanes(const uint32_t (&p)[18], const uint32_t (&s)[4][256], uint8_t* data,
+                  uint32_t& prevLeft, uint32_t& prevRight) {
+  const auto f = [&s](uint32_t x) {
+    return ((s[0][x >> 24] + s[1][(x >> 16) & 255]) ^ s[2][(x >> 8) & 255]) + s[3][x & 255];
+  };
+  uint32_t l[kLanes];
+  uint32_t r[kLanes];
+  for (size_t k = 0; k < kLanes; ++k) {
+    l[k] = LoadLe32(data + 8 * k);
+    r[k] = LoadLe32(data + 8 * k + 4);
+  }
+  const uint32_t lastLeft = l[kLanes - 1];
+  const uint32_t lastRight = r[kLanes - 1];
+  uint32_t chainLeft[kLanes];
+  uint32_t chainRight[kLanes];
+  chainLeft[0] = prevLeft;
+  chainRight[0] = prevRight;
+  for (size_t k = 1; k < kLanes; ++k) {
+    chainLeft[k] = l[k - 1];
+    chainRight[k] = r[k - 1];
+  }
+  for (int i = 17; i > 1; i -= 2) {
+    for (size_t k = 0; k < kLanes; ++k) {
+      l[k] ^= p[i];
+      r[k] ^= f(l[k]) ^ p[i - 1];
+    }
+    for (size_t k = 0; k < kLanes; ++k) {
+      l[k] ^= f(r[k]);
+    }
+  }
+  for (size_t k = 0; k < kLanes; ++k) {
+    StoreLe32(data + 8 * k, r[k] ^ p[0] ^ chainLeft[k]);
+    StoreLe32(data + 8 * k + 4, l[k] ^ p[1] ^ chainRight[k]);
+  }
+  prevLeft = lastLeft;
+  prevRight = lastRight;
+}
+
+}  // namespace
+
 void Blowfish::DecryptCbc(uint8_t* data, size_t length, const uint8_t iv[8]) const {
+  constexpr size_t kLanes = 8;  // as fast as 6, faster than 4 (x86-64 and i686 alike)
   uint32_t prevLeft = LoadLe32(iv);
   uint32_t prevRight = LoadLe32(iv + 4);
-  for (size_t at = 0; at + 8 <= length; at += 8) {
-    const uint32_t cipherLeft = LoadLe32(data + at);
-    const uint32_t cipherRight = LoadLe32(data + at + 4);
-    uint32_t left = cipherLeft;
-    uint32_t right = cipherRight;
-    DecryptWords(left, right);
-    StoreLe32(data + at, left ^ prevLeft);
-    StoreLe32(data + at + 4, right ^ prevRight);
-    prevLeft = cipherLeft;
-    prevRight = cipherRight;
+  size_t at = 0;
+  for (; at + 8 * kLanes <= length; at += 8 * kLanes) {
+    DecryptLanes<kLanes>(p_, s_, data + at, prevLeft, prevRight);
+  }
+  for (; at + 8 <= length; at += 8) {
+    DecryptLanes<1>(p_, s_, data + at, prevLeft, prevRight);
   }
 }
 

@@ -12,30 +12,33 @@ inline uint32_t RotateLeft(uint32_t x, int n) {
   return (x << n) | (x >> (32 - n));
 }
 
-// The four auxiliary functions of RFC 1321 in forms with fewer operations; G is written as a sum
-// of two disjoint masks so its parts can be added in separately.
-inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) {
-  return z ^ (x & (y ^ z));
-}
-inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) {
-  return x ^ y ^ z;
-}
-inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) {
-  return y ^ (x | ~z);
+// Returns x, computed here: the compiler may no longer fold it into a later sum. Without it
+// clang moves each step's constant behind the auxiliary function, one more addition on the chain
+// from step to step (0.69 against 0.85 GB/s). No instruction comes of it.
+inline uint32_t Settled(uint32_t x) {
+  __asm__("" : "+r"(x));
+  return x;
 }
 
+// Each step adds the message word and the constant first: they do not wait on the step before,
+// so only the auxiliary function of b (and the rotation) lies on the chain from step to step.
+// The functions are RFC 1321's in forms with fewer operations on b: F as d ^ (b & (c ^ d)), G as
+// the sum of two disjoint masks, (~d & c) known before b, H with c ^ d known before b.
 #define TESS_MD5_STEP_F(a, b, c, d, k, s, t) \
-  a += F(b, c, d) + x[k] + t;                \
+  a = Settled(a + x[k] + t);                 \
+  a += (d) ^ ((b) & ((c) ^ (d)));            \
   a = RotateLeft(a, s) + b
 #define TESS_MD5_STEP_G(a, b, c, d, k, s, t) \
-  a += x[k] + t + (d & b);                   \
-  a += (~d & c);                             \
+  a = Settled(a + x[k] + t + (~(d) & (c)));  \
+  a += (d) & (b);                            \
   a = RotateLeft(a, s) + b
 #define TESS_MD5_STEP_H(a, b, c, d, k, s, t) \
-  a += H(b, c, d) + x[k] + t;                \
+  a = Settled(a + x[k] + t);                 \
+  a += (b) ^ ((c) ^ (d));                    \
   a = RotateLeft(a, s) + b
 #define TESS_MD5_STEP_I(a, b, c, d, k, s, t) \
-  a += I(b, c, d) + x[k] + t;                \
+  a = Settled(a + x[k] + t);                 \
+  a += (c) ^ ((b) | ~(d));                   \
   a = RotateLeft(a, s) + b
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -121,6 +122,38 @@ TEST(Blowfish, CbcChainsFromTheIvAndLeavesItAlone) {
   cipher.DecryptCbc(data.data(), data.size(), ivCopy);
   EXPECT_EQ(data, plain);
   EXPECT_EQ(0, std::memcmp(iv, ivCopy, 8));
+}
+
+// Deciphering takes several blocks at a time, enciphering one: every length around those groups,
+// in a buffer off a word boundary, comes back as it was, and nothing around it is touched.
+TEST(Blowfish, CbcDecipheringUndoesEncipheringAtEveryLengthAndAlignment) {
+  uint8_t key[32];
+  for (int i = 0; i < 32; ++i) {
+    key[i] = static_cast<uint8_t>(i * 53 + 7);
+  }
+  Blowfish cipher;
+  cipher.SetKey(key, 32);
+  const uint8_t iv[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+  for (size_t blocks = 0; blocks <= 35; ++blocks) {
+    for (size_t offset = 0; offset < 4; ++offset) {
+      std::vector<uint8_t> plain(8 * blocks);
+      for (size_t i = 0; i < plain.size(); ++i) {
+        plain[i] = static_cast<uint8_t>(i * 131 + blocks);
+      }
+      std::vector<uint8_t> buffer(offset + plain.size() + 8, 0xEE);
+      uint8_t* data = buffer.data() + offset;
+      std::copy(plain.begin(), plain.end(), data);
+      cipher.EncryptCbc(data, plain.size(), iv);
+      cipher.DecryptCbc(data, plain.size(), iv);
+      EXPECT_TRUE(std::equal(plain.begin(), plain.end(), data))
+          << blocks << " blocks at " << offset;
+      for (size_t i = 0; i < buffer.size(); ++i) {
+        if (i < offset || i >= offset + plain.size()) {
+          ASSERT_EQ(buffer[i], 0xEE) << blocks << " blocks at " << offset << ", byte " << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

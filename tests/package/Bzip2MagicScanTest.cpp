@@ -71,6 +71,66 @@ TEST(Bzip2MagicScan, FindsEveryPlantedMagicOnceAcrossTheChunks) {
   }
 }
 
+// Every bit where `magic` starts in [from, to), read bit by bit.
+std::vector<uint64_t> BitByBit(const Bytes& data, uint64_t from, uint64_t to, uint64_t magic) {
+  const BitReader reader(data.data(), data.size());
+  std::vector<uint64_t> found;
+  for (uint64_t bit = from; bit < to && bit + kMagicBits <= data.size() * 8ull; ++bit) {
+    if (reader.PeekAt(bit, kMagicBits) == magic) {
+      found.push_back(bit);
+    }
+  }
+  return found;
+}
+
+// A chunk's bounds fall on any bit, and a stream may end right after a magic: a magic at every
+// start in short streams, the bounds at and around it, the stream's last 48 bits among them.
+TEST(Bzip2MagicScan, BoundsAndStreamEndsAtEveryBitMatchABitByBitSearch) {
+  for (const uint64_t magic : {kBlockMagic, kEndMagic}) {
+    for (const uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x59}}) {
+      for (size_t size = 5; size <= 17; ++size) {
+        const uint64_t bits = size * 8ull;
+        for (uint64_t at = 0; at + kMagicBits <= bits; ++at) {
+          Bytes data(size, fill);
+          // The magic written over the fill at bit `at`, the fill's bits kept around it.
+          for (unsigned i = 0; i < kMagicBits; ++i) {
+            const uint64_t bit = at + i;
+            const uint8_t mask = static_cast<uint8_t>(0x80 >> (bit % 8));
+            const bool one = (magic >> (kMagicBits - 1 - i)) & 1;
+            data[bit / 8] =
+                static_cast<uint8_t>(one ? data[bit / 8] | mask : data[bit / 8] & ~mask);
+          }
+          for (const uint64_t from : {uint64_t{0}, at > 0 ? at - 1 : 0, at, at + 1}) {
+            for (const uint64_t to :
+                 {at, at + 1, at + 2, bits - kMagicBits, bits - kMagicBits + 1, bits, bits + 9}) {
+              ASSERT_EQ(FindMagics(data.data(), data.size(), from, to, magic),
+                        BitByBit(data, from, to, magic))
+                  << std::hex << magic << std::dec << ", " << size << " bytes of " << int{fill}
+                  << ", magic at " << at << ", [" << from << ", " << to << ")";
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A magic that matches at every bit (zeros in zeros): each of them, once and in order, in the
+// serial search and across the chunks' edges.
+TEST(Bzip2MagicScan, AMagicAtEveryBitIsListedInOrder) {
+  const Bytes zeros(2 * kMinChunkBytes + 11, 0);
+  const uint64_t bits = zeros.size() * 8ull;
+  for (const uint64_t from : {uint64_t{0}, uint64_t{5}, uint64_t{8 * kMinChunkBytes - 3}}) {
+    const uint64_t to = from + 70;
+    EXPECT_EQ(FindMagics(zeros.data(), zeros.size(), from, to, 0), BitByBit(zeros, from, to, 0));
+  }
+  std::vector<uint64_t> every(bits - kMagicBits + 1);
+  for (uint64_t bit = 0; bit < every.size(); ++bit) {
+    every[bit] = bit;
+  }
+  EXPECT_EQ(FindMagicsOnThreads(zeros.data(), zeros.size(), 0, bits, 0, SIZE_MAX, 2), every);
+}
+
 TEST(Bzip2MagicScan, StreamBytesWithoutPlantedMagicsGiveTheSerialList) {
   std::mt19937 rng(17);
   Bytes data(7 * kMinChunkBytes + 5);

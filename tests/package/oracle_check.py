@@ -192,6 +192,27 @@ def split_cases():
     return cases
 
 
+def lane_cases():
+    """MD5 of every short length; deciphering, which takes several blocks at a time, at every
+    length around those groups, and on ciphertexts off a 4-byte boundary in the tool's buffer."""
+    cases = []
+    lanes = random.Random(8)
+    for length in range(0, 200):  # MD5 of every length over three blocks and their padding
+        data = lanes.randbytes(length)
+        want = hashlib.md5(data).hexdigest()
+        cases.append(("md5 " + hexof(data), lambda a, w=want: None if a == w else "md5 " + w))
+    for blocks in list(range(0, 18)) + [23, 24, 25, 31, 32, 33, 63, 64, 65]:
+        key = lanes.randbytes(lanes.choice([32, 8, 56]))
+        iv = lanes.randbytes(8)
+        plain = lanes.randbytes(8 * blocks)
+        enc = bf_cbc(True, key, iv, plain)
+        cases.append(("bfdec %s %s %s" % (key.hex(), iv.hex(), hexof(enc)),
+                      lambda a, w=hexof(plain): None if a == w else "bfdec"))
+        cases.append(("bfdecat %d %s %s %s" % (blocks % 7 + 1, key.hex(), iv.hex(), hexof(enc)),
+                      lambda a, w=hexof(plain): None if a == w else "bfdecat"))
+    return cases
+
+
 def content_count(content):
     count, at = 0, 0
     while at < len(content):
@@ -202,7 +223,7 @@ def content_count(content):
 
 
 def main():
-    cases = build_cases() + block_cases() + split_cases()
+    cases = build_cases() + block_cases() + split_cases() + lane_cases()
     tool = subprocess.run([sys.argv[1]], input="\n".join(c for c, _ in cases) + "\n",
                           capture_output=True, text=True, check=True)
     answers = tool.stdout.splitlines()

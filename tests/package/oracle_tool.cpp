@@ -5,10 +5,13 @@
 //   md5 DATA                              -> DIGEST
 //   bfenc KEY IV DATA | bfdec KEY IV DATA -> DATA
 //   bfdecon THREADS KEY IV DATA           -> DATA   (deciphered in chunks on the threads)
+//   bfdecat OFFSET KEY IV DATA            -> DATA   (deciphered OFFSET bytes into a buffer)
 //   encode KEY IV CONTENT                 -> PAYLOAD DIGEST UNPACKED
 //   decode DIGEST KEY IV UNPACKED PAYLOAD -> ok ENTRIES CONTENT | fail TEXT
 //   blocks SIZE STREAM                    -> apart CONTENT | declined   (bzip2, blocks apart)
 //   magics THREADS DATA                   -> BIT... | -   (block magics, searched in chunks)
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -67,6 +70,27 @@ std::string Cbc(bool encrypt, std::istringstream& in) {
     cipher.DecryptCbc(d.data(), d.size(), v.data());
   }
   return ToHex(d.data(), d.size());
+}
+
+std::string DecipherAt(std::istringstream& in) {
+  size_t offset = 0;
+  std::string key, iv, data;
+  in >> offset >> key >> iv >> data;
+  const Bytes k = FromHex(key);
+  const Bytes v = FromHex(iv);
+  const Bytes d = FromHex(data);
+  Bytes buffer(offset + d.size() + 8, 0xEE);
+  std::copy(d.begin(), d.end(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+  tess::Blowfish cipher;
+  cipher.SetKey(k.data(), k.size());
+  cipher.DecryptCbc(buffer.data() + offset, d.size(), v.data());
+  // The bytes around the data must be left as they were.
+  for (size_t i = 0; i < buffer.size(); ++i) {
+    if ((i < offset || i >= offset + d.size()) && buffer[i] != 0xEE) {
+      return "wrote outside";
+    }
+  }
+  return ToHex(buffer.data() + offset, d.size());
 }
 
 std::string DecipherOnThreads(std::istringstream& in) {
@@ -155,6 +179,8 @@ int main() {
       answer = ToHex(digest, 16);
     } else if (command == "bfenc" || command == "bfdec") {
       answer = Cbc(command == "bfenc", in);
+    } else if (command == "bfdecat") {
+      answer = DecipherAt(in);
     } else if (command == "bfdecon") {
       answer = DecipherOnThreads(in);
     } else if (command == "magics") {

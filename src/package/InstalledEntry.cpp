@@ -1,5 +1,6 @@
 #include "package/InstalledEntry.h"
 
+#include <optional>
 #include <vector>
 
 #include "package/EntryWalk.h"
@@ -8,23 +9,22 @@
 
 namespace tess {
 
-namespace {
-
-// The last record of the loaded package that writes `name` in `slot`.
-bool LastRecordOf(PackageImage& image, uint8_t slot, const char* name, EntryDigest& out) {
-  bool found = false;
+bool LastRecordDigest(PackageImage& image, uint8_t slot, const char* name, EntryDigest& out) {
+  // The last such record is the one that stays on the disk; only its bytes are digested.
+  std::optional<EntryView> last;
   ForEachEntry(image, [&](int32_t, const EntryView& entry) {
     if (entry.slot == slot && platform::SameIgnoringCase(entry.name, name)) {
-      out.size = static_cast<uint32_t>(entry.bytes.size());
-      Md5::Digest(entry.bytes.data(), entry.bytes.size(), out.md5);
-      found = true;
+      last = entry;
     }
     return true;
   });
-  return found;
+  if (!last) {
+    return false;
+  }
+  out.size = static_cast<uint32_t>(last->bytes.size());
+  Md5::Digest(last->bytes.data(), last->bytes.size(), out.md5);
+  return true;
 }
-
-}  // namespace
 
 bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint8_t slot,
                         const char* name, EntryDigest& out) {
@@ -68,7 +68,7 @@ bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint
     if (!image.LoadPackage(descriptor)) {
       break;
     }
-    if (LastRecordOf(image, slot, name, out)) {
+    if (LastRecordDigest(image, slot, name, out)) {
       found = true;
       break;
     }

@@ -18,6 +18,10 @@ namespace tess {
 // loaded (PackageImage::KeepEntryDigests, for this slot and name) answers without a load. False
 // when none has it, or when a package that must be looked in cannot be loaded (its failure text
 // recorded by the load).
+// The last record of the loaded package that writes `name` (ignoring A-Z case) in `slot`: its
+// size and digest. False when it has none.
+bool LastRecordDigest(PackageImage& image, uint8_t slot, const char* name, EntryDigest& out);
+
 bool FindInstalledEntry(PackageImage& image, std::span<const int> packages, uint8_t slot,
                         const char* name, EntryDigest& out);
 

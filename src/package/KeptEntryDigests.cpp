@@ -1,12 +1,9 @@
 // The digests of one file's entry that built-in packages note as they are loaded.
 #include <algorithm>
 #include <new>
-#include <optional>
 
-#include "package/EntryWalk.h"
-#include "package/Md5.h"
+#include "package/InstalledEntry.h"
 #include "package/PackageImage.h"
-#include "platform/AsciiCase.h"
 
 namespace tess {
 
@@ -38,20 +35,7 @@ void PackageImage::NoteEntryDigest(const PackageDescriptor* descriptor) {
     return;
   }
   KeptEntryDigest kept;
-  // The last such record is the one that stays on the disk; only its bytes are digested.
-  std::optional<EntryView> last;
-  ForEachEntry(*this, [&](int32_t, const EntryView& entry) {
-    if (entry.slot == entryNotes_.slot &&
-        platform::SameIgnoringCase(entry.name, entryNotes_.name)) {
-      last = entry;
-    }
-    return true;
-  });
-  if (last) {
-    kept.found = true;
-    kept.digest.size = static_cast<uint32_t>(last->bytes.size());
-    Md5::Digest(last->bytes.data(), last->bytes.size(), kept.digest.md5);
-  }
+  kept.found = LastRecordDigest(*this, entryNotes_.slot, entryNotes_.name.c_str(), kept.digest);
   try {
     auto found = std::find_if(entryNotes_.kept.begin(), entryNotes_.kept.end(),
                               [&](const auto& note) { return note.first == descriptor; });

@@ -87,6 +87,20 @@ class OpenTrace {
   fs::path script_;
 };
 
+// One Install of the product under strace with `options`, traced to `traceName` in the machine's
+// folder (`trace`), ending without a box.
+void TraceInstall(Machine& machine, const std::string& options, const char* traceName,
+                  fs::path& trace) {
+  ASSERT_EQ(std::system("strace -V > /dev/null 2>&1"), 0)
+      << "strace is needed (scripts/install-deps.sh installs it)";
+  OpenTrace tracer(machine, options);
+  trace = machine.Root() / traceName;
+  machine.Set("OPEN_TRACE", trace.string());
+  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
+  EXPECT_EXIT_CODE(run, 0);
+  ASSERT_EQ(run.Count("message"), 0u) << run.Dump();
+}
+
 // Each action opens each package file it uses once: the plan's look for it, the digest pass and
 // the apply read through one stream. Beside the program and in a folder named by argument 1.
 TEST(Install, EachActionOpensEachPackageFileOnce) {
@@ -129,15 +143,10 @@ TEST(Install, EachActionOpensEachPackageFileOnce) {
 // product tree. Each folder has an allowance of its own: the product's 32 folders are checked and
 // registered one by one, and a folder made on the way costs a few calls once.
 TEST(Install, WritesEachFileWithAHandfulOfStatusCalls) {
-  ASSERT_EQ(std::system("strace -V > /dev/null 2>&1"), 0)
-      << "strace is needed (scripts/install-deps.sh installs it)";
   Machine machine;
-  OpenTrace tracer(machine, "-y -e trace=%stat,%lstat,%fstat,open,openat,openat2,creat");
-  const fs::path trace = machine.Root() / "status.trace";
-  machine.Set("OPEN_TRACE", trace.string());
-  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
-  EXPECT_EXIT_CODE(run, 0);
-  ASSERT_EQ(run.Count("message"), 0u) << run.Dump();
+  fs::path trace;
+  ASSERT_NO_FATAL_FAILURE(TraceInstall(
+      machine, "-y -e trace=%stat,%lstat,%fstat,open,openat,openat2,creat", "status.trace", trace));
 
   const std::string product = machine.Product().string() + "/";
   const std::vector<std::string> statusCalls = {
@@ -182,15 +191,9 @@ TEST(Install, WritesEachFileWithAHandfulOfStatusCalls) {
 // few, most of it straight from the content), its times and its close. Nothing else: no query of
 // the descriptor's mode or status for a file the open has just made.
 TEST(Install, AFileOnceOpenIsWrittenGivenItsTimesAndClosed) {
-  ASSERT_EQ(std::system("strace -V > /dev/null 2>&1"), 0)
-      << "strace is needed (scripts/install-deps.sh installs it)";
   Machine machine;
-  OpenTrace tracer(machine, "-y");
-  const fs::path trace = machine.Root() / "calls.trace";
-  machine.Set("OPEN_TRACE", trace.string());
-  const RunResult run = machine.Run(kEnglish + InstallKeys() + kQuit);
-  EXPECT_EXIT_CODE(run, 0);
-  ASSERT_EQ(run.Count("message"), 0u) << run.Dump();
+  fs::path trace;
+  ASSERT_NO_FATAL_FAILURE(TraceInstall(machine, "-y", "calls.trace", trace));
 
   // The host path strace shows for each product file, with its size.
   std::map<std::string, uintmax_t> files;
